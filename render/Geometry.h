@@ -1,0 +1,118 @@
+#pragma once
+// One drawable mesh on the GPU with its place in the world, or a grouping node of meshes.
+//
+// Drawing is two passes: an optional outline pass (the enlarged back faces as thick lines, through
+// colorShader) and the main pass through the material's program. Geometries are held through
+// std::shared_ptr; parents own their children.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <GL/glew.h>
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "render/Skeleton.h"
+
+class Material;
+class Frustum;
+
+// CPU-side vertex arrays handed to the full constructor; not kept after the upload.
+// The sequences are independent and may differ in length.
+struct GeometryData {
+    std::vector<glm::vec3> positions;
+    std::vector<unsigned> indices;    // triangle list
+    std::vector<glm::vec3> normals;
+    std::vector<glm::vec2> uvs;       // may be empty
+    std::vector<glm::ivec4> boneIds;  // may be empty
+    std::vector<glm::vec4> boneWeights; // present exactly when boneIds is
+};
+
+// Vertex attribute locations shared by every mesh program.
+enum VertexAttribute : GLuint {
+    kPositionAttribute = 0,
+    kNormalAttribute = 1,
+    kUvAttribute = 2,
+    kBoneIdAttribute = 3,
+    kBoneWeightAttribute = 4,
+};
+
+// The outline pass enlarges the mesh about its own origin by this factor.
+inline constexpr float kOutlineScale = 1.05f;
+// Width of outline and wireframe lines, in pixels.
+inline constexpr float kLineWidth = 5.0f;
+
+class Geometry {
+public:
+    bool hasBuffers = false; // false: a grouping node that never touches the GPU
+    bool hasBones = false;
+    float animationClock = 0.0f; // ms
+
+    GLuint vao = 0;
+    GLuint positionBuffer = 0;   // attribute 0
+    GLuint indexBuffer = 0;      // element array
+    GLuint normalBuffer = 0;     // attribute 1
+    GLuint uvBuffer = 0;         // attribute 2; 0 without uvs
+    GLuint boneIdBuffer = 0;     // attribute 3; 0 without bones
+    GLuint boneWeightBuffer = 0; // attribute 4; 0 without bones
+    unsigned indexCount = 0;
+
+    std::shared_ptr<Material> material;
+    glm::mat4 localTransform{1.0f};
+    glm::mat4 placement{1.0f}; // in the parent's space; its translation column is the position
+    std::vector<std::shared_ptr<Geometry>> children;
+
+    glm::vec3 boundingCenter{0.0f}; // mesh space, without the local translation
+    float boundingRadius = 0.0f;
+    bool cullable = true;
+
+    glm::mat4 uprightRotation{1.0f}; // identity, or the quarter turn mapping model +Z to +Y
+    glm::mat4 rotation{1.0f};        // the object's own rotation (setRotation)
+
+    BoneNode* rootBone = nullptr; // points into `bones`
+    std::map<std::string, BoneNode> bones;
+    std::vector<Animation> animations; // only the first is played
+    std::vector<glm::mat4> boneTransforms; // by bone index
+
+    // A grouping node. Prints "Created empty geometry".
+    Geometry();
+    // A mesh: uploads data, one buffer per attribute. Prints "Set full geometry".
+    Geometry(const glm::mat4& localTransform, const GeometryData& data, std::shared_ptr<Material> material);
+    ~Geometry();
+    Geometry(const Geometry&) = delete;
+    Geometry& operator=(const Geometry&) = delete;
+
+    void setPosition(float x, float y, float z);
+    glm::vec3 getPosition() const;
+    // rotation = angle (radians) about the normalised axis.
+    void setRotation(float angle, const glm::vec3& axis);
+    // Resets rotation; upright = true turns model +Z (Z-up authoring) to world +Y.
+    void setUpright(bool upright);
+    // On this geometry and all its descendants.
+    void setCullable(bool flag);
+    void setParentTransform(const glm::mat4& matrix);
+    void propagateParentTransform(const glm::mat4& matrix);
+
+    // Top-level draw: drawNode(outline, animate, identity, uprightRotation x rotation, elapsed).
+    void draw(bool outline, bool animate, float elapsedMs);
+    void drawNode(bool outline, bool animate, const glm::mat4& parent, const glm::mat4& extra, float elapsedMs);
+
+    // model with its first three columns scaled by kOutlineScale, translation kept.
+    static glm::mat4 outlineScaleMatrix(const glm::mat4& model);
+
+private:
+    bool isOutsideCullingFrustum(const glm::mat4& model, const glm::mat4& extra) const;
+};
+
+// Box centred on the origin, 4 vertices per face (24), faces +Z, -Z, +X, -X, +Y, -Y.
+GeometryData makeBox(float width, float height, float depth);
+// One rectangle facing +Z at z = depth / 2; u = 1 on the right edge, v = 0 on the top edge.
+GeometryData makeQuad(float width, float height, float depth);
+
+// The frustum whose planes every later culling test uses (the player camera's view volume).
+void setCullingFrustum(std::shared_ptr<Frustum> frustum);
+extern std::shared_ptr<Frustum> cullingFrustum;

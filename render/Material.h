@@ -1,0 +1,44 @@
+#pragma once
+// A shader program plus the surface parameters it is fed for one mesh.
+
+#include <memory>
+#include <string>
+
+#include <GL/glew.h>
+#include <glm/vec3.hpp>
+
+class Shader;
+
+class Material {
+public:
+    std::shared_ptr<Shader> shader;
+    glm::vec3 diffuseColor;
+    float ambientReflection = 0.0f;
+    float diffuseReflection = 0.0f;
+    float specularReflection = 0.0f;
+    float shininess = 0.0f;
+    bool hasTexture = false;
+    GLuint texture = 0; // owned: created by loadTexture/loadImage, deleted with the material
+    bool hasSpecMap = false;
+
+    Material(std::shared_ptr<Shader> shader, const glm::vec3& diffuseColor);
+    virtual ~Material();
+    Material(const Material&) = delete;
+    Material& operator=(const Material&) = delete;
+
+    // Uploads the material uniforms to `shader`, which the caller has made current; binds the
+    // texture on unit 0 when there is one.
+    virtual void setUniforms();
+
+    // "assets/textures/" + name as a DDS texture. hasTexture is set even if the file is unusable
+    // (the texture is then plain white).
+    void loadTexture(const std::string& name);
+    // Any image format through DevIL, path relative to the working directory. Prints DevIL's
+    // description of the image (or its error code and the path).
+    void loadImage(const std::string& path);
+
+private:
+    void replaceTexture(GLuint newTexture);
+};
+
+inline constexpr const char* kTextureDirectory = "assets/textures/";
