@@ -1,1 +1,138 @@
+#include <string>
+
 #include <gtest/gtest.h>
+
+#include "../support/CaptureStdout.h"
+#include "TempWorkDir.h"
+#include "app/AppContext.h"
+
+namespace {
+
+struct Loaded {
+    int status;
+    AppContext settings;
+    std::string output;
+};
+
+Loaded loadFrom(const std::string& fileText)
+{
+    TempWorkDir dir;
+    dir.write("assets/settings.ini", fileText);
+    Loaded result{};
+    CaptureStdout capture;
+    result.status = result.settings.loadSettings();
+    result.output = capture.text();
+    return result;
+}
+
+TEST(Settings, EmptyFileGivesEveryDefaultSilently)
+{
+    const Loaded loaded = loadFrom("");
+    EXPECT_EQ(loaded.status, 0);
+    EXPECT_EQ(loaded.output, "");
+    const AppContext& s = loaded.settings;
+    EXPECT_EQ(s.width, 800);
+    EXPECT_EQ(s.height, 800);
+    EXPECT_EQ(s.title, "Kesto");
+    EXPECT_FALSE(s.fullscreen);
+    EXPECT_EQ(s.refresh, 60);
+    EXPECT_FLOAT_EQ(s.brightness, 1.0f);
+    EXPECT_FLOAT_EQ(s.fov, 60.0f);
+    EXPECT_FLOAT_EQ(s.nearPlane, 0.1f);
+    EXPECT_FLOAT_EQ(s.farPlane, 100.0f);
+    // The debug flags never come from the file.
+    EXPECT_FALSE(s.showFrameTime);
+    EXPECT_FALSE(s.wireframe);
+    EXPECT_TRUE(s.backfaceCulling);
+    EXPECT_TRUE(s.frustumCulling);
+}
+
+TEST(Settings, EveryKeyIsReadIntoItsField)
+{
+    const Loaded loaded = loadFrom("[window]\nwidth=640\nheight=480\ntitle=Snow\nfullscreen=true\nrefresh=75\n"
+                                   "brightness=1.5\n[camera]\nfov=45\nnear=0.5\nfar=900\n");
+    const AppContext& s = loaded.settings;
+    EXPECT_EQ(s.width, 640);
+    EXPECT_EQ(s.height, 480);
+    EXPECT_EQ(s.title, "Snow");
+    EXPECT_TRUE(s.fullscreen);
+    EXPECT_EQ(s.refresh, 75);
+    EXPECT_FLOAT_EQ(s.brightness, 1.5f);
+    EXPECT_FLOAT_EQ(s.fov, 45.0f);
+    EXPECT_FLOAT_EQ(s.nearPlane, 0.5f);
+    EXPECT_FLOAT_EQ(s.farPlane, 900.0f);
+}
+
+struct WidthCase {
+    const char* file;
+    int width;
+};
+
+class SettingsWidth : public ::testing::TestWithParam<WidthCase> {};
+
+TEST_P(SettingsWidth, ParsesAsTheReaderDoes)
+{
+    EXPECT_EQ(loadFrom(GetParam().file).settings.width, GetParam().width) << GetParam().file;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Syntax, SettingsWidth,
+    ::testing::Values(WidthCase{"[WINDOW]\n Width = 1024\n", 1024},          // case-insensitive, trimmed
+                      WidthCase{"[window]\nwidth = 0x400\n", 1024},          // hexadecimal
+                      WidthCase{"[window]\nwidth = 02000\n", 1024},          // leading 0: octal
+                      WidthCase{"[window]\nwidth = 1024 ; a comment\n", 1024}, // inline comment
+                      WidthCase{"[window]\nwidth = 1024;abc\n", 1024},       // not a comment, still 1024
+                      WidthCase{"[window]\nwidth : 1024\n", 1024},           // colon separator
+                      WidthCase{"[window]\n; width = 5\n# width = 6\n", 800}, // comment lines
+                      WidthCase{"[window]\nwidth = wide\n", 800},            // not a number: default
+                      WidthCase{"[camera]\nwidth = 1024\n", 800},            // wrong section
+                      WidthCase{"[window]\nwidth = 1024\nwidth = 640\n", 1024}, // twice: the first wins
+                      WidthCase{"garbage line\n[window]\nwidth = 1024\n", 1024},  // errors skipped
+                      WidthCase{"[window\nwidth = 1024\n", 800}));                // broken header: no section // syntax errors ignored
+
+struct BoolCase {
+    const char* value;
+    bool fullscreen;
+};
+
+class SettingsFullscreen : public ::testing::TestWithParam<BoolCase> {};
+
+TEST_P(SettingsFullscreen, AcceptsTheBooleanWords)
+{
+    const std::string file = std::string("[window]\nfullscreen = ") + GetParam().value + "\n";
+    EXPECT_EQ(loadFrom(file).settings.fullscreen, GetParam().fullscreen) << GetParam().value;
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, SettingsFullscreen,
+                         ::testing::Values(BoolCase{"YES", true}, BoolCase{"On", true}, BoolCase{"true", true},
+                                           BoolCase{"1", true}, BoolCase{"no", false}, BoolCase{"OFF", false},
+                                           BoolCase{"2", false}, BoolCase{"maybe", false}));
+
+TEST(Settings, RealsFallBackPerKey)
+{
+    const AppContext s = loadFrom("[camera]\nnear = abc\nfar = 1e3\n").settings;
+    EXPECT_FLOAT_EQ(s.nearPlane, 0.1f);
+    EXPECT_FLOAT_EQ(s.farPlane, 1000.0f);
+}
+
+TEST(Settings, TitleGivenTwiceOrContinuedKeepsBothLines)
+{
+    EXPECT_EQ(loadFrom("[window]\ntitle = One\ntitle = Two\n").settings.title, "One\nTwo");
+    EXPECT_EQ(loadFrom("[window]\ntitle = One\n  Two\n").settings.title, "One\nTwo");
+    EXPECT_EQ(loadFrom("[window]\ntitle = Some Title\n").settings.title, "Some Title");
+}
+
+TEST(Settings, MissingFileWarnsFailsAndWritesNothing)
+{
+    TempWorkDir dir;
+    AppContext settings;
+    CaptureStdout capture;
+    const int status = settings.loadSettings();
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(capture.text(), "WARNING: assets/settings.ini not found! Using defaults instead.\n"
+                              "ERROR: Failed to load 'settings.ini'\n");
+    EXPECT_EQ(settings.width, 0);
+    EXPECT_EQ(settings.title, "");
+}
+
+} // namespace

@@ -1,0 +1,113 @@
+#include "app/MainLoop.h"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
+#include "app/AppContext.h"
+#include "app/FixedStep.h"
+#include "app/Frame.h"
+#include "app/Input.h"
+#include "game/GameObject.h"
+#include "game/Level.h"
+#include "physics/Physics.h"
+#include "render/Camera.h"
+
+Hook initCallback = nullptr;
+Hook frameCallback = nullptr;
+Hook cleanupCallback = nullptr;
+
+float deltaTimeMs = 0.0f;
+float physicsAccumulatorMs = 0.0f;
+
+double (*frameClock)() = glfwGetTime;
+void (*pollEvents)() = glfwPollEvents;
+
+namespace {
+
+// The clock is kept as float seconds, so frame times have float resolution.
+float lastTime = 0.0f;
+
+void cleanUp() {}
+
+void callHook(Hook hook)
+{
+    if (hook)
+        hook();
+}
+
+void aimActiveCamera()
+{
+    if (freeCamera) {
+        activeCamera->target = freeCameraPoint;
+        return;
+    }
+    // The level always registers the player; without one the camera simply stays put.
+    if (const auto player = findObject("Lumox"))
+        activeCamera->target = player->getPosition() + glm::vec3(0.0f, 7.5f, 0.0f);
+}
+
+} // namespace
+
+int startUp()
+{
+    appContext = &context;
+    if (appContext->loadSettings() != 0)
+        return 1;
+    if (appContext->createWindow() != 0)
+        return 1;
+
+    initCallback = setUpLevel;
+    frameCallback = runFrame;
+    cleanupCallback = cleanUp;
+
+    initPhysics();
+    callHook(initCallback);
+
+    glfwSetKeyCallback(appContext->window, keyCallback);
+    glfwSetMouseButtonCallback(appContext->window, mouseButtonCallback);
+    glfwSetScrollCallback(appContext->window, scrollCallback);
+
+    lastTime = static_cast<float>(frameClock());
+    return 0;
+}
+
+void runFixedStep()
+{
+    clearContacts();
+    physicsScene->simulate(kPhysicsStepSeconds);
+    physicsScene->fetchResults(true);
+    aimActiveCamera();
+}
+
+bool runLoopPass()
+{
+    if (glfwWindowShouldClose(appContext->window))
+        return false;
+
+    const float now = static_cast<float>(frameClock());
+    const float deltaMs = (now - lastTime) * 1000.0f;
+    lastTime = now;
+    deltaTimeMs = deltaMs;
+
+    handleInput(appContext->window, deltaMs);
+    callHook(frameCallback);
+
+    for (int steps = takeFixedSteps(physicsAccumulatorMs, deltaTimeMs); steps > 0; --steps)
+        runFixedStep();
+    return true;
+}
+
+void runMainLoop()
+{
+    while (runLoopPass()) {
+    }
+}
+
+void shutDown()
+{
+    shutdownPhysics();
+    callHook(cleanupCallback);
+    // Everything that owns GL objects goes while the context is still current.
+    releaseLevel();
+    glfwTerminate();
+}
