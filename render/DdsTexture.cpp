@@ -1,1 +1,169 @@
-// placeholder until this piece lands
+#include "render/DdsTexture.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kMagicSize = 4;
+constexpr std::size_t kHeaderSize = 124;
+// Offsets inside the header, which starts after the magic.
+constexpr std::size_t kHeightOffset = 8;
+constexpr std::size_t kWidthOffset = 12;
+constexpr std::size_t kLinearSizeOffset = 16;
+constexpr std::size_t kFourCcOffset = 80;
+
+constexpr std::uint32_t kFourCcDxt1 = 0x31545844;
+constexpr std::uint32_t kFourCcDxt3 = 0x33545844;
+constexpr std::uint32_t kFourCcDxt5 = 0x35545844;
+
+std::uint32_t readLittleEndian32(const unsigned char* bytes)
+{
+    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+// 0 for a format the reader does not know.
+std::uint32_t bytesPerBlock(GLenum format)
+{
+    switch (format) {
+    case GL_COMPRESSED_RGBA_S3TC_DXT1_EXT:
+        return 8;
+    case GL_COMPRESSED_RGBA_S3TC_DXT3_EXT:
+    case GL_COMPRESSED_RGBA_S3TC_DXT5_EXT:
+        return 16;
+    default:
+        return 0;
+    }
+}
+
+GLenum formatOfFourCc(std::uint32_t fourCc)
+{
+    switch (fourCc) {
+    case kFourCcDxt1:
+        return GL_COMPRESSED_RGBA_S3TC_DXT1_EXT;
+    case kFourCcDxt3:
+        return GL_COMPRESSED_RGBA_S3TC_DXT3_EXT;
+    case kFourCcDxt5:
+        return GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
+    default:
+        return 0;
+    }
+}
+
+// Byte size of the top level; partial blocks count as whole ones. 64-bit so that no dimension
+// accepted by the caller can overflow it.
+std::uint64_t topLevelSize(GLenum format, std::uint32_t width, std::uint32_t height)
+{
+    const std::uint64_t blocksWide = (static_cast<std::uint64_t>(width) + 3) / 4;
+    const std::uint64_t blocksHigh = (static_cast<std::uint64_t>(height) + 3) / 4;
+    return bytesPerBlock(format) * blocksWide * blocksHigh;
+}
+
+bool dimensionsUsable(std::uint32_t width, std::uint32_t height)
+{
+    return width > 0 && height > 0 && width <= kMaxDdsDimension && height <= kMaxDdsDimension;
+}
+
+void setTextureParameters()
+{
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+}
+
+class File {
+public:
+    explicit File(const char* path) : handle(std::fopen(path, "rb")) {}
+    ~File()
+    {
+        if (handle)
+            std::fclose(handle);
+    }
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    std::FILE* handle;
+};
+
+// Bytes from the current position to the end of the file, or -1 when the stream cannot seek.
+long remainingBytes(std::FILE* file)
+{
+    const long here = std::ftell(file);
+    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0)
+        return -1;
+    const long end = std::ftell(file);
+    if (end < here || std::fseek(file, here, SEEK_SET) != 0)
+        return -1;
+    return end - here;
+}
+
+} // namespace
+
+DdsImage readDds(const char* path)
+{
+    File file(path);
+    if (!file.handle)
+        return {};
+
+    unsigned char magic[kMagicSize];
+    if (std::fread(magic, 1, kMagicSize, file.handle) != kMagicSize || std::memcmp(magic, "DDS ", kMagicSize) != 0)
+        return {};
+
+    unsigned char header[kHeaderSize];
+    if (std::fread(header, 1, kHeaderSize, file.handle) != kHeaderSize)
+        return {};
+    const std::uint32_t height = readLittleEndian32(header + kHeightOffset);
+    const std::uint32_t width = readLittleEndian32(header + kWidthOffset);
+    const std::uint32_t linearSize = readLittleEndian32(header + kLinearSizeOffset);
+    const GLenum format = formatOfFourCc(readLittleEndian32(header + kFourCcOffset));
+    if (format == 0 || !dimensionsUsable(width, height))
+        return {};
+
+    // The upload sends `size` bytes, which the dimensions dictate; the file must actually hold
+    // them, both by its own account (linear size) and in fact (bytes left in the file).
+    const std::uint64_t size = topLevelSize(format, width, height);
+    const long remaining = remainingBytes(file.handle);
+    if (linearSize < size || remaining < 0 || static_cast<std::uint64_t>(remaining) < linearSize)
+        return {};
+
+    auto* data = new unsigned char[linearSize];
+    if (std::fread(data, 1, linearSize, file.handle) != linearSize) {
+        delete[] data;
+        return {};
+    }
+    return {data, width, height, static_cast<std::uint32_t>(size), format};
+}
+
+GLuint createWhiteTexture()
+{
+    const unsigned char white[4] = {255, 255, 255, 255};
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    setTextureParameters();
+    return name;
+}
+
+GLuint uploadDdsTexture(DdsImage image)
+{
+    // Only an image whose size matches its dimensions came whole out of readDds; anything else
+    // (a failed read above all) would make the GL read past the buffer or upload nothing.
+    const bool usable = image.data && dimensionsUsable(image.width, image.height) &&
+                        bytesPerBlock(image.format) != 0 &&
+                        topLevelSize(image.format, image.width, image.height) == image.size;
+    GLuint name = 0;
+    if (!usable) {
+        name = createWhiteTexture();
+    } else {
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glCompressedTexImage2D(GL_TEXTURE_2D, 0, image.format, static_cast<GLsizei>(image.width),
+                               static_cast<GLsizei>(image.height), 0, static_cast<GLsizei>(image.size), image.data);
+        glGenerateMipmap(GL_TEXTURE_2D);
+        setTextureParameters();
+    }
+    delete[] image.data;
+    return name;
+}

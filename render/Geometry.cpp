@@ -1,1 +1,290 @@
-// placeholder until this piece lands
+#include "render/Geometry.h"
+
+#include <cstdio>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/mat3x3.hpp>
+#include <glm/matrix.hpp>
+
+#include "app/AppContext.h"
+#include "effects/Frustum.h"
+#include "effects/SharedShaders.h"
+#include "render/Animation.h"
+#include "render/Material.h"
+#include "render/Shader.h"
+
+std::shared_ptr<Frustum> cullingFrustum;
+
+void setCullingFrustum(std::shared_ptr<Frustum> frustum)
+{
+    cullingFrustum = std::move(frustum);
+}
+
+namespace {
+
+// pi/2 as a float: the quarter turn of the upright correction.
+constexpr float kQuarterTurn = 1.5707964f;
+
+// One static buffer bound to target, filled from a vector.
+template <typename T>
+GLuint uploadBuffer(GLenum target, const std::vector<T>& elements)
+{
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(target, buffer);
+    glBufferData(target, static_cast<GLsizeiptr>(elements.size() * sizeof(T)), elements.data(), GL_STATIC_DRAW);
+    return buffer;
+}
+
+GLuint uploadFloatAttribute(GLuint location, GLint components, const void* data, std::size_t bytes)
+{
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, 0, nullptr);
+    return buffer;
+}
+
+void deleteBuffer(GLuint& buffer)
+{
+    if (buffer != 0)
+        glDeleteBuffers(1, &buffer);
+    buffer = 0;
+}
+
+} // namespace
+
+Geometry::Geometry()
+{
+    std::printf("Created empty geometry\n");
+}
+
+Geometry::Geometry(const glm::mat4& localTransform, const GeometryData& data, std::shared_ptr<Material> material)
+    : indexCount(static_cast<unsigned>(data.indices.size())), material(std::move(material)),
+      localTransform(localTransform)
+{
+    std::printf("Set full geometry\n");
+
+    // The sphere is taken around the mesh as the local transform turns and scales it; the local
+    // translation is left out (w = 0) because drawing adds the model translation itself.
+    if (!data.positions.empty()) {
+        std::vector<glm::vec3> turned;
+        turned.reserve(data.positions.size());
+        glm::vec3 sum(0.0f);
+        for (const glm::vec3& p : data.positions) {
+            turned.push_back(glm::vec3(localTransform * glm::vec4(p, 0.0f)));
+            sum += turned.back();
+        }
+        boundingCenter = sum / static_cast<float>(turned.size());
+        for (const glm::vec3& q : turned)
+            boundingRadius = glm::max(boundingRadius, glm::distance(boundingCenter, q));
+    }
+
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    positionBuffer = uploadFloatAttribute(kPositionAttribute, 3, data.positions.data(),
+                                          data.positions.size() * sizeof(glm::vec3));
+    indexBuffer = uploadBuffer(GL_ELEMENT_ARRAY_BUFFER, data.indices);
+    normalBuffer = uploadFloatAttribute(kNormalAttribute, 3, data.normals.data(), data.normals.size() * sizeof(glm::vec3));
+    if (!data.uvs.empty())
+        uvBuffer = uploadFloatAttribute(kUvAttribute, 2, data.uvs.data(), data.uvs.size() * sizeof(glm::vec2));
+    hasBones = !data.boneIds.empty();
+    if (hasBones) {
+        boneIdBuffer = uploadBuffer(GL_ARRAY_BUFFER, data.boneIds);
+        glEnableVertexAttribArray(kBoneIdAttribute);
+        glVertexAttribIPointer(kBoneIdAttribute, 4, GL_INT, 0, nullptr);
+        boneWeightBuffer = uploadFloatAttribute(kBoneWeightAttribute, 4, data.boneWeights.data(),
+                                                data.boneWeights.size() * sizeof(glm::vec4));
+    }
+    // The vertex array first, so that it keeps its element buffer.
+    glBindVertexArray(0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+
+    hasBuffers = true;
+    setUpright(false);
+    animationClock = 0.0f;
+    cullable = true;
+}
+
+Geometry::~Geometry()
+{
+    if (!hasBuffers)
+        return;
+    glDeleteVertexArrays(1, &vao);
+    deleteBuffer(positionBuffer);
+    deleteBuffer(indexBuffer);
+    deleteBuffer(normalBuffer);
+    deleteBuffer(uvBuffer);
+    deleteBuffer(boneIdBuffer);
+    deleteBuffer(boneWeightBuffer);
+}
+
+void Geometry::setPosition(float x, float y, float z)
+{
+    placement[3] = glm::vec4(x, y, z, 1.0f);
+}
+
+glm::vec3 Geometry::getPosition() const
+{
+    return glm::vec3(placement[3]);
+}
+
+void Geometry::setRotation(float angle, const glm::vec3& axis)
+{
+    rotation = glm::rotate(glm::mat4(1.0f), angle, glm::normalize(axis));
+}
+
+void Geometry::setUpright(bool upright)
+{
+    rotation = glm::mat4(1.0f);
+    uprightRotation = upright ? glm::rotate(glm::mat4(1.0f), kQuarterTurn, glm::vec3(-1.0f, 0.0f, 0.0f)) : glm::mat4(1.0f);
+}
+
+void Geometry::setCullable(bool flag)
+{
+    cullable = flag;
+    for (const std::shared_ptr<Geometry>& child : children)
+        child->setCullable(flag);
+}
+
+void Geometry::setParentTransform(const glm::mat4& matrix)
+{
+    placement = matrix;
+    for (const std::shared_ptr<Geometry>& child : children)
+        child->setParentTransform(matrix * localTransform);
+}
+
+void Geometry::propagateParentTransform(const glm::mat4& matrix)
+{
+    for (const std::shared_ptr<Geometry>& child : children)
+        child->setParentTransform(matrix);
+}
+
+glm::mat4 Geometry::outlineScaleMatrix(const glm::mat4& model)
+{
+    glm::mat4 scaled = model;
+    for (int column = 0; column < 3; ++column)
+        scaled[column] *= kOutlineScale;
+    return scaled;
+}
+
+bool Geometry::isOutsideCullingFrustum(const glm::mat4& model, const glm::mat4& extra) const
+{
+    if (!appContext->frustumCulling || !cullable || !hasBuffers || !cullingFrustum)
+        return false;
+    const glm::vec3 centre = glm::vec3(model[3]) + glm::vec3(extra * glm::vec4(boundingCenter, 0.0f));
+    return cullingFrustum->testSphere(centre, boundingRadius) == SphereTest::Outside;
+}
+
+void Geometry::draw(bool outline, bool animate, float elapsedMs)
+{
+    drawNode(outline, animate, glm::mat4(1.0f), uprightRotation * rotation, elapsedMs);
+}
+
+void Geometry::drawNode(bool outline, bool animate, const glm::mat4& parent, const glm::mat4& extra, float elapsedMs)
+{
+    const glm::mat4 model = parent * placement * extra * localTransform;
+    propagateParentTransform(parent);
+
+    if (hasBuffers && material && material->shader && !isOutsideCullingFrustum(model, extra)) {
+        Shader& program = *material->shader;
+        if (hasBones)
+            animateSkeleton(*this, animate, elapsedMs, program);
+
+        if (outline && colorShader) {
+            colorShader->use();
+            colorShader->setUniform("modelMatrix", model);
+            colorShader->setUniform("modelScaleMatrix", outlineScaleMatrix(model));
+            colorShader->setUniform("hasBones", hasBones ? 1 : 0);
+            if (hasBones)
+                uploadBoneTransforms(*this, *colorShader);
+            if (!appContext->wireframe) {
+                // Only the back faces of the enlarged mesh, as lines: those beside the filled mesh
+                // are the outline.
+                glEnable(GL_CULL_FACE);
+                glCullFace(GL_FRONT);
+                glDepthMask(GL_TRUE);
+                glBindVertexArray(vao);
+                glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT, nullptr);
+                glBindVertexArray(0);
+            }
+        }
+
+        program.use();
+        program.setUniform("modelMatrix", model);
+        const glm::mat3 normalMatrix(glm::transpose(glm::inverse(model)));
+        const GLint normalMatrixLocation = program.getUniformLocation("normalMatrix");
+        if (normalMatrixLocation != -1)
+            glUniformMatrix3fv(normalMatrixLocation, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        program.setUniform("hasBones", hasBones ? 1 : 0);
+        material->setUniforms();
+        if (appContext->backfaceCulling) {
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+            glDepthMask(GL_TRUE);
+        } else {
+            glDisable(GL_CULL_FACE);
+        }
+        glBindVertexArray(vao);
+        // Stays set after the draw: it is also the width of every later outline.
+        glLineWidth(kLineWidth);
+        if (!appContext->wireframe)
+            glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT, nullptr);
+        glBindVertexArray(0);
+    }
+
+    for (const std::shared_ptr<Geometry>& child : children)
+        child->drawNode(outline, animate, model, glm::mat4(1.0f), elapsedMs);
+}
+
+GeometryData makeQuad(float width, float height, float depth)
+{
+    const float a = width / 2.0f;
+    const float b = height / 2.0f;
+    const float c = depth / 2.0f;
+    GeometryData data;
+    data.positions = {{a, b, c}, {-a, b, c}, {-a, -b, c}, {a, -b, c}};
+    data.normals.assign(4, glm::vec3(0.0f, 0.0f, 1.0f));
+    data.uvs = {{1.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}};
+    data.indices = {0, 1, 2, 2, 3, 0};
+    return data;
+}
+
+GeometryData makeBox(float width, float height, float depth)
+{
+    const float a = width / 2.0f;
+    const float b = height / 2.0f;
+    const float c = depth / 2.0f;
+    struct Face {
+        glm::vec3 corners[4];
+        glm::vec3 normal;
+    };
+    const Face faces[6] = {
+        {{{-a, -b, c}, {a, -b, c}, {a, b, c}, {-a, b, c}}, {0.0f, 0.0f, 1.0f}},
+        {{{a, -b, -c}, {-a, -b, -c}, {-a, b, -c}, {a, b, -c}}, {0.0f, 0.0f, -1.0f}},
+        {{{a, -b, c}, {a, -b, -c}, {a, b, -c}, {a, b, c}}, {1.0f, 0.0f, 0.0f}},
+        {{{-a, -b, -c}, {-a, -b, c}, {-a, b, c}, {-a, b, -c}}, {-1.0f, 0.0f, 0.0f}},
+        {{{-a, b, -c}, {-a, b, c}, {a, b, c}, {a, b, -c}}, {0.0f, 1.0f, 0.0f}},
+        {{{-a, -b, -c}, {a, -b, -c}, {a, -b, c}, {-a, -b, c}}, {0.0f, -1.0f, 0.0f}},
+    };
+    const glm::vec2 faceUvs[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+
+    GeometryData data;
+    for (unsigned f = 0; f < 6; ++f) {
+        for (int v = 0; v < 4; ++v) {
+            data.positions.push_back(faces[f].corners[v]);
+            data.normals.push_back(faces[f].normal);
+            data.uvs.push_back(faceUvs[v]);
+        }
+        const unsigned first = 4 * f;
+        for (unsigned index : {first, first + 1, first + 2, first + 2, first + 3, first})
+            data.indices.push_back(index);
+    }
+    return data;
+}

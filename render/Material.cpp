@@ -1,1 +1,141 @@
-// placeholder until this piece lands
+#include "render/Material.h"
+
+#include <cstdio>
+
+#include <IL/il.h>
+#include <IL/ilu.h>
+#include <IL/ilut.h>
+
+#include "render/DdsTexture.h"
+#include "render/Shader.h"
+
+namespace {
+
+const char* formatName(ILint format)
+{
+    switch (format) {
+    case 0x1900: return "IL_COLOR_INDEX";
+    case 0x1906: return "IL_ALPHA";
+    case 0x1907: return "IL_RGB";
+    case 0x1908: return "IL_RGBA";
+    case 0x1909: return "IL_LUMINANCE";
+    case 0x190A: return "IL_LUMINANCE_ALPHA";
+    case 0x80E0: return "IL_BGR";
+    case 0x80E1: return "IL_BGRA";
+    default: return nullptr;
+    }
+}
+
+const char* typeName(ILint type)
+{
+    switch (type) {
+    case 0x1400: return "IL_BYTE";
+    case 0x1401: return "IL_UNSIGNED_BYTE";
+    case 0x1402: return "IL_SHORT";
+    case 0x1403: return "IL_UNSIGNED_SHORT";
+    case 0x1404: return "IL_INT";
+    case 0x1405: return "IL_UNSIGNED_INT";
+    case 0x1406: return "IL_FLOAT";
+    case 0x140A: return "IL_DOUBLE";
+    case 0x140B: return "IL_HALF";
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+Material::Material(std::shared_ptr<Shader> shader, const glm::vec3& diffuseColor)
+    : shader(std::move(shader)), diffuseColor(diffuseColor)
+{
+}
+
+Material::~Material()
+{
+    if (texture != 0)
+        glDeleteTextures(1, &texture);
+}
+
+void Material::replaceTexture(GLuint newTexture)
+{
+    if (texture != 0 && texture != newTexture)
+        glDeleteTextures(1, &texture);
+    texture = newTexture;
+}
+
+void Material::setUniforms()
+{
+    shader->setUniform("diffuseColor", diffuseColor);
+    shader->setUniform("ambientReflection", ambientReflection);
+    shader->setUniform("diffuseReflection", diffuseReflection);
+    shader->setUniform("specularReflection", specularReflection);
+    shader->setUniform("shininess", shininess);
+    shader->setUniform("hasTexture", hasTexture ? 1 : 0);
+    shader->setUniform("levels", 1);
+    if (hasTexture) {
+        shader->setUniform("textureSampler", 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture);
+    }
+    shader->setUniform("hasSpecMap", hasSpecMap ? 1 : 0);
+}
+
+void Material::loadTexture(const std::string& name)
+{
+    hasTexture = true;
+    const std::string path = kTextureDirectory + name;
+    replaceTexture(uploadDdsTexture(readDds(path.c_str())));
+}
+
+void Material::loadImage(const std::string& path)
+{
+    hasTexture = true;
+    ilInit();
+    iluInit();
+    ilutInit();
+    ILuint image = 0;
+    ilGenImages(1, &image);
+    ilBindImage(image);
+    // GL expects the bottom row first.
+    ilEnable(IL_ORIGIN_SET);
+    ilOriginFunc(IL_ORIGIN_LOWER_LEFT);
+
+    if (!ilLoadImage(path.c_str())) {
+        std::printf("%d\n", static_cast<int>(ilGetError()));
+        std::printf("%s\n", path.c_str());
+        ilDeleteImages(1, &image);
+        // hasTexture stays set, so the program samples `texture`: give it something neutral
+        // rather than texture 0, which is incomplete.
+        if (texture == 0)
+            texture = createWhiteTexture();
+        return;
+    }
+
+    // One buffer for both names: a type missing from its table repeats the format's name.
+    const char* description = "";
+    if (const char* format = formatName(ilGetInteger(IL_IMAGE_FORMAT)))
+        description = format;
+    std::printf("Width: %d, Height %d, Bytes per Pixel %d", ilGetInteger(IL_IMAGE_WIDTH), ilGetInteger(IL_IMAGE_HEIGHT),
+                ilGetInteger(IL_IMAGE_BYTES_PER_PIXEL));
+    std::printf(" Format %s", description);
+    if (const char* type = typeName(ilGetInteger(IL_IMAGE_TYPE)))
+        description = type;
+    std::printf(" Data type:  %s", description);
+
+    ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE);
+    std::printf("%d\n", static_cast<int>(ilGetError()));
+
+    GLuint uploaded = 0;
+    glGenTextures(1, &uploaded);
+    glBindTexture(GL_TEXTURE_2D, uploaded);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, ilGetInteger(IL_IMAGE_WIDTH), ilGetInteger(IL_IMAGE_HEIGHT), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, ilGetData());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    replaceTexture(uploaded);
+
+    std::printf("%d\n", static_cast<int>(ilGetError()));
+    // The pixels are on the GPU now; DevIL's copy is not needed.
+    ilDeleteImages(1, &image);
+}

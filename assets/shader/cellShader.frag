@@ -1,0 +1,83 @@
+#version 430 core
+// Cel shading, fragment stage: each light's diffuse term is cut into a few flat bands, over an
+// ambient floor, so that shaded sides stay readable and lit sides read as clean cartoon shapes.
+
+in vec3 worldPosition;
+in vec3 worldNormal;
+in vec2 texCoord;
+
+const int MAX_LIGHTS = 4;
+
+uniform vec3 camera_world;
+uniform vec3 diffuseColor;
+uniform float ambientReflection;
+uniform float diffuseReflection;
+uniform float specularReflection;
+uniform float shininess;
+uniform int hasTexture;
+uniform int hasSpecMap;
+uniform int levels;
+uniform sampler2D textureSampler;
+
+uniform vec3 dl_direction[MAX_LIGHTS];
+uniform vec3 dl_color[MAX_LIGHTS];
+uniform vec3 pl_position[MAX_LIGHTS];
+uniform vec3 pl_color[MAX_LIGHTS];
+uniform vec3 pl_attenuation[MAX_LIGHTS];
+uniform int dl_count;
+uniform int pl_count;
+uniform int sl_count;
+
+out vec4 fragColor;
+
+// Shadowed sides keep at least this share of their colour, even with no ambient set.
+const float AMBIENT_FLOOR = 0.25;
+
+// Light intensity 0..1 to one of four flat levels; the edges are smoothed over about a pixel so
+// that the bands are crisp without stair-stepping.
+float band(float intensity)
+{
+    float w = max(fwidth(intensity), 0.001);
+    float level = 0.0;
+    level += 0.40 * smoothstep(0.10 - w, 0.10 + w, intensity);
+    level += 0.30 * smoothstep(0.45 - w, 0.45 + w, intensity);
+    level += 0.30 * smoothstep(0.80 - w, 0.80 + w, intensity);
+    return level;
+}
+
+void main()
+{
+    vec3 n = normalize(worldNormal);
+    vec3 base = hasTexture != 0 ? texture(textureSampler, texCoord).rgb : diffuseColor;
+
+    vec3 light = vec3(0.0);
+    float sunLight = 0.0;
+    for (int i = 0; i < min(dl_count, MAX_LIGHTS); ++i) {
+        vec3 towardsLight = normalize(-dl_direction[i]);
+        float intensity = band(max(dot(n, towardsLight), 0.0));
+        light += intensity * dl_color[i];
+        sunLight = max(sunLight, intensity);
+    }
+    for (int i = 0; i < min(pl_count, MAX_LIGHTS); ++i) {
+        vec3 toLight = pl_position[i] - worldPosition;
+        float lightDistance = length(toLight);
+        vec3 k = pl_attenuation[i];
+        float attenuation = 1.0 / max(k.x + k.y * lightDistance + k.z * lightDistance * lightDistance, 1.0);
+        float intensity = band(max(dot(n, toLight / max(lightDistance, 1e-4)), 0.0) * attenuation);
+        light += intensity * pl_color[i];
+    }
+
+    float ambient = max(ambientReflection, AMBIENT_FLOOR);
+    vec3 color = base * (ambient + diffuseReflection * light);
+
+    // A small hard highlight where the sun is strongest, for shiny materials only.
+    if (specularReflection > 0.0 && shininess >= 1.0 && dl_count > 0) {
+        vec3 towardsEye = normalize(camera_world - worldPosition);
+        vec3 halfway = normalize(towardsEye + normalize(-dl_direction[0]));
+        float highlight = pow(max(dot(n, halfway), 0.0), shininess);
+        float w = max(fwidth(highlight), 0.001);
+        color += 0.25 * min(specularReflection, 1.0) * smoothstep(0.5 - w, 0.5 + w, highlight) * sunLight * dl_color[0];
+    }
+
+    fragColor = vec4(min(color, vec3(1.0)), 1.0);
+}

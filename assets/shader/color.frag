@@ -1,0 +1,9 @@
+#version 430 core
+// The outline colour: a near-black ink with a hint of blue, like the night sky over snow.
+
+out vec4 fragColor;
+
+void main()
+{
+    fragColor = vec4(0.04, 0.04, 0.08, 1.0);
+}
