@@ -1,1 +1,3 @@
-// placeholder until this piece lands
+#include "game/Iceblock.h"
+
+Iceblock::Iceblock() : BoxProp("LightmapCastle.dds", true) {}

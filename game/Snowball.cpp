@@ -1,1 +1,53 @@
-// placeholder until this piece lands
+#include "game/Snowball.h"
+
+#include "game/Lumox.h"
+#include "game/PropSupport.h"
+#include "physics/Physics.h"
+#include "render/Geometry.h"
+#include "render/ModelImport.h"
+
+Snowball::Snowball()
+{
+    lifeTime = 0.0f;
+    velocity = glm::vec3(0.0f);
+    model = importModel("assets/models/snowball.dae");
+    body = createDynamicBox(kSnowballHalfExtents.x, kSnowballHalfExtents.y, kSnowballHalfExtents.z);
+    // The ball is put back on its line every frame; it only has to notice the player, not
+    // shove it or anything it flies through.
+    body->setContactResponse(false);
+    physicsScene->addActor(*body);
+}
+
+Snowball::~Snowball()
+{
+    // Every throw makes a body; leaving spent ones in the world would grow it without bound.
+    releaseActor(body);
+}
+
+void Snowball::draw(float dt)
+{
+    lifeTime += dt;
+    if (lifeTime >= kSnowballLifeTimeMs)
+        active = false;
+
+    setPosition(model->getPosition() + velocity * (dt * kSnowballSpeed));
+    model->draw(true, false, 0.0f);
+
+    const auto player = findObject("Lumox");
+    if (isInContact(body, player->getActor())) {
+        if (auto* lumox = dynamic_cast<Lumox*>(player.get()))
+            lumox->lives -= kSnowballDamage;
+        active = false;
+    }
+}
+
+void Snowball::setPosition(glm::vec3 position)
+{
+    model->setPosition(position.x, position.y, position.z);
+    placeActor(body, position);
+}
+
+glm::vec3 Snowball::getPosition()
+{
+    return model->getPosition();
+}

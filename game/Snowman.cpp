@@ -1,1 +1,54 @@
-// placeholder until this piece lands
+#include "game/Snowman.h"
+
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "game/Snowball.h"
+#include "render/Geometry.h"
+#include "render/ModelImport.h"
+
+namespace {
+
+// The vertical in model space (models are authored Z-up and stood upright by the importer).
+constexpr glm::vec3 kModelVertical{0.0f, 0.0f, -1.0f};
+
+} // namespace
+
+Snowman::Snowman()
+{
+    model = importModel("assets/models/snowman_cardboard.dae");
+    throwTimer = 0.0f;
+}
+
+void Snowman::draw(float dt)
+{
+    throwTimer += dt;
+    const auto player = findObject("Lumox");
+    const float distance = std::fabs(glm::length(getPosition() - player->getPosition()));
+    const glm::vec3 toPlayer = player->getPosition() - getPosition();
+    // A player standing exactly on the snowman gives no direction; such a ball just hangs there.
+    const glm::vec3 direction = glm::length(toPlayer) > 0.0f ? glm::normalize(toPlayer) : glm::vec3(0.0f);
+
+    model->setRotation(angleTowards(*this, *player), kModelVertical);
+
+    if (throwTimer >= kThrowIntervalMs && distance < kThrowRange) {
+        auto ball = std::make_shared<Snowball>();
+        ball->setPosition(model->getPosition() + kThrowOffset);
+        ball->velocity = direction;
+        addObject(ball);
+        throwTimer = 0.0f;
+    }
+
+    model->draw(true, false, 0.0f);
+}
+
+void Snowman::setPosition(glm::vec3 position)
+{
+    model->setPosition(position.x, position.y, position.z);
+}
+
+glm::vec3 Snowman::getPosition()
+{
+    return model->getPosition();
+}

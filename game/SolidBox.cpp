@@ -1,1 +1,3 @@
-// placeholder until this piece lands
+#include "game/SolidBox.h"
+
+SolidBox::SolidBox() : BoxProp("wood_snow_texture.dds", false) {}

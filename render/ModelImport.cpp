@@ -1,1 +1,350 @@
-// placeholder until this piece lands
+#include "render/ModelImport.h"
+
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include <assimp/cimport.h>
+#include <assimp/material.h>
+#include <assimp/scene.h>
+
+#include "effects/SharedShaders.h"
+#include "render/Geometry.h"
+#include "render/Material.h"
+
+namespace {
+
+constexpr float kAmbientReflection = 0.3f;
+constexpr float kDiffuseReflection = 0.9f;
+// Shininess of a material whose file gives neither the four colours nor a shininess.
+constexpr float kDefaultShininess = 1.0f;
+
+// Assimp keeps matrices row-major; glm wants the same matrix column by column.
+glm::mat4 toColumnMajor(const aiMatrix4x4& m)
+{
+    return glm::mat4(m.a1, m.b1, m.c1, m.d1, m.a2, m.b2, m.c2, m.d2, m.a3, m.b3, m.c3, m.d3, m.a4, m.b4, m.c4,
+                     m.d4);
+}
+
+// The mesh at index, or null when the index or the mesh cannot be used (no vertex array).
+const aiMesh* usableMesh(const aiScene* scene, unsigned index)
+{
+    if (!scene->mMeshes || index >= scene->mNumMeshes)
+        return nullptr;
+    const aiMesh* mesh = scene->mMeshes[index];
+    if (!mesh || !mesh->mVertices || mesh->mNumVertices == 0)
+        return nullptr;
+    return mesh;
+}
+
+bool meshHasBones(const aiMesh* mesh)
+{
+    return mesh->mBones && mesh->mNumBones > 0;
+}
+
+bool meshHasUvs(const aiMesh* mesh)
+{
+    return mesh->mTextureCoords[0] && mesh->mNumVertices > 0;
+}
+
+const aiMaterial* meshMaterial(const aiScene* scene, const aiMesh* mesh)
+{
+    if (!scene->mMaterials || mesh->mMaterialIndex >= scene->mNumMaterials)
+        return nullptr;
+    return scene->mMaterials[mesh->mMaterialIndex];
+}
+
+std::vector<Animation> importAnimations(const aiScene* scene)
+{
+    std::vector<Animation> animations;
+    if (!scene->mAnimations || scene->mNumAnimations == 0)
+        return animations;
+    animations.reserve(scene->mNumAnimations);
+    for (unsigned a = 0; a < scene->mNumAnimations; ++a) {
+        const aiAnimation* source = scene->mAnimations[a];
+        if (!source)
+            continue;
+        Animation animation;
+        animation.duration = source->mDuration;
+        animation.ticksPerSecond = source->mTicksPerSecond;
+        for (unsigned c = 0; source->mChannels && c < source->mNumChannels; ++c) {
+            const aiNodeAnim* nodeAnim = source->mChannels[c];
+            if (!nodeAnim)
+                continue;
+            Channel channel;
+            channel.nodeName = nodeAnim->mNodeName.C_Str();
+            if (nodeAnim->mPositionKeys) {
+                channel.positionKeys.reserve(nodeAnim->mNumPositionKeys);
+                for (unsigned k = 0; k < nodeAnim->mNumPositionKeys; ++k) {
+                    const aiVectorKey& key = nodeAnim->mPositionKeys[k];
+                    channel.positionKeys.push_back(
+                        {static_cast<float>(key.mTime), glm::vec3(key.mValue.x, key.mValue.y, key.mValue.z)});
+                }
+            }
+            if (nodeAnim->mRotationKeys) {
+                channel.rotationKeys.reserve(nodeAnim->mNumRotationKeys);
+                for (unsigned k = 0; k < nodeAnim->mNumRotationKeys; ++k) {
+                    const aiQuatKey& key = nodeAnim->mRotationKeys[k];
+                    channel.rotationKeys.push_back(
+                        {static_cast<float>(key.mTime), glm::quat(key.mValue.w, key.mValue.x, key.mValue.y, key.mValue.z)});
+                }
+            }
+            std::string name = channel.nodeName;
+            animation.channels.insert_or_assign(std::move(name), std::move(channel));
+        }
+        animations.push_back(std::move(animation));
+    }
+    return animations;
+}
+
+// Assimp's reason on one line, so that a failed import prints exactly one.
+std::string importErrorText()
+{
+    std::string text = aiGetErrorString();
+    for (char& c : text) {
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    }
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+void linkBones(BoneNode* boneNode, const aiNode* node, std::map<std::string, BoneNode>& bones,
+               std::set<const BoneNode*>& linked)
+{
+    for (unsigned i = 0; node->mChildren && i < node->mNumChildren; ++i) {
+        const aiNode* child = node->mChildren[i];
+        if (!child)
+            continue;
+        const auto found = bones.find(child->mName.C_Str());
+        if (found == bones.end())
+            continue;
+        BoneNode* childBone = &found->second;
+        // Two nodes of one name would otherwise link a bone twice or below itself.
+        if (!linked.insert(childBone).second)
+            continue;
+        boneNode->children.push_back(childBone);
+        linkBones(childBone, child, bones, linked);
+    }
+}
+
+} // namespace
+
+std::shared_ptr<Geometry> importModel(const std::string& path)
+{
+    const aiScene* scene = aiImportFile(path.c_str(), kModelPostProcessFlags);
+    if (!scene)
+        std::printf("Cannot import model %s: %s\n", path.c_str(), importErrorText().c_str());
+
+    auto root = std::make_shared<Geometry>();
+    if (scene) {
+        root->animations = importAnimations(scene);
+        const aiNode* top = scene->mRootNode;
+        for (unsigned i = 0; top && top->mChildren && i < top->mNumChildren; ++i) {
+            if (top->mChildren[i])
+                processNode(*root, scene, top->mChildren[i]);
+        }
+        // Everything has been copied out; the scene is not referred to after this.
+        aiReleaseImport(scene);
+    }
+    root->setUpright(true);
+    return root;
+}
+
+void processNode(Geometry& root, const aiScene* scene, const aiNode* node)
+{
+    if (!scene || !node)
+        return;
+    std::printf("%s from parent %s\n", node->mName.C_Str(), node->mParent ? node->mParent->mName.C_Str() : "");
+
+    // Several meshes on one node become one geometry: each mesh's face indices and bone-weight
+    // vertex ids are moved past the vertices of the meshes before it, bones are shared by name,
+    // and uvs and bone slots are given to every vertex as soon as one mesh has them, so that the
+    // arrays stay parallel.
+    size_t vertexCount = 0;
+    size_t faceCount = 0;
+    bool anyUvs = false;
+    bool anyBones = false;
+    for (unsigned m = 0; node->mMeshes && m < node->mNumMeshes; ++m) {
+        const aiMesh* mesh = usableMesh(scene, node->mMeshes[m]);
+        if (!mesh)
+            continue;
+        vertexCount += mesh->mNumVertices;
+        faceCount += mesh->mNumFaces;
+        anyUvs = anyUvs || meshHasUvs(mesh);
+        anyBones = anyBones || meshHasBones(mesh);
+    }
+    if (vertexCount == 0)
+        return;
+
+    GeometryData data;
+    data.positions.reserve(vertexCount);
+    data.normals.reserve(vertexCount);
+    data.indices.reserve(faceCount * 3);
+    if (anyUvs)
+        data.uvs.reserve(vertexCount);
+    if (anyBones) {
+        data.boneIds.reserve(vertexCount);
+        data.boneWeights.reserve(vertexCount);
+    }
+    std::map<std::string, BoneNode> bones;
+    std::vector<glm::mat4> boneMatrices;
+    std::shared_ptr<Material> material;
+    bool bonesBeyondLimit = false;
+
+    for (unsigned m = 0; node->mMeshes && m < node->mNumMeshes; ++m) {
+        const aiMesh* mesh = usableMesh(scene, node->mMeshes[m]);
+        if (!mesh)
+            continue;
+        material = importMaterial(meshMaterial(scene, mesh));
+        const unsigned base = static_cast<unsigned>(data.positions.size());
+        const unsigned meshVertices = mesh->mNumVertices;
+
+        // Only whole triangles whose corners exist: points and lines cannot share a triangle list.
+        for (unsigned f = 0; mesh->mFaces && f < mesh->mNumFaces; ++f) {
+            const aiFace& face = mesh->mFaces[f];
+            if (face.mNumIndices != 3 || !face.mIndices)
+                continue;
+            if (face.mIndices[0] >= meshVertices || face.mIndices[1] >= meshVertices ||
+                face.mIndices[2] >= meshVertices)
+                continue;
+            data.indices.push_back(base + face.mIndices[0]);
+            data.indices.push_back(base + face.mIndices[1]);
+            data.indices.push_back(base + face.mIndices[2]);
+        }
+
+        const aiVector3D* uvs = meshHasUvs(mesh) ? mesh->mTextureCoords[0] : nullptr;
+        for (unsigned v = 0; v < meshVertices; ++v) {
+            const aiVector3D& p = mesh->mVertices[v];
+            data.positions.emplace_back(p.x, p.y, p.z);
+            if (mesh->mNormals)
+                data.normals.emplace_back(mesh->mNormals[v].x, mesh->mNormals[v].y, mesh->mNormals[v].z);
+            else
+                data.normals.emplace_back(0.0f);
+            if (anyBones) {
+                data.boneIds.emplace_back(0);
+                data.boneWeights.emplace_back(0.0f);
+            }
+            if (anyUvs)
+                data.uvs.push_back(uvs ? glm::vec2(uvs[v].x, uvs[v].y) : glm::vec2(0.0f));
+        }
+
+        for (unsigned b = 0; meshHasBones(mesh) && b < mesh->mNumBones; ++b) {
+            const aiBone* bone = mesh->mBones[b];
+            if (!bone)
+                continue;
+            const std::string name = bone->mName.C_Str();
+            auto [entry, added] = bones.try_emplace(name);
+            if (added) {
+                entry->second.name = name;
+                entry->second.index = static_cast<unsigned>(boneMatrices.size());
+                entry->second.offset = toColumnMajor(bone->mOffsetMatrix);
+                boneMatrices.emplace_back(1.0f);
+            }
+            const unsigned boneIndex = entry->second.index;
+            // The mesh programs hold kMaxBones matrices; an id past them would be read out of the array.
+            if (boneIndex >= kMaxBones) {
+                bonesBeyondLimit = true;
+                continue;
+            }
+            for (unsigned w = 0; bone->mWeights && w < bone->mNumWeights; ++w) {
+                const aiVertexWeight& weight = bone->mWeights[w];
+                if (weight.mVertexId >= meshVertices)
+                    continue;
+                glm::ivec4& ids = data.boneIds[base + weight.mVertexId];
+                glm::vec4& weights = data.boneWeights[base + weight.mVertexId];
+                int slot = 0;
+                while (slot < kMaxBoneInfluences && weights[slot] != 0.0f)
+                    ++slot;
+                if (slot == kMaxBoneInfluences) {
+                    std::printf("ERROR: TOO MANY BONEWEIGHTS (>4)\n");
+                    continue;
+                }
+                ids[slot] = static_cast<int>(boneIndex);
+                weights[slot] = weight.mWeight;
+            }
+        }
+    }
+    if (bonesBeyondLimit)
+        std::printf("%s has more than %u bones; the influences of the others are ignored\n", node->mName.C_Str(),
+                    kMaxBones);
+
+    auto child = std::make_shared<Geometry>(toColumnMajor(node->mTransformation), data, material);
+    if (!bones.empty()) {
+        child->animations = root.animations;
+        child->bones = std::move(bones);
+        child->rootBone = findSkeletonRoot(scene, scene->mRootNode, child->bones);
+        child->boneTransforms = std::move(boneMatrices);
+    }
+    root.children.push_back(std::move(child));
+}
+
+std::shared_ptr<Material> importMaterial(const aiMaterial* material)
+{
+    aiColor4D diffuse(0.0f, 0.0f, 0.0f, 0.0f);
+    aiColor4D specular(0.0f, 0.0f, 0.0f, 0.0f);
+    aiColor4D ambient(0.0f, 0.0f, 0.0f, 0.0f);
+    aiColor4D emissive(0.0f, 0.0f, 0.0f, 0.0f);
+    float shininess = kDefaultShininess;
+    float strength = 0.0f;
+
+    if (material) {
+        if (aiGetMaterialColor(material, "$clr.diffuse", 0, 0, &diffuse) == aiReturn_SUCCESS &&
+            aiGetMaterialColor(material, "$clr.specular", 0, 0, &specular) == aiReturn_SUCCESS &&
+            aiGetMaterialColor(material, "$clr.ambient", 0, 0, &ambient) == aiReturn_SUCCESS &&
+            aiGetMaterialColor(material, "$clr.emissive", 0, 0, &emissive) == aiReturn_SUCCESS)
+            shininess = 1.0f;
+        ai_real value = 0.0f;
+        unsigned count = 1;
+        if (aiGetMaterialFloatArray(material, "$mat.shininess", 0, 0, &value, &count) == aiReturn_SUCCESS) {
+            shininess = static_cast<float>(value);
+            count = 1;
+            if (aiGetMaterialFloatArray(material, "$mat.shinpercent", 0, 0, &value, &count) == aiReturn_SUCCESS)
+                strength = static_cast<float>(value);
+        }
+    }
+
+    auto result = std::make_shared<Material>(cellShader, glm::vec3(diffuse.r, diffuse.g, diffuse.b));
+    result->ambientReflection = kAmbientReflection;
+    result->diffuseReflection = kDiffuseReflection;
+    result->specularReflection = std::fabs(strength);
+    result->shininess = shininess;
+
+    if (material && aiGetMaterialTextureCount(material, aiTextureType_DIFFUSE) > 0) {
+        aiString path;
+        if (aiGetMaterialTexture(material, aiTextureType_DIFFUSE, 0, &path, nullptr, nullptr, nullptr, nullptr,
+                                 nullptr, nullptr) == aiReturn_SUCCESS) {
+            std::printf("Diffuse Texture: %s\n", path.C_Str());
+            result->loadImage(kModelDirectory + std::string(path.C_Str()));
+        }
+    }
+    return result;
+}
+
+BoneNode* findSkeletonRoot(const aiScene* scene, const aiNode* node, std::map<std::string, BoneNode>& bones)
+{
+    if (!node)
+        return nullptr;
+    const auto found = bones.find(node->mName.C_Str());
+    if (found != bones.end()) {
+        linkBoneChildren(&found->second, scene, node, bones);
+        return &found->second;
+    }
+    for (unsigned i = 0; node->mChildren && i < node->mNumChildren; ++i) {
+        if (BoneNode* root = findSkeletonRoot(scene, node->mChildren[i], bones))
+            return root;
+    }
+    return nullptr;
+}
+
+void linkBoneChildren(BoneNode* boneNode, const aiScene* /*scene*/, const aiNode* node,
+                      std::map<std::string, BoneNode>& bones)
+{
+    if (!boneNode || !node)
+        return;
+    std::set<const BoneNode*> linked{boneNode};
+    linkBones(boneNode, node, bones, linked);
+}

@@ -9,6 +9,10 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+// Size of the "boneTransforms" array of the mesh programs (cellShader, colorShader). The importer
+// keeps bone ids below it, so the vertex stage never indexes past the array.
+inline constexpr unsigned kMaxBones = 100;
+
 struct BoneNode {
     std::string name;            // equal to the name of the bone's node in the model
     unsigned index = 0;          // into boneTransforms and the values stored in boneIds

@@ -1,0 +1,46 @@
+#pragma once
+// The rabbit the player steers: one upright dynamic box that cannot tip over, shown as one of
+// two models (without or with Santa's hat) glued to the box every frame.
+
+#include <memory>
+
+#include "game/GameObject.h"
+
+class Geometry;
+class RigidDynamic;
+
+inline constexpr glm::vec3 kLumoxHalfExtents{1.0f, 3.0f, 1.0f};
+inline constexpr glm::vec3 kLumoxStartPosition{0.0f, 18.0f, 0.0f}; // body centre
+inline constexpr float kLumoxLives = 3.0f;
+// The models stand at the bottom face of the box.
+inline constexpr double kLumoxModelDrop = 3.0;
+// The reported position lies this far below the hatless model (5 below the body's centre).
+inline constexpr glm::vec3 kLumoxReportOffset{0.0f, 2.0f, 0.0f};
+
+class Lumox : public GameObject {
+public:
+    std::shared_ptr<Geometry> model;        // without the hat
+    std::shared_ptr<Geometry> modelWithHat;
+    RigidDynamic* body = nullptr;           // owned by the physics scene
+    float lives = kLumoxLives;
+    bool hasHat = false;
+    bool animate = false; // the walk cycle runs; set each frame from the input
+
+    Lumox();
+
+    void update(float dt, bool draw) override;
+    void draw(float dt) override;
+    // Moves the hatless model only; the next sync puts it back on the body.
+    void setPosition(glm::vec3 position) override;
+    glm::vec3 getPosition() override;
+    RigidActor* getActor() override;
+    // The model currently shown.
+    virtual std::shared_ptr<Geometry> getModel();
+
+    // Back to the start: body at the start position (velocity kept), no hat, full lives.
+    void restart();
+
+private:
+    void syncToBody();
+    void drawShownModel(float dt);
+};

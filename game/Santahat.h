@@ -1,0 +1,29 @@
+#pragma once
+// Santa's hat, lying in the village on a small solid box. Touching the box picks the hat up
+// (the frame pass marks it inactive); once destroyed it takes its box out of the world.
+
+#include <memory>
+
+#include "game/GameObject.h"
+
+class Geometry;
+class RigidStatic;
+
+inline constexpr glm::vec3 kSantahatHalfExtents{0.5f, 0.5f, 0.5f};
+inline constexpr glm::vec3 kSantahatStartPosition{-220.0f, 25.0f, 0.0f};
+
+class Santahat : public GameObject {
+public:
+    std::shared_ptr<Geometry> model;
+    RigidStatic* actor = nullptr; // owned by the physics scene until this hat goes
+
+    Santahat();
+    ~Santahat() override;
+    Santahat(const Santahat&) = delete;
+    Santahat& operator=(const Santahat&) = delete;
+
+    void draw(float dt) override;
+    void setPosition(glm::vec3 position) override;
+    glm::vec3 getPosition() override;
+    RigidActor* getActor() override;
+};

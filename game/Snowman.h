@@ -1,0 +1,27 @@
+#pragma once
+// A snowman: stands still, keeps turning towards the player and, while the player is within
+// range, throws a snowball at most once per throw interval. Has no body: the player walks
+// through it.
+
+#include <memory>
+
+#include "game/GameObject.h"
+
+class Geometry;
+
+inline constexpr float kThrowIntervalMs = 1000.0f;
+inline constexpr float kThrowRange = 40.0f; // strictly less throws
+inline constexpr glm::vec3 kThrowOffset{0.0f, 5.0f, 0.0f}; // above the model's position
+
+class Snowman : public GameObject {
+public:
+    std::shared_ptr<Geometry> model;
+    float throwTimer = 0.0f; // ms since the last throw (or since construction)
+
+    Snowman();
+
+    void draw(float dt) override;
+    // Moves the model only.
+    void setPosition(glm::vec3 position) override;
+    glm::vec3 getPosition() override;
+};
