@@ -13,6 +13,9 @@ struct DdsImage {
     GLenum format = 0;        // GL_COMPRESSED_RGBA_S3TC_DXT1/3/5_EXT
 };
 
+// Where the game's own DDS textures live, relative to the working directory.
+inline constexpr const char* kTextureDirectory = "assets/textures/";
+
 // Largest width or height accepted from a file (the GL limit of the platforms we run on).
 inline constexpr std::uint32_t kMaxDdsDimension = 16384;
 

@@ -4,7 +4,6 @@
 
 #include <IL/il.h>
 #include <IL/ilu.h>
-#include <IL/ilut.h>
 
 #include "render/DdsTexture.h"
 #include "render/Shader.h"
@@ -89,9 +88,14 @@ void Material::loadTexture(const std::string& name)
 void Material::loadImage(const std::string& path)
 {
     hasTexture = true;
-    ilInit();
-    iluInit();
-    ilutInit();
+    // ILUT is left out on purpose: its GL set-up uses compatibility-profile calls that fail in
+    // our core context, and nothing here needs it (the upload is our own).
+    static const bool devilReady = [] {
+        ilInit();
+        iluInit();
+        return true;
+    }();
+    (void)devilReady;
     ILuint image = 0;
     ilGenImages(1, &image);
     ilBindImage(image);

@@ -7,6 +7,8 @@
 #include <GL/glew.h>
 #include <glm/vec3.hpp>
 
+#include "render/DdsTexture.h"
+
 class Shader;
 
 class Material {
@@ -40,5 +42,3 @@ public:
 private:
     void replaceTexture(GLuint newTexture);
 };
-
-inline constexpr const char* kTextureDirectory = "assets/textures/";

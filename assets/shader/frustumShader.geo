@@ -1,6 +1,6 @@
 #version 430 core
 // Frustum view: the twelve edges of the view volume, and a short tick along each plane's inward
-// normal, from the eight corners and six planes in world space.
+// normal, from the eight corners and six planes in world space ("point" is not needed).
 
 layout(points) in;
 layout(line_strip, max_vertices = 30) out;
@@ -47,13 +47,17 @@ void main()
     edge(1, 5);
     edge(2, 6);
     edge(3, 7);
-    // Inward normals, a tenth of the frustum's depth long, from each plane's reference point.
+    // Inward normals from the middle of each face, a tenth of the frustum's depth long.
+    const ivec4 faces[6] = ivec4[6](ivec4(0, 1, 4, 5), ivec4(2, 3, 6, 7), ivec4(0, 2, 4, 6),
+                                    ivec4(1, 3, 5, 7), ivec4(0, 1, 2, 3), ivec4(4, 5, 6, 7));
     float tick = 0.1 * length(frust[4] - frust[0]);
     currentColor = vec3(1.0, 0.3, 0.1);
     for (int i = 0; i < 6; ++i) {
-        // The plane equation normal . x = distance holds on the plane; project the reference
-        // point onto it so that the tick starts exactly on the face.
-        vec3 start = point[i] + (distance[i] - dot(normal[i], point[i])) * normal[i];
+        ivec4 f = faces[i];
+        vec3 centre = 0.25 * (frust[f.x] + frust[f.y] + frust[f.z] + frust[f.w]);
+        // On the plane normal . x = distance; a no-op for a consistent frustum, but it keeps the
+        // tick on the plane the culling actually uses.
+        vec3 start = centre + (distance[i] - dot(normal[i], centre)) * normal[i];
         emit(start);
         emit(start + tick * normal[i]);
         EndPrimitive();

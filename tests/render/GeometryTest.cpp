@@ -1,0 +1,378 @@
+#include <memory>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+#include "RenderTestSupport.h"
+#include "app/AppContext.h"
+#include "effects/Frustum.h"
+#include "effects/SharedShaders.h"
+#include "render/Geometry.h"
+#include "render/Material.h"
+#include "tests/support/CaptureStdout.h"
+#include "tests/support/GlTest.h"
+
+namespace {
+
+void expectVecNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-5f)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+void expectMatNear(const glm::mat4& actual, const glm::mat4& expected, float tolerance = 1e-5f)
+{
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
+            EXPECT_NEAR(actual[column][row], expected[column][row], tolerance) << "column " << column << " row " << row;
+}
+
+GeometryData withBones(GeometryData data)
+{
+    data.boneIds.assign(data.positions.size(), glm::ivec4(0, 1, 0, 0));
+    data.boneWeights.assign(data.positions.size(), glm::vec4(0.5f, 0.5f, 0.0f, 0.0f));
+    return data;
+}
+
+} // namespace
+
+TEST(MeshFactories, BoxHasTwentyFourOutwardFacingVertices)
+{
+    const GeometryData box = makeBox(2.0f, 4.0f, 6.0f);
+    ASSERT_EQ(box.positions.size(), 24u);
+    ASSERT_EQ(box.normals.size(), 24u);
+    ASSERT_EQ(box.uvs.size(), 24u);
+    ASSERT_EQ(box.indices.size(), 36u);
+    EXPECT_TRUE(box.boneIds.empty());
+    for (const glm::vec3& p : box.positions) {
+        EXPECT_EQ(std::abs(p.x), 1.0f);
+        EXPECT_EQ(std::abs(p.y), 2.0f);
+        EXPECT_EQ(std::abs(p.z), 3.0f);
+    }
+    const glm::vec3 faceNormals[6] = {{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
+    const glm::vec2 faceUvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const unsigned pattern[6] = {0, 1, 2, 2, 3, 0};
+    for (unsigned f = 0; f < 6; ++f) {
+        SCOPED_TRACE(f);
+        for (unsigned v = 0; v < 4; ++v) {
+            EXPECT_EQ(box.normals[4 * f + v], faceNormals[f]);
+            EXPECT_EQ(box.uvs[4 * f + v], faceUvs[v]);
+            // Every vertex lies on its face's side of the box.
+            EXPECT_GT(glm::dot(box.positions[4 * f + v], faceNormals[f]), 0.0f);
+        }
+        for (unsigned i = 0; i < 6; ++i)
+            EXPECT_EQ(box.indices[6 * f + i], 4 * f + pattern[i]);
+        // Counter-clockwise seen from outside, so back-face culling keeps the outer side.
+        for (unsigned t = 0; t < 2; ++t) {
+            const glm::vec3& a = box.positions[box.indices[6 * f + 3 * t]];
+            const glm::vec3& b = box.positions[box.indices[6 * f + 3 * t + 1]];
+            const glm::vec3& c = box.positions[box.indices[6 * f + 3 * t + 2]];
+            EXPECT_GT(glm::dot(glm::cross(b - a, c - a), faceNormals[f]), 0.0f);
+        }
+    }
+}
+
+TEST(MeshFactories, QuadFacesPlusZWithTextureOriginTopLeft)
+{
+    const GeometryData quad = makeQuad(2.0f, 2.0f, 0.0f);
+    const std::vector<glm::vec3> positions = {{1, 1, 0}, {-1, 1, 0}, {-1, -1, 0}, {1, -1, 0}};
+    const std::vector<glm::vec2> uvs = {{1, 0}, {0, 0}, {0, 1}, {1, 1}};
+    EXPECT_EQ(quad.positions, positions);
+    EXPECT_EQ(quad.uvs, uvs);
+    EXPECT_EQ(quad.normals, std::vector<glm::vec3>(4, glm::vec3(0, 0, 1)));
+    EXPECT_EQ(quad.indices, (std::vector<unsigned>{0, 1, 2, 2, 3, 0}));
+    EXPECT_EQ(makeQuad(0.11f, 0.13f, 0.2f).positions[0], glm::vec3(0.055f, 0.065f, 0.1f));
+    const glm::vec3 winding = glm::cross(positions[1] - positions[0], positions[2] - positions[0]);
+    EXPECT_GT(winding.z, 0.0f);
+}
+
+class GeometryTest : public GlTest {
+protected:
+    void SetUp() override
+    {
+        GlTest::SetUp();
+        createSharedShaders();
+        material = std::make_shared<Material>(cellShader, glm::vec3(0.8f, 0.3f, 0.2f));
+        frustum = std::make_shared<Frustum>();
+        // Eye at the origin looking down -z.
+        frustum->setLens(90.0f, 1.0f, 1.0f, 100.0f);
+        frustum->setView(glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, -1.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+        setCullingFrustum(frustum);
+    }
+    void TearDown() override
+    {
+        setCullingFrustum(nullptr);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        GlTest::TearDown();
+    }
+
+    std::shared_ptr<Geometry> box(const glm::mat4& local = glm::mat4(1.0f))
+    {
+        return std::make_shared<Geometry>(local, makeBox(1.0f, 1.0f, 1.0f), material);
+    }
+
+    static GLuint countPrimitives(Geometry& geometry, bool outline)
+    {
+        PrimitiveCounter counter;
+        geometry.draw(outline, false, 0.0f);
+        return counter.count();
+    }
+
+    std::shared_ptr<Material> material;
+    std::shared_ptr<Frustum> frustum;
+};
+
+TEST_F(GeometryTest, ConstructorsPrintWhatTheyMade)
+{
+    CaptureStdout capture;
+    auto group = std::make_shared<Geometry>();
+    auto mesh = box();
+    EXPECT_EQ(capture.text(), "Created empty geometry\nSet full geometry\n");
+    EXPECT_FALSE(group->hasBuffers);
+    EXPECT_EQ(group->vao, 0u);
+    EXPECT_TRUE(mesh->hasBuffers);
+    EXPECT_EQ(mesh->indexCount, 36u);
+    EXPECT_TRUE(mesh->cullable);
+    EXPECT_EQ(mesh->uprightRotation, glm::mat4(1.0f));
+}
+
+TEST_F(GeometryTest, EnablesOnlyTheAttributesTheDataHas)
+{
+    GeometryData noUvs = makeBox(1, 1, 1);
+    noUvs.uvs.clear();
+    const struct {
+        const char* what;
+        GeometryData data;
+        bool uvs, bones;
+    } cases[] = {
+        {"box", makeBox(1, 1, 1), true, false},
+        {"no uvs", noUvs, false, false},
+        {"bones", withBones(makeBox(1, 1, 1)), true, true},
+        {"bones, no uvs", withBones(noUvs), false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Geometry geometry(glm::mat4(1.0f), c.data, material);
+        EXPECT_EQ(geometry.hasBones, c.bones);
+        EXPECT_EQ(geometry.uvBuffer != 0, c.uvs);
+        EXPECT_EQ(geometry.boneIdBuffer != 0, c.bones);
+        EXPECT_EQ(geometry.boneWeightBuffer != 0, c.bones);
+        glBindVertexArray(geometry.vao);
+        const bool expectedEnabled[5] = {true, true, c.uvs, c.bones, c.bones};
+        for (GLuint location = 0; location < 5; ++location) {
+            GLint enabled = 0;
+            glGetVertexAttribiv(location, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+            EXPECT_EQ(enabled != 0, expectedEnabled[location]) << "attribute " << location;
+        }
+        GLint elementBuffer = 0;
+        glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBuffer);
+        EXPECT_EQ(static_cast<GLuint>(elementBuffer), geometry.indexBuffer) << "the vertex array keeps its indices";
+        if (c.bones) {
+            GLint integer = 0, type = 0, size = 0;
+            glGetVertexAttribiv(kBoneIdAttribute, GL_VERTEX_ATTRIB_ARRAY_INTEGER, &integer);
+            glGetVertexAttribiv(kBoneIdAttribute, GL_VERTEX_ATTRIB_ARRAY_TYPE, &type);
+            glGetVertexAttribiv(kBoneIdAttribute, GL_VERTEX_ATTRIB_ARRAY_SIZE, &size);
+            EXPECT_EQ(integer, GL_TRUE);
+            EXPECT_EQ(type, GL_INT);
+            EXPECT_EQ(size, 4);
+            glGetVertexAttribiv(kBoneWeightAttribute, GL_VERTEX_ATTRIB_ARRAY_INTEGER, &integer);
+            EXPECT_EQ(integer, GL_FALSE);
+        }
+        glBindVertexArray(0);
+    }
+}
+
+TEST_F(GeometryTest, DestructorDeletesWhatWasCreated)
+{
+    GLuint vao = 0;
+    std::vector<GLuint> buffers;
+    {
+        Geometry geometry(glm::mat4(1.0f), withBones(makeBox(1, 1, 1)), material);
+        vao = geometry.vao;
+        buffers = {geometry.positionBuffer, geometry.indexBuffer, geometry.normalBuffer, geometry.uvBuffer,
+                   geometry.boneIdBuffer, geometry.boneWeightBuffer};
+        for (GLuint buffer : buffers)
+            EXPECT_TRUE(glIsBuffer(buffer));
+        EXPECT_TRUE(glIsVertexArray(vao));
+    }
+    for (GLuint buffer : buffers)
+        EXPECT_FALSE(glIsBuffer(buffer));
+    EXPECT_FALSE(glIsVertexArray(vao));
+}
+
+TEST_F(GeometryTest, BoundingSphereFollowsTheLocalTurnButNotItsTranslation)
+{
+    const glm::mat4 local = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(100.0f, 0.0f, 0.0f)), glm::vec3(2.0f));
+    GeometryData data = makeBox(2.0f, 4.0f, 6.0f);
+    for (glm::vec3& p : data.positions)
+        p += glm::vec3(1.0f, 0.0f, 0.0f);
+    Geometry geometry(local, data, material);
+    expectVecNear(geometry.boundingCenter, glm::vec3(2.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(geometry.boundingRadius, 2.0f * std::sqrt(14.0f), 1e-5f);
+}
+
+TEST_F(GeometryTest, PlacementRotationAndUpright)
+{
+    auto geometry = box();
+    geometry->setPosition(1.0f, 2.0f, 3.0f);
+    EXPECT_EQ(geometry->getPosition(), glm::vec3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(geometry->placement[3], glm::vec4(1.0f, 2.0f, 3.0f, 1.0f));
+
+    geometry->setRotation(1.5707964f, glm::vec3(0.0f, 0.0f, -7.0f)); // the axis is normalised
+    expectVecNear(glm::vec3(geometry->rotation * glm::vec4(1, 0, 0, 0)), glm::vec3(0, -1, 0));
+
+    geometry->setUpright(true);
+    EXPECT_EQ(geometry->rotation, glm::mat4(1.0f));
+    expectVecNear(glm::vec3(geometry->uprightRotation * glm::vec4(0, 0, 1, 0)), glm::vec3(0, 1, 0));
+    expectVecNear(glm::vec3(geometry->uprightRotation * glm::vec4(0, 1, 0, 0)), glm::vec3(0, 0, -1));
+    geometry->setUpright(false);
+    EXPECT_EQ(geometry->uprightRotation, glm::mat4(1.0f));
+}
+
+TEST_F(GeometryTest, TransformsAndCullabilityReachTheWholeTree)
+{
+    auto root = std::make_shared<Geometry>();
+    const glm::mat4 childLocal = glm::translate(glm::mat4(1.0f), glm::vec3(0, 5, 0));
+    auto child = box(childLocal);
+    auto grandchild = box();
+    root->children.push_back(child);
+    child->children.push_back(grandchild);
+
+    root->setCullable(false);
+    EXPECT_FALSE(root->cullable);
+    EXPECT_FALSE(child->cullable);
+    EXPECT_FALSE(grandchild->cullable);
+
+    const glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(1, 2, 3));
+    root->propagateParentTransform(m);
+    EXPECT_EQ(root->placement, glm::mat4(1.0f)) << "propagation leaves the node itself alone";
+    EXPECT_EQ(child->placement, m);
+    EXPECT_EQ(grandchild->placement, m * childLocal);
+}
+
+TEST_F(GeometryTest, DrawCallsPerMesh)
+{
+    // A box is 12 triangles per draw call; the query counts what the GL really processed.
+    const struct {
+        bool outline, wireframe;
+        GLuint primitives;
+    } cases[] = {{false, false, 12}, {true, false, 24}, {true, true, 12}, {false, true, 12}};
+    auto geometry = box();
+    geometry->setPosition(0.0f, 0.0f, -5.0f);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "outline " << c.outline << " wireframe " << c.wireframe);
+        appContext->wireframe = c.wireframe;
+        glPolygonMode(GL_FRONT_AND_BACK, c.wireframe ? GL_LINE : GL_FILL);
+        EXPECT_EQ(countPrimitives(*geometry, c.outline), c.primitives);
+        GLint mode[2] = {0, 0};
+        glGetIntegerv(GL_POLYGON_MODE, mode);
+        EXPECT_EQ(mode[0], c.wireframe ? GL_LINE : GL_FILL) << "wireframe leaves the debug key's mode alone";
+    }
+}
+
+TEST_F(GeometryTest, OutlineScaleKeepsTheTranslationAndFillStateIsLeftSet)
+{
+    auto geometry = box();
+    geometry->setPosition(10.0f, 0.0f, 0.0f);
+    appContext->frustumCulling = false; // (10, 0, 0) is beside the test frustum's eye
+    glLineWidth(1.0f);
+    geometry->draw(true, false, 0.0f);
+
+    const glm::mat4 model = glm::translate(glm::mat4(1.0f), glm::vec3(10.0f, 0.0f, 0.0f));
+    glm::mat4 expectedScale(1.05f);
+    expectedScale[3] = glm::vec4(10.0f, 0.0f, 0.0f, 1.0f);
+    expectMatNear(readUniformMat4(*colorShader, "modelScaleMatrix"), expectedScale);
+    expectMatNear(readUniformMat4(*cellShader, "modelMatrix"), model);
+    EXPECT_EQ(readUniformInt(*cellShader, "hasBones"), 0);
+    EXPECT_EQ(readUniformInt(*colorShader, "hasBones"), 0);
+
+    GLfloat width = 0.0f;
+    glGetFloatv(GL_LINE_WIDTH, &width);
+    EXPECT_EQ(width, 5.0f) << "the fill pass sets the width every later outline uses";
+    GLint mode[2] = {0, 0};
+    glGetIntegerv(GL_POLYGON_MODE, mode);
+    EXPECT_EQ(mode[0], GL_FILL);
+    GLint cullFace = 0;
+    glGetIntegerv(GL_CULL_FACE_MODE, &cullFace);
+    EXPECT_EQ(cullFace, GL_BACK);
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    EXPECT_EQ(static_cast<GLuint>(program), cellShader->program);
+
+    appContext->backfaceCulling = false;
+    geometry->draw(false, false, 0.0f);
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+}
+
+TEST_F(GeometryTest, ModelMatrixComposesParentPlacementRotationAndLocal)
+{
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.0f, 2.0f));
+    auto geometry = box(local);
+    geometry->setUpright(true); // +Z of the model becomes +Y
+    geometry->setPosition(1.0f, 0.0f, -10.0f);
+    geometry->draw(false, false, 0.0f);
+    const glm::mat4 model = readUniformMat4(*cellShader, "modelMatrix");
+    expectVecNear(glm::vec3(model[3]), glm::vec3(1.0f, 2.0f, -10.0f));
+
+    // A child is drawn in its parent's model space, through its own local transform.
+    auto child = box(glm::translate(glm::mat4(1.0f), glm::vec3(3.0f, 0.0f, 0.0f)));
+    geometry->children.push_back(child);
+    geometry->draw(false, false, 0.0f);
+    const glm::mat4 childModel = readUniformMat4(*cellShader, "modelMatrix");
+    expectVecNear(glm::vec3(childModel[3]), glm::vec3(4.0f, 2.0f, -10.0f));
+    EXPECT_EQ(child->placement, glm::mat4(1.0f));
+}
+
+TEST_F(GeometryTest, CullingSkipsOnlyWhatIsOutsideAndAsked)
+{
+    const struct {
+        const char* what;
+        glm::vec3 position;
+        bool frustumCulling, cullable;
+        GLuint primitives;
+    } cases[] = {
+        {"inside", {0, 0, -5}, true, true, 12},
+        {"behind the eye", {0, 0, 5}, true, true, 0},
+        {"behind, culling off", {0, 0, 5}, false, true, 12},
+        {"behind, not cullable", {0, 0, 5}, true, false, 12},
+        {"straddling the near plane", {0, 0, -0.5f}, true, true, 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto geometry = box();
+        geometry->setPosition(c.position.x, c.position.y, c.position.z);
+        geometry->setCullable(c.cullable);
+        appContext->frustumCulling = c.frustumCulling;
+        EXPECT_EQ(countPrimitives(*geometry, false), c.primitives);
+    }
+}
+
+TEST_F(GeometryTest, ACulledParentStillDrawsItsChildren)
+{
+    auto parent = box();
+    parent->setPosition(0.0f, 0.0f, 50.0f); // behind the eye
+    auto inside = box(glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.0f, -60.0f)));
+    auto outside = box(glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.0f, 10.0f)));
+    parent->children = {inside, outside};
+    EXPECT_EQ(countPrimitives(*parent, false), 12u) << "only the child in view";
+    EXPECT_EQ(countPrimitives(*parent, true), 24u);
+
+    // A grouping node has nothing to test and passes its children on.
+    auto group = std::make_shared<Geometry>();
+    group->setPosition(0.0f, 0.0f, 50.0f);
+    group->children = {inside};
+    EXPECT_EQ(countPrimitives(*group, false), 12u);
+}
+
+TEST_F(GeometryTest, SkinnedMeshSendsHasBonesToBothPrograms)
+{
+    Geometry skinned(glm::mat4(1.0f), withBones(makeBox(1, 1, 1)), material);
+    skinned.boneTransforms = {glm::translate(glm::mat4(1.0f), glm::vec3(0.25f, 0, 0)), glm::mat4(1.0f)};
+    skinned.setPosition(0.0f, 0.0f, -5.0f);
+    EXPECT_EQ(countPrimitives(skinned, true), 24u);
+    EXPECT_EQ(readUniformInt(*cellShader, "hasBones"), 1);
+    EXPECT_EQ(readUniformInt(*colorShader, "hasBones"), 1);
+}

@@ -1,0 +1,196 @@
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "RenderTestSupport.h"
+#include "tests/support/CaptureStdout.h"
+#include "tests/support/GlTest.h"
+#include "render/Material.h"
+
+namespace {
+
+// A program that reads every material uniform, so none of them is optimised away.
+std::shared_ptr<Shader> materialProgram()
+{
+    return programFromSource(
+        "#version 430 core\nlayout(location = 0) in vec3 position;\nvoid main() { gl_Position = vec4(position, 1.0); }",
+        "#version 430 core\nuniform vec3 diffuseColor;\nuniform float ambientReflection, diffuseReflection,"
+        " specularReflection, shininess;\nuniform int hasTexture, levels, hasSpecMap;\n"
+        "uniform sampler2D textureSampler;\nout vec4 color;\nvoid main() {\n"
+        " color = vec4(diffuseColor * (ambientReflection + diffuseReflection + specularReflection + shininess)"
+        " + float(hasTexture + levels + hasSpecMap), 1.0) + texture(textureSampler, vec2(0.5));\n}");
+}
+
+// Relative to the working directory through "assets/textures/", since loadTexture adds that prefix.
+std::string textureName(const std::string& absolutePath)
+{
+    return "../../../../../../../../.." + absolutePath;
+}
+
+std::string writePpm(const std::string& name)
+{
+    // 4 x 2, P6: top row red, bottom row blue.
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
+    FILE* out = std::fopen(path.c_str(), "wb");
+    std::fprintf(out, "P6\n4 2\n255\n");
+    for (int i = 0; i < 4; ++i)
+        std::fwrite("\xff\x00\x00", 1, 3, out);
+    for (int i = 0; i < 4; ++i)
+        std::fwrite("\x00\x00\xff", 1, 3, out);
+    std::fclose(out);
+    return path.string();
+}
+
+GLint boundTexture(GLenum unit)
+{
+    GLint active = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    glActiveTexture(unit);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glActiveTexture(static_cast<GLenum>(active));
+    return bound;
+}
+
+Rgba firstTexel(GLuint texture)
+{
+    std::vector<Rgba> pixels(64);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels[0];
+}
+
+} // namespace
+
+using MaterialTest = GlTest;
+
+TEST_F(MaterialTest, StartsPlainAndSendsItsUniformsWithoutATexture)
+{
+    auto program = materialProgram();
+    Material material(program, glm::vec3(0.2f, 0.4f, 0.6f));
+    EXPECT_EQ(material.shader, program);
+    EXPECT_EQ(material.ambientReflection, 0.0f);
+    EXPECT_EQ(material.shininess, 0.0f);
+    EXPECT_FALSE(material.hasTexture);
+    EXPECT_EQ(material.texture, 0u);
+    EXPECT_FALSE(material.hasSpecMap);
+
+    material.ambientReflection = 0.3f;
+    material.diffuseReflection = 0.9f;
+    material.specularReflection = 0.25f;
+    material.shininess = 8.0f;
+    GLuint sentinel = 0;
+    glGenTextures(1, &sentinel);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sentinel);
+
+    program->use();
+    material.setUniforms();
+    EXPECT_EQ(readUniformVec3(*program, "diffuseColor"), glm::vec3(0.2f, 0.4f, 0.6f));
+    EXPECT_EQ(readUniformFloat(*program, "ambientReflection"), 0.3f);
+    EXPECT_EQ(readUniformFloat(*program, "diffuseReflection"), 0.9f);
+    EXPECT_EQ(readUniformFloat(*program, "specularReflection"), 0.25f);
+    EXPECT_EQ(readUniformFloat(*program, "shininess"), 8.0f);
+    EXPECT_EQ(readUniformInt(*program, "hasTexture"), 0);
+    EXPECT_EQ(readUniformInt(*program, "levels"), 1);
+    EXPECT_EQ(readUniformInt(*program, "hasSpecMap"), 0);
+    EXPECT_EQ(static_cast<GLuint>(boundTexture(GL_TEXTURE0)), sentinel) << "no texture bound without one";
+    glDeleteTextures(1, &sentinel);
+}
+
+TEST_F(MaterialTest, LoadedDdsTextureIsBoundOnUnitZero)
+{
+    DdsFile file;
+    file.data = solidDxt1Block(0x07E0); // green
+    const std::string path = writeDds("green.dds", file);
+    auto program = materialProgram();
+    Material material(program, glm::vec3(0.0f));
+    material.loadTexture(textureName(path));
+    EXPECT_TRUE(material.hasTexture);
+    ASSERT_NE(material.texture, 0u);
+    EXPECT_EQ(firstTexel(material.texture).g, 255);
+
+    glActiveTexture(GL_TEXTURE5);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    program->use();
+    material.setUniforms();
+    EXPECT_EQ(readUniformInt(*program, "hasTexture"), 1);
+    EXPECT_EQ(readUniformInt(*program, "textureSampler"), 0);
+    GLint active = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    EXPECT_EQ(active, GL_TEXTURE0);
+    EXPECT_EQ(static_cast<GLuint>(boundTexture(GL_TEXTURE0)), material.texture);
+}
+
+TEST_F(MaterialTest, MissingDdsFileIsSilentAndSamplesWhite)
+{
+    Material material(materialProgram(), glm::vec3(0.0f));
+    CaptureStdout capture;
+    material.loadTexture("no-such-texture.dds");
+    EXPECT_EQ(capture.text(), "");
+    EXPECT_TRUE(material.hasTexture);
+    ASSERT_NE(material.texture, 0u);
+    const Rgba texel = firstTexel(material.texture);
+    EXPECT_EQ(texel.r, 255);
+    EXPECT_EQ(texel.g, 255);
+    EXPECT_EQ(texel.b, 255);
+}
+
+TEST_F(MaterialTest, LoadingAgainReplacesAndDeletesTheOldTexture)
+{
+    DdsFile file;
+    const std::string path = writeDds("black.dds", file);
+    GLuint first = 0;
+    {
+        Material material(materialProgram(), glm::vec3(0.0f));
+        material.loadTexture(textureName(path));
+        first = material.texture;
+        material.loadTexture(textureName(path));
+        EXPECT_NE(material.texture, first);
+        EXPECT_FALSE(glIsTexture(first));
+        first = material.texture;
+        EXPECT_TRUE(glIsTexture(first));
+    }
+    EXPECT_FALSE(glIsTexture(first)) << "the material deletes the texture it created";
+}
+
+TEST_F(MaterialTest, LoadImagePrintsDevilsDescriptionAndUploadsBottomRowFirst)
+{
+    const std::string path = writePpm("kesto-render-image.ppm");
+    Material material(materialProgram(), glm::vec3(0.0f));
+    CaptureStdout capture;
+    material.loadImage(path);
+    EXPECT_EQ(capture.text(), "Width: 4, Height 2, Bytes per Pixel 3 Format IL_RGB Data type:  IL_UNSIGNED_BYTE0\n0\n");
+    EXPECT_TRUE(material.hasTexture);
+    ASSERT_NE(material.texture, 0u);
+    GLint width = 0;
+    GLint internalFormat = 0;
+    glBindTexture(GL_TEXTURE_2D, material.texture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internalFormat);
+    EXPECT_EQ(width, 4);
+    EXPECT_EQ(internalFormat, GL_RGBA8);
+    const Rgba bottomLeft = firstTexel(material.texture);
+    EXPECT_EQ(bottomLeft.b, 255) << "GL row 0 is the image's bottom row";
+    EXPECT_EQ(bottomLeft.r, 0);
+    EXPECT_EQ(bottomLeft.a, 255);
+}
+
+TEST_F(MaterialTest, LoadImageFailurePrintsTheErrorAndThePath)
+{
+    Material material(materialProgram(), glm::vec3(0.5f));
+    CaptureStdout capture;
+    material.loadImage("assets/models/no-such-image.png");
+    const std::string text = capture.text();
+    // DevIL's error code (a number) on one line, then the path.
+    const std::size_t lineEnd = text.find('\n');
+    ASSERT_NE(lineEnd, std::string::npos);
+    EXPECT_GT(std::stoi(text.substr(0, lineEnd)), 0);
+    EXPECT_EQ(text.substr(lineEnd + 1), "assets/models/no-such-image.png\n");
+    EXPECT_TRUE(material.hasTexture);
+    ASSERT_NE(material.texture, 0u) << "never texture 0, which is incomplete";
+    EXPECT_EQ(firstTexel(material.texture).r, 255);
+}
