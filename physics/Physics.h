@@ -103,12 +103,20 @@ RigidDynamic* createDynamicBox(float hx, float hy, float hz);
 RigidStatic* createStaticBox(float w, float h, float d);
 
 using ContactPair = std::pair<RigidActor*, RigidActor*>;
-// The pairs of actors that touched during the most recent step.
-extern std::list<ContactPair> contactPairs;
+// The pairs of actors that touched during the most recent step. A reference to a list that is
+// never destroyed: game objects destroyed at exit (after shutdownPhysics, in any static
+// destruction order) may still purge it through removeActorFromWorld.
+extern std::list<ContactPair>& contactPairs;
 
 void clearContacts();
 bool isInContact(const RigidActor* a, const RigidActor* b);
+// Takes the actor out of physicsScene (a no-op on the world once physicsScene is null) and drops
+// its pairs. The actor itself lives on until releaseActor or shutdownPhysics.
 void removeActorFromWorld(RigidActor* actor);
+// Removes the actor from the world, drops its pairs and frees it. For bodies the game discards
+// while running (spent snowballs). A no-op for null and for actors already freed by
+// shutdownPhysics, so destructors that run at exit may call it.
+void releaseActor(RigidActor* actor);
 
 // True when the 0.5-long downward segment starting 1.1 above playerPosition (the player's
 // reported position) touches any body but the player's own, including from inside a box.

@@ -130,20 +130,21 @@ TEST_F(PhysicsWorld, DroppedPlayerRestsAtExactHeightAndStaysUpright)
 TEST_F(PhysicsWorld, BodyFallsOntoTheGroundPlaneAndStaysThere)
 {
     RigidDynamic* body = snowball({5.0f, 6.0f, -5.0f});
-    int touchingSteps = 0;
-    bool landed = false;
+    int firstTouch = -1;
     for (int i = 0; i < 300; ++i) {
         step();
-        if (isInContact(body, groundPlane)) {
-            landed = true;
-            ++touchingSteps;
-        } else {
-            EXPECT_FALSE(landed) << "contact with the plane lost in step " << i;
+        const bool touching = isInContact(body, groundPlane);
+        if (touching && firstTouch < 0)
+            firstTouch = i;
+        if (firstTouch >= 0) {
+            ASSERT_TRUE(touching) << "contact with the plane lost in step " << i;
         }
     }
-    EXPECT_TRUE(landed);
-    EXPECT_GT(touchingSteps, 250);
-    EXPECT_NEAR(position(body).y, 1.0f, 0.05f);
+    // Falling 5 units takes sqrt(2 * 5 / 9.81) s, about 61 steps.
+    EXPECT_NEAR(firstTouch, 60, 2);
+    EXPECT_NEAR(position(body).y, 1.0f, 0.01f);
+    EXPECT_NEAR(position(body).x, 5.0f, 0.05f); // the bounce may shift it a little
+    EXPECT_NEAR(position(body).z, -5.0f, 0.05f);
 }
 
 TEST_F(PhysicsWorld, OneMaterialOfFrictionPointThreeBetweenAnyTwoBodies)
@@ -167,17 +168,17 @@ TEST_F(PhysicsWorld, BounceKeepsAboutATenthOfTheImpactSpeed)
     RigidDynamic* body = snowball({0.0f, 6.0f, 0.0f});
     float impact = 0.0f;
     float rebound = 0.0f;
-    for (int i = 0; i < 120; ++i) {
+    for (int i = 0; i < 120 && impact == 0.0f; ++i) {
         const float before = body->getLinearVelocity().y;
         step();
         const float after = body->getLinearVelocity().y;
-        if (impact == 0.0f && after > before) {
+        if (after > before + 1.0f) { // a contact impulse, not gravity
             impact = -before;
             rebound = after;
         }
     }
     ASSERT_GT(impact, 9.0f);
-    EXPECT_NEAR(rebound / impact, 0.1f, 0.03f);
+    EXPECT_NEAR(rebound / impact, 0.1f, 0.02f);
 }
 
 TEST_F(PhysicsWorld, BodyKeepsGravityAfterBeingRemovedAndAddedAgain)

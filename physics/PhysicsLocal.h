@@ -1,0 +1,47 @@
+#pragma once
+// What the physics sources share among themselves; nothing outside physics/ includes this.
+
+#include <memory>
+#include <unordered_set>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "physics/Physics.h"
+
+struct PhysicsSceneImpl;
+
+struct RigidActorImpl {
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btRigidBody> body; // mass 0 for statics; its user pointer is the RigidActor
+    PhysicsSceneImpl* scene = nullptr; // the scene the body is in, if any
+    float mass = 0.0f;                        // 0 for statics
+};
+
+struct PhysicsSceneImpl {
+    btDefaultCollisionConfiguration collisionConfiguration;
+    btCollisionDispatcher dispatcher{&collisionConfiguration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &collisionConfiguration};
+    std::unordered_set<RigidActor*> actors; // the actors in this scene
+    bool resultsPending = false;            // a step ran and its contacts are not collected yet
+};
+
+namespace physics_local {
+
+// Every actor created and not yet freed. Never destroyed, so a game object destroyed at exit can
+// still ask whether its pointer is live.
+std::unordered_set<RigidActor*>& liveActors();
+
+// The list behind contactPairs, likewise never destroyed.
+std::list<ContactPair>& pairList();
+
+RigidActor* actorOf(const btCollisionObject* object);
+
+// Wakes every dynamic body that has a contact manifold with `body`.
+void wakeTouching(btDiscreteDynamicsWorld& world, const btCollisionObject* body);
+
+// Erases every pair that holds `actor` on either side; compares pointers only.
+void dropPairsOf(const RigidActor* actor);
+
+} // namespace physics_local
