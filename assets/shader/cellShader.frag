@@ -31,7 +31,7 @@ uniform int sl_count;
 out vec4 fragColor;
 
 // Shadowed sides keep at least this share of their colour, even with no ambient set.
-const float AMBIENT_FLOOR = 0.25;
+const float AMBIENT_FLOOR = 0.35;
 
 // Light intensity 0..1 to one of four flat levels; the edges are smoothed over about a pixel so
 // that the bands are crisp without stair-stepping.

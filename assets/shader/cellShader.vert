@@ -31,8 +31,12 @@ mat4 skinMatrix()
             total += boneWeights[i];
         }
     }
-    // A vertex that no bone moves stays where the mesh put it.
-    return total > 0.0 ? skin / total : mat4(1.0);
+    // A vertex that no bone moves, or whose bones were never uploaded (their matrices are all
+    // zero, while a blend of real bone matrices keeps w), stays where the mesh put it.
+    if (total <= 0.0)
+        return mat4(1.0);
+    skin /= total;
+    return abs(skin[3][3]) < 0.5 ? mat4(1.0) : skin;
 }
 
 void main()

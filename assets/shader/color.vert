@@ -1,6 +1,10 @@
 #version 430 core
 // Outline pass: the mesh, skinned like the fill pass, enlarged by modelScaleMatrix about its own
 // origin; the back faces of this shell, drawn as wide lines, stick out around the filled mesh.
+//
+// On screen the enlargement is capped at a few pixels: 5 percent of a 15-unit snow block seen from
+// close by is dozens of pixels, and the shell's lines would float beside the block instead of
+// inking its edge. Small or distant meshes get the full 5 percent.
 
 layout(location = 0) in vec3 position;
 layout(location = 3) in ivec4 boneIds;
@@ -13,6 +17,10 @@ uniform vec3 camera_world;
 uniform mat4 modelMatrix;
 uniform mat4 modelScaleMatrix;
 uniform int hasBones;
+
+// Largest outward shift of a shell vertex, in normalised device units (about 2.5 pixels of an
+// 800-pixel window, so that the 5-pixel lines stay attached to the silhouette).
+const float MAX_GROWTH = 0.006;
 uniform mat4 boneTransforms[MAX_BONES];
 
 mat4 skinMatrix()
@@ -26,7 +34,12 @@ mat4 skinMatrix()
             total += boneWeights[i];
         }
     }
-    return total > 0.0 ? skin / total : mat4(1.0);
+    // A vertex that no bone moves, or whose bones were never uploaded (their matrices are all
+    // zero, while a blend of real bone matrices keeps w), stays where the mesh put it.
+    if (total <= 0.0)
+        return mat4(1.0);
+    skin /= total;
+    return abs(skin[3][3]) < 0.5 ? mat4(1.0) : skin;
 }
 
 void main()
@@ -34,5 +47,13 @@ void main()
     vec4 local = vec4(position, 1.0);
     if (hasBones != 0)
         local = skinMatrix() * local;
-    gl_Position = viewProjMatrix * modelScaleMatrix * local;
+    vec4 grown = viewProjMatrix * modelScaleMatrix * local;
+    vec4 base = viewProjMatrix * modelMatrix * local;
+    if (grown.w > 0.0 && base.w > 0.0) {
+        vec2 delta = grown.xy / grown.w - base.xy / base.w;
+        float growth = length(delta);
+        if (growth > MAX_GROWTH)
+            grown.xy = (base.xy / base.w + delta * (MAX_GROWTH / growth)) * grown.w;
+    }
+    gl_Position = grown;
 }

@@ -1,0 +1,431 @@
+// Pictures of the cel-shaded look, drawn into the default framebuffer and read back. Each test
+// saves its PNG (see pictureDirectory()) so that a person can look at it too.
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+#include "RenderTestSupport.h"
+#include "app/AppContext.h"
+#include "effects/SharedShaders.h"
+#include "render/Camera.h"
+#include "render/DirectionalLight.h"
+#include "render/Geometry.h"
+#include "render/Material.h"
+#include "render/PointLight.h"
+#include "tests/support/GlTest.h"
+
+namespace {
+
+constexpr Rgba kSky = {77, 89, 255, 255}; // (0.3, 0.35, 1.0)
+
+bool isSky(const Rgba& p)
+{
+    return std::abs(p.r - kSky.r) <= 1 && std::abs(p.g - kSky.g) <= 1 && std::abs(p.b - kSky.b) <= 1;
+}
+
+bool isInk(const Rgba& p)
+{
+    return std::max({p.r, p.g, p.b}) < 60;
+}
+
+int luma(const Rgba& p)
+{
+    return (p.r * 299 + p.g * 587 + p.b * 114) / 1000;
+}
+
+Rgba at(const std::vector<Rgba>& pixels, int x, int y)
+{
+    return pixels[static_cast<std::size_t>(y * kGlTestWidth + x)];
+}
+
+// Icosahedron split `levels` times and pushed onto the unit sphere; normals point outwards.
+GeometryData makeIcosphere(int levels)
+{
+    const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
+    std::vector<glm::vec3> positions = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
+                                        {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+    for (glm::vec3& p : positions)
+        p = glm::normalize(p);
+    std::vector<glm::uvec3> faces = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
+                                     {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
+                                     {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
+                                     {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
+    for (int level = 0; level < levels; ++level) {
+        std::map<std::pair<unsigned, unsigned>, unsigned> midpoints;
+        auto midpoint = [&](unsigned a, unsigned b) {
+            const auto key = std::minmax(a, b);
+            auto found = midpoints.find(key);
+            if (found != midpoints.end())
+                return found->second;
+            positions.push_back(glm::normalize(positions[a] + positions[b]));
+            const unsigned index = static_cast<unsigned>(positions.size() - 1);
+            midpoints[key] = index;
+            return index;
+        };
+        std::vector<glm::uvec3> finer;
+        for (const glm::uvec3& f : faces) {
+            const unsigned ab = midpoint(f.x, f.y), bc = midpoint(f.y, f.z), ca = midpoint(f.z, f.x);
+            finer.insert(finer.end(), {{f.x, ab, ca}, {f.y, bc, ab}, {f.z, ca, bc}, {ab, bc, ca}});
+        }
+        faces = finer;
+    }
+    GeometryData data;
+    data.positions = positions;
+    data.normals = positions;
+    for (const glm::uvec3& f : faces) {
+        // Counter-clockwise from outside, whatever order the table had.
+        const bool outward = glm::dot(glm::cross(positions[f.y] - positions[f.x], positions[f.z] - positions[f.x]),
+                                      positions[f.x]) > 0.0f;
+        data.indices.insert(data.indices.end(), {f.x, outward ? f.y : f.z, outward ? f.z : f.y});
+    }
+    return data;
+}
+
+// 64 x 64 DXT1 of speckled snow: white and a pale blue-grey in a fixed random pattern.
+std::string writeSnowTexture()
+{
+    DdsFile file;
+    file.width = 64;
+    file.height = 64;
+    file.linearSize = 8 * 16 * 16;
+    file.data.clear();
+    std::uint32_t seed = 7;
+    for (int block = 0; block < 256; ++block) {
+        const std::uint16_t white = 0xFFFF;
+        const std::uint16_t shade = static_cast<std::uint16_t>((27 << 11) | (57 << 5) | 31);
+        file.data.insert(file.data.end(), {static_cast<std::uint8_t>(white & 0xFF), static_cast<std::uint8_t>(white >> 8),
+                                           static_cast<std::uint8_t>(shade & 0xFF), static_cast<std::uint8_t>(shade >> 8)});
+        for (int row = 0; row < 4; ++row) {
+            seed = seed * 1664525u + 1013904223u;
+            file.data.push_back(static_cast<std::uint8_t>(seed >> 24));
+        }
+    }
+    return writeDds("snow.dds", file);
+}
+
+class CelShadingPicture : public GlTest {
+protected:
+    void SetUp() override
+    {
+        GlTest::SetUp();
+        createSharedShaders();
+        camera = std::make_shared<Camera>(45.0f, 1.0f, 0.1f, 500.0f);
+    }
+
+    void TearDown() override
+    {
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        GlTest::TearDown();
+    }
+
+    void aim(float yaw, float pitch, float distance, const glm::vec3& target)
+    {
+        camera->yaw = yaw;
+        camera->pitch = pitch;
+        camera->target = target;
+        camera->update(distance, 0, 0, false, false);
+    }
+
+    // One frame as the game draws it: clear to the sky, camera and lights to the programs, the
+    // scene. Two frames, so that the outlines get the width the first fill pass sets.
+    template <typename Draw>
+    std::vector<Rgba> render(const std::string& pictureName, Draw draw)
+    {
+        const DirectionalLight sun(glm::vec3(0.0f, -1.0f, -1.0f), glm::vec3(0.8f));
+        const PointLight lamp(glm::vec3(0.0f), glm::vec3(1.0f), glm::vec3(1.0f, 0.4f, 0.1f));
+        glLineWidth(1.0f);
+        for (int frame = 0; frame < 2; ++frame) {
+            glClearColor(0.3f, 0.35f, 1.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            camera->uploadData(*spriteShader);
+            camera->uploadData(*cellShader);
+            camera->uploadData(*colorShader);
+            sun.uploadData(*cellShader);
+            lamp.uploadData(*cellShader);
+            cellShader->use();
+            cellShader->setUniform("dl_count", 1);
+            cellShader->setUniform("pl_count", 1);
+            cellShader->setUniform("sl_count", 0);
+            draw();
+        }
+        std::vector<Rgba> pixels = readPixels();
+        const std::string path = pictureDirectory() + "/" + pictureName;
+        EXPECT_TRUE(savePng(path, pixels)) << path;
+        std::printf("picture: %s\n", path.c_str());
+        return pixels;
+    }
+
+    std::shared_ptr<Material> coloured(const glm::vec3& colour)
+    {
+        // As the model importer makes them.
+        auto material = std::make_shared<Material>(cellShader, colour);
+        material->ambientReflection = 0.3f;
+        material->diffuseReflection = 0.9f;
+        return material;
+    }
+
+    std::shared_ptr<Material> snow()
+    {
+        // As the box props make them.
+        auto material = std::make_shared<Material>(cellShader, glm::vec3(0.0f));
+        material->ambientReflection = 0.5f;
+        material->diffuseReflection = 0.7f;
+        material->shininess = 1.0f;
+        material->loadTexture("../../../../../../../../.." + writeSnowTexture());
+        return material;
+    }
+
+    std::shared_ptr<Camera> camera;
+};
+
+// Left and right ink runs of every row the object crosses: the first non-sky pixel from each side
+// must be ink, and the ink about as wide as the lines that draw it.
+void expectOutlineRing(const std::vector<Rgba>& pixels, int minimumRows)
+{
+    int rows = 0;
+    int inkEdges = 0;
+    int attached = 0; // ink runs that end on the filled mesh, not on a gap of sky
+    std::vector<int> widths;
+    for (int y = 0; y < kGlTestHeight; ++y) {
+        for (int direction : {1, -1}) {
+            int x = direction > 0 ? 0 : kGlTestWidth - 1;
+            while (x >= 0 && x < kGlTestWidth && isSky(at(pixels, x, y)))
+                x += direction;
+            if (x < 0 || x >= kGlTestWidth)
+                break;
+            if (direction > 0)
+                ++rows;
+            if (!isInk(at(pixels, x, y)))
+                continue;
+            ++inkEdges;
+            int width = 0;
+            while (x >= 0 && x < kGlTestWidth && isInk(at(pixels, x, y))) {
+                ++width;
+                x += direction;
+            }
+            widths.push_back(width);
+            attached += x >= 0 && x < kGlTestWidth && !isSky(at(pixels, x, y));
+        }
+    }
+    ASSERT_GE(rows, minimumRows);
+    EXPECT_GE(inkEdges, 2 * rows * 9 / 10) << "the silhouette is inked nearly everywhere";
+    EXPECT_GE(attached, inkEdges * 9 / 10) << "the ink hugs the mesh";
+    std::sort(widths.begin(), widths.end());
+    const int median = widths[widths.size() / 2];
+    EXPECT_GE(median, 3);
+    EXPECT_LE(median, 9);
+}
+
+struct Band {
+    int luma;
+    int count;
+};
+
+// The shades of the lit (non-sky, non-ink) pixels, as luma bins 6 wide, biggest first.
+std::vector<Band> shades(const std::vector<Rgba>& pixels, int* litPixels)
+{
+    std::map<int, int> bins;
+    *litPixels = 0;
+    for (const Rgba& p : pixels) {
+        if (isSky(p) || isInk(p))
+            continue;
+        ++bins[luma(p) / 6];
+        ++*litPixels;
+    }
+    std::vector<Band> result;
+    for (const auto& [bin, count] : bins)
+        result.push_back({bin * 6 + 3, count});
+    std::sort(result.begin(), result.end(), [](const Band& a, const Band& b) { return a.count > b.count; });
+    return result;
+}
+
+void expectUntouchedSky(const std::vector<Rgba>& pixels)
+{
+    for (const auto& [x, y] : {std::pair{0, 0}, {kGlTestWidth - 1, 0}, {0, kGlTestHeight - 1},
+                               {kGlTestWidth - 1, kGlTestHeight - 1}, {5, kGlTestHeight / 2}}) {
+        const Rgba p = at(pixels, x, y);
+        EXPECT_TRUE(isSky(p)) << x << "," << y << ": " << int(p.r) << " " << int(p.g) << " " << int(p.b);
+    }
+}
+
+} // namespace
+
+TEST_F(CelShadingPicture, BoxHasAnInkRingAndOneFlatBandPerFace)
+{
+    // Tilted so that the sun falls on its three visible faces in three different bands.
+    auto box = std::make_shared<Geometry>(glm::mat4(1.0f), makeBox(2.0f, 2.0f, 2.0f), coloured({0.95f, 0.55f, 0.25f}));
+    box->setRotation(0.5f, glm::vec3(1.0f, 0.0f, 0.0f));
+    aim(0.5f, 0.45f, 7.0f, glm::vec3(0.0f));
+    const std::vector<Rgba> pixels = render("cel-box.png", [&] { box->draw(true, false, 0.0f); });
+
+    expectUntouchedSky(pixels);
+    expectOutlineRing(pixels, 60);
+
+    int lit = 0;
+    const std::vector<Band> bands = shades(pixels, &lit);
+    ASSERT_GE(bands.size(), 3u);
+    // Three flat faces: three shades hold nearly every lit pixel, clearly apart from each other.
+    EXPECT_GE(bands[0].count + bands[1].count + bands[2].count, lit * 9 / 10);
+    std::vector<int> levels = {bands[0].luma, bands[1].luma, bands[2].luma};
+    std::sort(levels.begin(), levels.end());
+    EXPECT_GE(levels[1] - levels[0], 25);
+    EXPECT_GE(levels[2] - levels[1], 25);
+    // The shaded side keeps its colour: the ambient floor, never black.
+    EXPECT_GE(levels[0], 50);
+}
+
+TEST_F(CelShadingPicture, WideBlockSeenFromCloseByKeepsItsInkOnItsEdges)
+{
+    // A stair block of the village (15 x 2 x 10) from a few units away: its 5 percent shell is far
+    // wider than the lines, which must still ink the block's own edges.
+    auto block = std::make_shared<Geometry>(glm::mat4(1.0f), makeBox(15.0f, 2.0f, 10.0f), coloured({0.85f, 0.9f, 1.0f}));
+    block->setPosition(0.0f, 0.0f, -20.0f);
+    aim(0.35f, 0.5f, 26.0f, glm::vec3(0.0f, 0.0f, -20.0f));
+    const std::vector<Rgba> pixels = render("cel-wide-block.png", [&] { block->draw(true, false, 0.0f); });
+    expectUntouchedSky(pixels);
+    expectOutlineRing(pixels, 40);
+}
+
+TEST_F(CelShadingPicture, SphereShowsAFewCrispBandsNotAGradient)
+{
+    auto sphere = std::make_shared<Geometry>(glm::mat4(1.0f), makeIcosphere(4), coloured({0.25f, 0.6f, 0.95f}));
+    aim(0.9f, 0.25f, 4.2f, glm::vec3(0.0f));
+    const std::vector<Rgba> pixels = render("cel-sphere.png", [&] { sphere->draw(true, false, 0.0f); });
+
+    expectUntouchedSky(pixels);
+    expectOutlineRing(pixels, 100);
+
+    int lit = 0;
+    const std::vector<Band> bands = shades(pixels, &lit);
+    int significant = 0;
+    int covered = 0;
+    for (const Band& band : bands)
+        if (band.count >= lit / 50) {
+            ++significant;
+            covered += band.count;
+        }
+    // A smoothly lit sphere spreads over dozens of shades; ours shows the shadow plus three bands.
+    EXPECT_GE(significant, 3);
+    EXPECT_LE(significant, 5);
+    EXPECT_GE(covered, lit * 9 / 10);
+}
+
+TEST_F(CelShadingPicture, SnowSlabSeenFromAboveIsBrightAndKeepsItsTexture)
+{
+    auto slab = std::make_shared<Geometry>(glm::mat4(1.0f), makeBox(100.0f, 2.0f, 100.0f), snow());
+    slab->setPosition(30.0f, -2.0f, 30.0f); // away from the lamp at the origin
+    aim(0.2f, 1.2f, 25.0f, glm::vec3(30.0f, -1.0f, 30.0f));
+    const std::vector<Rgba> pixels = render("cel-snow-top.png", [&] { slab->draw(true, false, 0.0f); });
+
+    // The whole view is the top face.
+    double sum = 0.0;
+    double squares = 0.0;
+    int count = 0;
+    for (int y = 64; y < 192; ++y)
+        for (int x = 64; x < 192; ++x) {
+            const int l = luma(at(pixels, x, y));
+            sum += l;
+            squares += double(l) * l;
+            ++count;
+        }
+    const double mean = sum / count;
+    const double deviation = std::sqrt(squares / count - mean * mean);
+    EXPECT_GE(mean, 180.0) << "snow reads as snow";
+    EXPECT_LE(mean, 245.0) << "but is not burnt out";
+    EXPECT_GE(deviation, 1.5) << "the texture shows";
+    const Rgba centre = at(pixels, 128, 128);
+    EXPECT_GE(centre.b, centre.r) << "cool white";
+}
+
+TEST_F(CelShadingPicture, SkinnedMeshMovesWithItsBoneInBothPasses)
+{
+    // A box whose every vertex follows bone 0; the bone's only key moves it 0.8 to the right.
+    GeometryData data = makeBox(1.0f, 1.0f, 1.0f);
+    auto still = std::make_shared<Geometry>(glm::mat4(1.0f), data, coloured({0.9f, 0.9f, 0.9f}));
+    data.boneIds.assign(data.positions.size(), glm::ivec4(0, 0, 0, 0));
+    data.boneWeights.assign(data.positions.size(), glm::vec4(1.0f, 0.0f, 0.0f, 0.0f));
+    auto skinned = std::make_shared<Geometry>(glm::mat4(1.0f), data, coloured({0.9f, 0.9f, 0.9f}));
+    BoneNode& bone = skinned->bones["root"];
+    bone.name = "root";
+    bone.index = 0;
+    skinned->rootBone = &bone;
+    skinned->boneTransforms = {glm::mat4(1.0f)};
+    Animation animation;
+    animation.duration = 10.0;
+    animation.ticksPerSecond = 1.0;
+    Channel& channel = animation.channels["root"];
+    channel.nodeName = "root";
+    channel.positionKeys = {{0.0f, glm::vec3(0.8f, 0.0f, 0.0f)}};
+    channel.rotationKeys = {{0.0f, glm::quat(1.0f, 0.0f, 0.0f, 0.0f)}};
+    skinned->animations = {animation};
+    aim(0.0f, 0.0f, 5.0f, glm::vec3(0.0f));
+
+    auto columnsOf = [](const std::vector<Rgba>& pixels, bool (*want)(const Rgba&)) {
+        int lo = kGlTestWidth, hi = -1;
+        for (int x = 0; x < kGlTestWidth; ++x)
+            if (want(at(pixels, x, kGlTestHeight / 2))) {
+                lo = std::min(lo, x);
+                hi = std::max(hi, x);
+            }
+        return std::pair{lo, hi};
+    };
+    auto isLit = [](const Rgba& p) { return !isSky(p) && !isInk(p); };
+
+    const std::vector<Rgba> before = render("skin-rest.png", [&] { still->draw(true, false, 0.0f); });
+    const std::vector<Rgba> after = render("skin-moved.png", [&] { skinned->draw(true, true, 16.0f); });
+    const auto [litBefore, litBeforeEnd] = columnsOf(before, +isLit);
+    const auto [litAfter, litAfterEnd] = columnsOf(after, +isLit);
+    const auto [inkAfter, inkAfterEnd] = columnsOf(after, isInk);
+    ASSERT_LT(litBefore, kGlTestWidth);
+    ASSERT_LT(litAfter, kGlTestWidth);
+    // Where the camera puts the box's corners, at rest and 0.8 to the right.
+    auto silhouette = [&](float shift) {
+        float lo = 1e9f, hi = -1e9f;
+        for (float x : {-0.5f, 0.5f})
+            for (float y : {-0.5f, 0.5f})
+                for (float z : {-0.5f, 0.5f}) {
+                    const glm::vec4 clip = camera->projectionMatrix * camera->viewMatrix * glm::vec4(x + shift, y, z, 1.0f);
+                    const float pixel = (clip.x / clip.w + 1.0f) * 0.5f * kGlTestWidth;
+                    lo = std::min(lo, pixel);
+                    hi = std::max(hi, pixel);
+                }
+        return std::pair{lo, hi};
+    };
+    const auto [restLo, restHi] = silhouette(0.0f);
+    const auto [movedLo, movedHi] = silhouette(0.8f);
+    // The ink lines, 5 pixels wide on the shell's edges, cover the outermost pixels of the fill.
+    EXPECT_NEAR(litBefore, restLo, 4.0f);
+    EXPECT_NEAR(litBeforeEnd, restHi, 4.0f);
+    EXPECT_NEAR(litAfter, movedLo, 4.0f);
+    EXPECT_NEAR(litAfterEnd, movedHi, 4.0f);
+    // The outline went with it: ink on both sides of the moved quad.
+    EXPECT_LT(inkAfter, litAfter);
+    EXPECT_GT(inkAfterEnd, litAfterEnd);
+    EXPECT_GT(inkAfter, litBefore);
+}
+
+TEST_F(CelShadingPicture, VillageCorner)
+{
+    // Not a measurement: the look as a whole, for people to judge. A snow terrace with the lamp's
+    // pool of light at the origin, a coloured box and a sphere on it, seen from the player camera.
+    auto slab = std::make_shared<Geometry>(glm::mat4(1.0f), makeBox(100.0f, 2.0f, 100.0f), snow());
+    slab->setPosition(0.0f, -2.0f, 0.0f);
+    auto block = std::make_shared<Geometry>(glm::mat4(1.0f), makeBox(1.6f, 1.6f, 1.6f), coloured({0.55f, 0.35f, 0.2f}));
+    block->setPosition(-1.8f, -0.2f, 0.5f);
+    block->setRotation(0.6f, glm::vec3(0.0f, 1.0f, 0.0f));
+    auto ball = std::make_shared<Geometry>(glm::mat4(1.0f), makeIcosphere(4), coloured({0.9f, 0.2f, 0.2f}));
+    ball->setPosition(1.6f, 0.0f, 0.0f);
+    aim(0.35f, 0.35f, 8.0f, glm::vec3(0.0f, 0.5f, 0.0f));
+    const std::vector<Rgba> pixels = render("cel-village.png", [&] {
+        slab->draw(false, false, 0.0f);
+        block->draw(true, false, 0.0f);
+        ball->draw(true, false, 0.0f);
+    });
+    EXPECT_TRUE(isSky(at(pixels, 128, 250)));
+}
