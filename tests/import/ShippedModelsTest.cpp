@@ -1,0 +1,326 @@
+// Every model the game ships, imported with the game's code: structure, skeletons, sizes. Also
+// leaves a picture of each (drawn with the game's two passes) in the temporary directory.
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <assimp/cimport.h>
+#include <assimp/scene.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+#include "ImportTestSupport.h"
+#include "app/AppContext.h"
+#include "effects/SharedShaders.h"
+#include "render/Animation.h"
+#include "render/Geometry.h"
+#include "render/ModelImport.h"
+#include "render/Shader.h"
+#include "tests/support/CaptureStdout.h"
+#include "tests/support/GlTest.h"
+
+namespace {
+
+struct ShippedModel {
+    const char* file;
+    bool skinned;
+};
+
+const ShippedModel kShippedModels[] = {
+    {"castle.dae", false},
+    {"house.dae", false},
+    {"tree_cardboard.dae", false},
+    {"hase.dae", true},
+    {"lumox_withhat_cardboard.dae", true},
+    {"santa_cardboard.dae", false},
+    {"santa_cardboard_withhat.dae", false},
+    {"chrismashat_cardboard.dae", false},
+    {"snowman_cardboard.dae", false},
+    {"snowball.dae", false},
+    {"signcastle.dae", false},
+};
+
+std::string modelPath(const char* file)
+{
+    return std::string(kModelDirectory) + file;
+}
+
+class ShippedModelsTest : public GlTest, public ::testing::WithParamInterface<ShippedModel> {
+protected:
+    void SetUp() override
+    {
+        GlTest::SetUp();
+        if (!cellShader)
+            createSharedShaders();
+        const std::string path = modelPath(GetParam().file);
+        ASSERT_TRUE(std::filesystem::exists(path)) << path << " is not there";
+        CaptureStdout capture;
+        model = importModel(path);
+        trace = splitLines(capture.text());
+    }
+
+    std::shared_ptr<Geometry> model;
+    std::vector<std::string> trace;
+};
+
+// Walks the Assimp scene the way the importer reads it.
+void forEachNode(const aiNode* node, int depth, const std::function<void(const aiNode*, int)>& visit)
+{
+    visit(node, depth);
+    for (unsigned i = 0; i < node->mNumChildren; ++i)
+        forEachNode(node->mChildren[i], depth + 1, visit);
+}
+
+TEST_P(ShippedModelsTest, ImportsCleanlyWithEveryMeshOnATopLevelNode)
+{
+    for (const std::string& line : trace) {
+        EXPECT_EQ(line.find("Cannot import"), std::string::npos) << line;
+        EXPECT_EQ(line.find("TOO MANY BONEWEIGHTS"), std::string::npos) << line;
+        EXPECT_EQ(line.find("bones;"), std::string::npos) << line;
+    }
+    ASSERT_FALSE(model->children.empty());
+    for (const auto& child : model->children) {
+        EXPECT_GT(child->indexCount, 0u);
+        EXPECT_TRUE(child->material);
+    }
+
+    // Meshes below the top level would be silently left out of the game.
+    const aiScene* scene = aiImportFile(modelPath(GetParam().file).c_str(), kModelPostProcessFlags);
+    ASSERT_NE(scene, nullptr);
+    forEachNode(scene->mRootNode, 0, [](const aiNode* node, int depth) {
+        if (depth != 1) {
+            EXPECT_EQ(node->mNumMeshes, 0u) << node->mName.C_Str() << " at depth " << depth << " has meshes";
+        }
+    });
+    aiReleaseImport(scene);
+    EXPECT_TRUE(takeGlErrors().empty());
+}
+
+TEST_P(ShippedModelsTest, SkeletonMatchesTheKindOfModel)
+{
+    std::vector<const Geometry*> skinned;
+    for (const auto& child : model->children) {
+        EXPECT_EQ(child->hasBones, !child->bones.empty());
+        if (child->hasBones)
+            skinned.push_back(child.get());
+    }
+    if (!GetParam().skinned) {
+        EXPECT_TRUE(skinned.empty()) << "a static model with bones";
+        return;
+    }
+
+    ASSERT_FALSE(skinned.empty());
+    ASSERT_EQ(model->animations.size(), 1u);
+    const Animation& animation = model->animations[0];
+    EXPECT_GT(animation.duration, 0.0);
+    EXPECT_GT(animation.ticksPerSecond, 0.0);
+    for (const Geometry* geometry : skinned) {
+        ASSERT_NE(geometry->rootBone, nullptr) << "findSkeletonRoot found no bone";
+        EXPECT_LE(geometry->bones.size(), kMaxBones);
+        EXPECT_EQ(geometry->boneTransforms.size(), geometry->bones.size());
+
+        // The walk reaches every bone, and every bone has a channel with both kinds of keys;
+        // otherwise parts of the mesh would stand still in their rest pose.
+        std::vector<const BoneNode*> reached;
+        std::function<void(const BoneNode*)> walk = [&](const BoneNode* bone) {
+            reached.push_back(bone);
+            for (const BoneNode* child : bone->children)
+                walk(child);
+        };
+        walk(geometry->rootBone);
+        EXPECT_EQ(reached.size(), geometry->bones.size()) << "bones out of reach of the root bone";
+
+        int movingBones = 0;
+        for (const auto& [name, bone] : geometry->bones) {
+            const auto channel = animation.channels.find(name);
+            ASSERT_NE(channel, animation.channels.end()) << name << " has no channel";
+            const Channel& keys = channel->second;
+            EXPECT_FALSE(keys.positionKeys.empty()) << name;
+            EXPECT_FALSE(keys.rotationKeys.empty()) << name;
+            bool moves = false;
+            for (const RotationKey& key : keys.rotationKeys)
+                moves = moves || std::fabs(std::fabs(glm::dot(key.value, keys.rotationKeys[0].value)) - 1.0f) > 1e-4f;
+            for (const PositionKey& key : keys.positionKeys)
+                moves = moves || glm::length(key.value - keys.positionKeys[0].value) > 1e-4f;
+            if (moves) {
+                ++movingBones;
+                EXPECT_GE(std::max(keys.positionKeys.size(), keys.rotationKeys.size()), 3u)
+                    << name << " moves with too few keys";
+            }
+        }
+        EXPECT_GE(movingBones, 2) << "the animation hardly moves anything";
+
+        // At most four influences per vertex (the buffer has four slots); the weights of every
+        // vertex sum to 1 over bones that exist.
+        const std::vector<glm::ivec4> ids = readBuffer<glm::ivec4>(geometry->boneIdBuffer);
+        const std::vector<glm::vec4> weights = readBuffer<glm::vec4>(geometry->boneWeightBuffer);
+        ASSERT_EQ(ids.size(), weights.size());
+        ASSERT_EQ(ids.size(), readBuffer<glm::vec3>(geometry->positionBuffer).size());
+        size_t badVertices = 0;
+        for (size_t v = 0; v < ids.size(); ++v) {
+            const float sum = weights[v].x + weights[v].y + weights[v].z + weights[v].w;
+            bool idsInRange = true;
+            for (int slot = 0; slot < 4; ++slot)
+                idsInRange = idsInRange && ids[v][slot] >= 0 &&
+                             ids[v][slot] < static_cast<int>(geometry->boneTransforms.size());
+            if (std::fabs(sum - 1.0f) > 1e-3f || !idsInRange)
+                ++badVertices;
+        }
+        EXPECT_EQ(badVertices, 0u) << "of " << ids.size() << " vertices";
+    }
+}
+
+// The posed mesh at several times keeps about the size of its rest pose: a skeleton that does not
+// fit its mesh (wrong offsets, a lost armature transform) tears or collapses it.
+TEST_P(ShippedModelsTest, AnimatedPoseKeepsTheRestShape)
+{
+    if (!GetParam().skinned)
+        GTEST_SKIP() << "static model";
+    for (const auto& child : model->children) {
+        if (!child->hasBones)
+            continue;
+        const std::vector<glm::vec3> positions = readBuffer<glm::vec3>(child->positionBuffer);
+        const std::vector<glm::ivec4> ids = readBuffer<glm::ivec4>(child->boneIdBuffer);
+        const std::vector<glm::vec4> weights = readBuffer<glm::vec4>(child->boneWeightBuffer);
+        Box rest;
+        for (const glm::vec3& p : positions) {
+            rest.min = glm::min(rest.min, p);
+            rest.max = glm::max(rest.max, p);
+        }
+        const float restDiagonal = glm::length(rest.size());
+        const glm::vec3 restCentre = (rest.min + rest.max) * 0.5f;
+        for (float clockMs : {0.0f, 137.0f, 401.0f, 777.0f, 1234.0f}) {
+            child->animationClock = clockMs;
+            animateSkeleton(*child, false, 0.0f, *cellShader);
+            Box posed;
+            for (size_t v = 0; v < positions.size(); ++v) {
+                glm::mat4 skin(0.0f);
+                for (int slot = 0; slot < 4; ++slot)
+                    skin += child->boneTransforms[ids[v][slot]] * weights[v][slot];
+                const glm::vec3 q = glm::vec3(skin * glm::vec4(positions[v], 1.0f));
+                posed.min = glm::min(posed.min, q);
+                posed.max = glm::max(posed.max, q);
+            }
+            const float posedDiagonal = glm::length(posed.size());
+            EXPECT_GT(posedDiagonal, 0.7f * restDiagonal) << "at " << clockMs << " ms";
+            EXPECT_LT(posedDiagonal, 1.4f * restDiagonal) << "at " << clockMs << " ms";
+            EXPECT_LT(glm::length((posed.min + posed.max) * 0.5f - restCentre), 0.3f * restDiagonal)
+                << "at " << clockMs << " ms";
+        }
+    }
+}
+
+// Sizes in world axes after the Z-up correction, with 10 % tolerance.
+struct ExpectedSize {
+    const char* file;
+    glm::vec3 size;     // x, y, z; a component of 0 is not checked
+    bool horizontalAnyOrder; // x and z may be swapped (the model's facing is free)
+};
+
+const ExpectedSize kExpectedSizes[] = {
+    {"castle.dae", {43.0f, 35.0f, 43.0f}, false},
+    {"house.dae", {8.2f, 12.0f, 8.2f}, false},
+    {"tree_cardboard.dae", {15.0f, 28.0f, 15.0f}, false},
+    {"santa_cardboard.dae", {8.0f, 12.0f, 4.0f}, true},
+    {"santa_cardboard_withhat.dae", {8.0f, 0.0f, 4.0f}, true},
+};
+
+TEST_P(ShippedModelsTest, HasItsSizeInWorldAxes)
+{
+    const Box box = worldBox(*model);
+    ASSERT_FALSE(box.empty());
+    const glm::vec3 size = box.size();
+    const std::string file = GetParam().file;
+    std::printf("%s: %.2f x %.2f x %.2f, y from %.2f to %.2f\n", GetParam().file, size.x, size.y, size.z, box.min.y,
+                box.max.y);
+
+    const auto within = [](float actual, float expected) { return std::fabs(actual - expected) <= 0.1f * expected; };
+    for (const ExpectedSize& expected : kExpectedSizes) {
+        if (file != expected.file)
+            continue;
+        glm::vec3 actual = size;
+        if (expected.horizontalAnyOrder && (actual.x < actual.z) != (expected.size.x < expected.size.z))
+            std::swap(actual.x, actual.z);
+        for (int axis = 0; axis < 3; ++axis) {
+            if (expected.size[axis] > 0.0f) {
+                EXPECT_TRUE(within(actual[axis], expected.size[axis]))
+                    << "axis " << axis << ": " << actual[axis] << " instead of " << expected.size[axis];
+            }
+        }
+    }
+    if (file == "castle.dae") {
+        // Platform and tower are centred on the castle's position, like its two collision boxes:
+        // the platform top 1.5 above it, the tower from 17.5 below to 17.5 above.
+        EXPECT_NEAR(box.max.y, 17.5f, 1.75f);
+        EXPECT_NEAR(box.min.y, -17.5f, 1.75f);
+        EXPECT_NEAR(box.min.x + box.max.x, 0.0f, 2.0f);
+        EXPECT_NEAR(box.min.z + box.max.z, 0.0f, 2.0f);
+    }
+    if (file == "santa_cardboard.dae") {
+        // Santa stands on his position (the castle platform top).
+        EXPECT_NEAR(box.min.y, 0.0f, 0.6f);
+    }
+    if (file == "chrismashat_cardboard.dae") {
+        const float largest = std::max({size.x, size.y, size.z});
+        EXPECT_TRUE(within(largest, 1.0f)) << "hat " << largest;
+    }
+}
+
+// A picture of the model drawn by the game's own two passes, for a person to look at.
+TEST_P(ShippedModelsTest, DrawsAPicture)
+{
+    AppContext drawContext;
+    drawContext.frustumCulling = false;
+    AppContext* savedContext = appContext;
+    appContext = &drawContext;
+
+    const Box box = worldBox(*model);
+    const glm::vec3 centre = (box.min + box.max) * 0.5f;
+    const float radius = 0.5f * glm::length(box.size());
+    const glm::vec3 eye = centre + glm::normalize(glm::vec3(0.6f, 0.45f, 1.0f)) * radius * 2.6f;
+    const glm::mat4 viewProj = glm::perspective(glm::radians(45.0f), 1.0f, radius * 0.1f, radius * 10.0f) *
+                               glm::lookAt(eye, centre, glm::vec3(0.0f, 1.0f, 0.0f));
+    for (Shader* shader : {cellShader.get(), colorShader.get()}) {
+        shader->use();
+        shader->setUniform("viewProjMatrix", viewProj);
+        shader->setUniform("camera_world", eye);
+    }
+    cellShader->use();
+    cellShader->setUniform("dl_direction[0]", glm::vec3(-0.4f, -1.0f, -0.6f));
+    cellShader->setUniform("dl_color[0]", glm::vec3(1.0f));
+    cellShader->setUniform("dl_count", 1);
+    cellShader->setUniform("pl_count", 0);
+    cellShader->setUniform("sl_count", 0);
+
+    glViewport(0, 0, kGlTestWidth, kGlTestHeight);
+    glClearColor(0.55f, 0.7f, 0.9f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    model->draw(true, true, 300.0f);
+    const std::vector<Rgba> pixels = readPixels();
+    appContext = savedContext;
+
+    // The corner shows the clear colour.
+    const Rgba background = pixels[0];
+    size_t covered = 0;
+    for (const Rgba& p : pixels)
+        covered += (p.r != background.r || p.g != background.g || p.b != background.b) ? 1 : 0;
+    EXPECT_GT(covered, pixels.size() / 50) << "the model hardly shows";
+    const std::filesystem::path directory = std::filesystem::temp_directory_path() / "kesto-models";
+    std::filesystem::create_directories(directory);
+    const std::string name = std::filesystem::path(GetParam().file).stem().string() + ".png";
+    EXPECT_TRUE(savePng((directory / name).string(), pixels));
+    EXPECT_TRUE(takeGlErrors().empty());
+}
+
+std::string modelName(const ::testing::TestParamInfo<ShippedModel>& info)
+{
+    return std::filesystem::path(info.param.file).stem().string();
+}
+
+INSTANTIATE_TEST_SUITE_P(Assets, ShippedModelsTest, ::testing::ValuesIn(kShippedModels), modelName);
+
+} // namespace
