@@ -429,3 +429,33 @@ TEST_F(CelShadingPicture, VillageCorner)
     });
     EXPECT_TRUE(isSky(at(pixels, 128, 250)));
 }
+
+TEST_F(CelShadingPicture, WireframeShowsFivePixelLinesAndNoInk)
+{
+    auto box = std::make_shared<Geometry>(glm::mat4(1.0f), makeBox(2.0f, 2.0f, 2.0f), coloured({0.95f, 0.55f, 0.25f}));
+    aim(0.5f, 0.45f, 7.0f, glm::vec3(0.0f));
+    appContext->wireframe = true;
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE); // as the debug key leaves it
+    const std::vector<Rgba> pixels = render("cel-wireframe.png", [&] { box->draw(true, false, 0.0f); });
+
+    int ink = 0;
+    for (const Rgba& p : pixels)
+        ink += isInk(p);
+    EXPECT_EQ(ink, 0) << "no outline pass in wireframe";
+    // Across the middle row: every run of line pixels is about 5 wide, with sky between.
+    std::vector<int> runs;
+    int run = 0;
+    for (int x = 0; x < kGlTestWidth; ++x) {
+        if (!isSky(at(pixels, x, kGlTestHeight / 2))) {
+            ++run;
+        } else if (run > 0) {
+            runs.push_back(run);
+            run = 0;
+        }
+    }
+    ASSERT_GE(runs.size(), 2u);
+    for (int width : runs) {
+        EXPECT_GE(width, 4);
+        EXPECT_LE(width, 9);
+    }
+}
