@@ -16,7 +16,7 @@ constexpr float kBoxDensity = 10.0f;
 // Box against box gives the full face contact, as on the snow blocks.
 const btVector3 kGroundHalfExtents(4096.0f, 64.0f, 4096.0f);
 constexpr PhysicsMaterial kMaterial{0.3f, 0.3f, 0.1f};
-// A rigid body's angular damping unless told otherwise, as in the engine the game was tuned on.
+// A little angular damping, so that a spinning box settles.
 constexpr float kAngularDamping = 0.05f;
 
 const PhysicsMaterial& material()

@@ -2,8 +2,8 @@
 // The game's rigid-body world. Game code sees only this header; the engine behind it
 // (Bullet) stays inside physics/.
 //
-// Every shape is a box except the ground plane y = 0. Poses are a position and, in this
-// game, always the identity rotation.
+// Every shape is a box; the ground plane y = 0 is the top face of a slab far wider than the
+// level. Poses are a position and, in this game, always the identity rotation.
 
 #include <cstddef>
 #include <list>
