@@ -1,0 +1,250 @@
+#include "app/Frame.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "app/AppContext.h"
+#include "app/Input.h"
+#include "app/MainLoop.h"
+#include "effects/Frustum.h"
+#include "effects/Hud.h"
+#include "effects/ParticleSystem.h"
+#include "effects/SharedShaders.h"
+#include "game/GameObject.h"
+#include "game/Level.h"
+#include "game/Lumox.h"
+#include "game/Santa.h"
+#include "game/Santahat.h"
+#include "physics/Physics.h"
+#include "render/Camera.h"
+#include "render/DirectionalLight.h"
+#include "render/Geometry.h"
+#include "render/PointLight.h"
+#include "render/Shader.h"
+
+bool gameOver = false;
+bool gameWon = false;
+
+float fpsAccumulatorMs = 0.0f;
+float frameCounter = 0.0f;
+float shownFps = 0.0f;
+float shownFrameTimeMs = 0.0f;
+float goalTimerMs = 0.0f;
+
+double cursorX = 0.0;
+double cursorY = 0.0;
+void (*readCursor)(GLFWwindow* window, double* x, double* y) = glfwGetCursorPos;
+
+namespace {
+
+constexpr glm::vec3 kSkyColor{0.3f, 0.35f, 1.0f};
+constexpr glm::vec3 kHudColor{0.1f, 0.0f, 0.0f};
+constexpr float kHalfTurn = 3.1415927f;
+constexpr float kQuarterTurn = 1.5707964f;
+// The vertical in model space (models are authored Z-up and stood upright by the importer).
+constexpr glm::vec3 kModelVertical{0.0f, 0.0f, -1.0f};
+constexpr glm::vec3 kSnowAbovePlayer{0.0f, 100.0f, 0.0f};
+constexpr glm::vec3 kRestartPosition{0.0f, 18.0f, 0.0f};
+
+// With the cursor captured its position is unbounded; keep the truncation defined.
+int truncateCursor(double value)
+{
+    if (!(value > static_cast<double>(INT_MIN)))
+        return INT_MIN;
+    if (!(value < static_cast<double>(INT_MAX)))
+        return INT_MAX;
+    return static_cast<int>(value);
+}
+
+glm::vec3 rotateAbout(const glm::vec3& v, float angle, const glm::vec3& axis)
+{
+    return glm::vec3(glm::rotate(glm::mat4(1.0f), angle, axis) * glm::vec4(v, 0.0f));
+}
+
+void clearFrame() // R1
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Set after the clear: the very first frame still shows the start-up white.
+    glClearColor(kSkyColor.r, kSkyColor.g, kSkyColor.b, 1.0f);
+}
+
+void updateActiveCamera() // R2
+{
+    readCursor(appContext->window, &cursorX, &cursorY);
+    activeCamera->update(orbitDistance, truncateCursor(cursorX), truncateCursor(cursorY), leftMouseDown,
+                         rightMouseDown);
+}
+
+// R3: the culling frustum always follows the player camera, also while the debug camera is on.
+void updateCullingFrustum()
+{
+    const float yaw = playerCamera->yaw;
+    const float pitch = playerCamera->pitch;
+    const glm::vec3 f(std::cos(-yaw) * 0.0f - std::sin(-yaw) * 1.0f, 0.0f,
+                      std::cos(-yaw) * -1.0f - std::sin(-yaw) * 0.0f);
+    const float c = std::cos(kQuarterTurn);
+    const float s = std::sin(kQuarterTurn);
+    const glm::vec3 a(f.x * c + f.z * s, 0.0f, f.z * c - f.x * s);
+    const glm::vec3 front = glm::normalize(rotateAbout(f, pitch, a));
+    const glm::vec3 up = glm::normalize(rotateAbout(front, -kQuarterTurn, a));
+    const glm::vec3 eye = playerCamera->position;
+    cullingFrustum->setView(eye, eye + front, up);
+}
+
+void uploadLights() // R5
+{
+    activeCamera->uploadData(*cellShader);
+    activeCamera->uploadData(*colorShader);
+    sun->uploadData(*cellShader);
+    lamp->uploadData(*cellShader);
+    cellShader->use();
+    cellShader->setUniform("dl_count", 1);
+    cellShader->setUniform("pl_count", 1);
+    cellShader->setUniform("sl_count", 0);
+}
+
+void pickUpHat(Lumox& player)
+{
+    const auto hat = findObject("Santahat");
+    if (hat && isInContact(player.getActor(), hat->getActor())) {
+        hat->active = false;
+        player.hasHat = true;
+    }
+}
+
+void drawSnow(Lumox& player) // R8
+{
+    particleSystem->spawnPosition = player.getPosition() + kSnowAbovePlayer;
+    particleSystem->update(deltaTimeMs);
+    particleSystem->draw();
+}
+
+void drawHudTexts() // H3, H4, H5
+{
+    renderText(fpsText(shownFps), -0.1f, 0.9f, 0.006f, kHudColor);
+    if (appContext->showFrameTime)
+        renderText(frameTimeText(shownFrameTimeMs), 0.35f, 0.9f, 0.006f, kHudColor);
+    goalTimerMs += deltaTimeMs;
+    if (goalTimerMs <= kGoalShownMs)
+        renderText("Bring Santa his hat!", -0.7f, -0.5f, 0.01f, kHudColor);
+}
+
+void applyLoseRule(Lumox& player)
+{
+    gameOver = gameOver || isInContact(player.getActor(), groundPlane) || player.lives <= 0.0f;
+}
+
+void restartIfRequested(Lumox& player)
+{
+    if (!restartRequested)
+        return;
+    gameOver = false;
+    if (!findObject("Santahat")) {
+        auto hat = std::make_shared<Santahat>();
+        hat->setPosition(kSantahatStartPosition);
+        hat->setName("Santahat");
+        addObject(hat);
+    }
+    player.restart();
+    restartRequested = false;
+}
+
+void applyWinRule(Lumox& player)
+{
+    const float d = glm::length(findObject("Santa")->getPosition() - findObject("Lumox")->getPosition());
+    if (d <= kWinDistance)
+        gameWon = gameWon || player.hasHat;
+}
+
+// Lumox turns with the camera (a half turn off, so it shows its back), and the keys walk
+// relative to the camera. Both freeze while the debug camera is in use.
+void followCamera(Lumox& player)
+{
+    if (freeCamera)
+        return;
+    const float yaw = activeCamera->yaw;
+    player.getModel()->setRotation(yaw - kHalfTurn, kModelVertical);
+    walkBack = glm::vec3(std::cos(yaw + kQuarterTurn), 0.0f, std::sin(yaw + kQuarterTurn));
+    walkRight = glm::vec3(std::cos(yaw), 0.0f, std::sin(yaw));
+}
+
+void presentFrame() // R10
+{
+    pollEvents();
+    glfwSwapBuffers(appContext->window);
+}
+
+} // namespace
+
+void countFrame(float deltaMs)
+{
+    fpsAccumulatorMs += deltaMs;
+    frameCounter += 1.0f;
+    if (fpsAccumulatorMs >= 1000.0f) {
+        shownFps = frameCounter;
+        frameCounter = 0.0f;
+        shownFrameTimeMs = deltaMs;
+        fpsAccumulatorMs -= 1000.0f;
+    }
+}
+
+std::string fpsText(float fps)
+{
+    return "fps:" + std::to_string(static_cast<int>(fps));
+}
+
+std::string frameTimeText(float frameTimeMs)
+{
+    char digits[64];
+    std::snprintf(digits, sizeof digits, "%.0f", static_cast<double>(frameTimeMs));
+    std::string text = digits;
+    // Compared unrounded: 9.6 rounds to 10 yet still gets the first zero.
+    if (frameTimeMs < 9.5f)
+        text = "0" + text;
+    if (frameTimeMs < 99.5f)
+        text = "0" + text;
+    return "ft:" + text + "ms";
+}
+
+void runFrame()
+{
+    clearFrame();
+    updateActiveCamera();
+    updateCullingFrustum();
+    activeCamera->uploadData(*spriteShader); // R4
+
+    const auto player = std::static_pointer_cast<Lumox>(findObject("Lumox"));
+    player->animate = playerMoving;
+    const auto santa = std::static_pointer_cast<Santa>(findObject("Santa"));
+
+    uploadLights();
+    particleSystem->setCamera(*activeCamera); // R6
+    pickUpHat(*player);
+    signModel->draw(true, false, 0.0f); // R7
+    countFrame(deltaTimeMs);             // H1
+    drawSceneObjects(deltaTimeMs);
+    drawSnow(*player);
+    drawHearts(player->lives); // H2
+    if (activeCamera == debugCamera)
+        cullingFrustum->drawView(*activeCamera); // R9
+    drawHudTexts();
+
+    applyLoseRule(*player);
+    restartIfRequested(*player);
+    applyWinRule(*player);
+    if (gameOver)
+        renderText("Gameover", -0.3f, 0.0f, 0.01f, kHudColor); // H6
+    if (gameWon) {
+        renderText("You won", -0.3f, 0.0f, 0.01f, kHudColor); // H7
+        player->hasHat = false;
+        santa->hasHat = true;
+    }
+    followCamera(*player);
+    presentFrame();
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Keyboard and mouse, in two stages: the GLFW callbacks (run inside the event poll at the end
+// of a frame) only record state; handleInput, at the start of the next frame, acts on it.
+
+#include <array>
+
+#include <glm/vec3.hpp>
+
+struct GLFWwindow;
+
+// GLFW's key codes run from 0 to GLFW_KEY_LAST (348).
+inline constexpr int kKeyCount = 349;
+
+extern std::array<bool, kKeyCount> keysDown;    // held
+extern std::array<bool, kKeyCount> keysPressed; // pressed and not yet consumed by handleInput
+extern std::array<bool, kKeyCount> keysLatched; // pressed once and not yet released
+extern bool leftMouseDown;                      // rotates the active camera
+extern bool rightMouseDown;                     // pans the active camera
+extern float orbitDistance;                     // camera distance from its target
+extern bool freeCamera;                         // debug view: keys move freeCameraPoint
+extern glm::vec3 freeCameraPoint;               // the debug camera's target
+extern glm::vec3 walkBack;                      // horizontal, opposite to the view direction
+extern glm::vec3 walkRight;                     // horizontal, the camera's right
+extern bool playerMoving;                       // this frame's input made the player walk
+extern bool restartRequested;                   // F5, consumed by the frame pass
+
+// Walking speed in units per second (the body velocity is per second).
+inline constexpr float kWalkSpeed = 7.5f;
+inline constexpr float kJumpSpeed = 12.0f;
+// Taken off each horizontal velocity component per frame on the ground with no key held.
+inline constexpr double kBrakeStep = 0.1;
+// Debug camera point speed, units per millisecond.
+inline constexpr float kFreeCameraSpeed = 0.02f;
+inline constexpr float kScrollStep = 0.5f;
+
+void keyCallback(GLFWwindow* window, int key, int scancode, int action, int mods);
+void mouseButtonCallback(GLFWwindow* window, int button, int action, int mods);
+void scrollCallback(GLFWwindow* window, double xOffset, double yOffset);
+
+// Once per frame before the frame pass; deltaMs is this frame's time in milliseconds.
+void handleInput(GLFWwindow* window, float deltaMs);

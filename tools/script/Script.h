@@ -1,0 +1,43 @@
+#pragma once
+// The kesto-script language: one command per line, '#' starts a comment. The whole script is
+// read and checked before the game starts, so a mistake costs no level load.
+
+#include <istream>
+#include <string>
+#include <vector>
+
+struct ScriptCommand {
+    enum class Kind {
+        FrameTime,  // frametime MS
+        Run,        // run N
+        Press,      // press KEY
+        Release,    // release KEY
+        Cursor,     // cursor X Y
+        Button,     // button left|right press|release
+        Scroll,     // scroll DY
+        Teleport,   // teleport X Y Z
+        State,      // state
+        Screenshot, // screenshot FILE
+        Quit,       // quit
+        Lives,      // lives L
+        Find,       // find NAME
+        GlErrors,   // glerrors
+    };
+
+    Kind kind = Kind::State;
+    int line = 0;            // 1-based, for messages
+    double values[3] = {};   // frametime, cursor, scroll, teleport, lives
+    long count = 0;          // run: passes
+    int code = 0;            // press/release: GLFW key; button: GLFW mouse button
+    int action = 0;          // button: GLFW_PRESS or GLFW_RELEASE
+    std::string text;        // screenshot: file; find: name
+    bool captureLastFrame = false; // run: a screenshot follows before the next run
+};
+
+inline constexpr double kDefaultFrameTimeMs = 16.666667;
+
+// Parses the whole script. On a malformed line returns false with error naming the line.
+bool parseScript(std::istream& in, std::vector<ScriptCommand>& commands, std::string& error);
+
+// GLFW key code for a key name without its "GLFW_KEY_" prefix ("W", "SPACE", "F5", "9"), or -1.
+int keyCodeForName(const std::string& name);

@@ -1,0 +1,273 @@
+#include "tools/script/ScriptRunner.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
+#include "app/AppContext.h"
+#include "app/Frame.h"
+#include "app/MainLoop.h"
+#include "game/GameObject.h"
+#include "game/Lumox.h"
+#include "game/Santa.h"
+#include "game/Snowball.h"
+#include "physics/Physics.h"
+#include "render/Camera.h"
+
+namespace {
+
+// Scripted input, delivered at the end of a frame like real events.
+struct Event {
+    enum class Kind { Key, Button, Scroll, Cursor } kind;
+    int code = 0;
+    int action = 0;
+    double x = 0.0;
+    double y = 0.0;
+};
+
+struct RunnerState {
+    double frameTimeMs = kDefaultFrameTimeMs;
+    double clockSeconds = 0.0;
+    double cursorX = 0.0;
+    double cursorY = 0.0;
+    std::vector<Event> queue;
+    long frames = 0;
+    bool captureThisFrame = false;
+    std::vector<std::uint8_t> lastFrame; // RGBA, bottom row first
+    int lastFrameWidth = 0;
+    int lastFrameHeight = 0;
+    long glErrors = 0;
+};
+
+RunnerState runner;
+
+double scriptedClock()
+{
+    runner.clockSeconds += runner.frameTimeMs / 1000.0;
+    return runner.clockSeconds;
+}
+
+void scriptedCursor(GLFWwindow*, double* x, double* y)
+{
+    *x = runner.cursorX;
+    *y = runner.cursorY;
+}
+
+void captureBackBuffer()
+{
+    const int width = appContext->width;
+    const int height = appContext->height;
+    runner.lastFrame.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, runner.lastFrame.data());
+    runner.lastFrameWidth = width;
+    runner.lastFrameHeight = height;
+}
+
+// Runs where the frame pass polls events, just before the swap: the frame is complete, so
+// this is also where a screenshot reads it back.
+void scriptedPoll()
+{
+    glfwPollEvents();
+    if (runner.captureThisFrame)
+        captureBackBuffer();
+
+    GLFWwindow* window = appContext->window;
+    // The callbacks the game registered, fetched back from GLFW.
+    const GLFWkeyfun keyFun = glfwSetKeyCallback(window, nullptr);
+    glfwSetKeyCallback(window, keyFun);
+    const GLFWmousebuttonfun buttonFun = glfwSetMouseButtonCallback(window, nullptr);
+    glfwSetMouseButtonCallback(window, buttonFun);
+    const GLFWscrollfun scrollFun = glfwSetScrollCallback(window, nullptr);
+    glfwSetScrollCallback(window, scrollFun);
+
+    for (const Event& event : runner.queue) {
+        switch (event.kind) {
+        case Event::Kind::Key:
+            if (keyFun)
+                keyFun(window, event.code, 0, event.action, 0);
+            break;
+        case Event::Kind::Button:
+            if (buttonFun)
+                buttonFun(window, event.code, event.action, 0);
+            break;
+        case Event::Kind::Scroll:
+            if (scrollFun)
+                scrollFun(window, 0.0, event.y);
+            break;
+        case Event::Kind::Cursor:
+            runner.cursorX = event.x;
+            runner.cursorY = event.y;
+            break;
+        }
+    }
+    runner.queue.clear();
+}
+
+void GLAPIENTRY countGlError(GLenum, GLenum type, GLuint, GLenum severity, GLsizei, const GLchar* message,
+                             const void*)
+{
+    if (type != GL_DEBUG_TYPE_ERROR && severity != GL_DEBUG_SEVERITY_HIGH)
+        return;
+    // The first few are worth reading; a flood of the same one is not.
+    if (runner.glErrors < 10)
+        std::printf("GL error: %s\n", message);
+    ++runner.glErrors;
+}
+
+std::shared_ptr<Lumox> player()
+{
+    return std::dynamic_pointer_cast<Lumox>(findObject("Lumox"));
+}
+
+void printState()
+{
+    const auto lumox = player();
+    const glm::vec3 pos = lumox->getPosition();
+    const glm::vec3 vel = lumox->body->getLinearVelocity();
+    const auto santa = std::dynamic_pointer_cast<Santa>(findObject("Santa"));
+    long snowballs = 0;
+    for (const auto& object : sceneObjects) {
+        if (dynamic_cast<Snowball*>(object.get()))
+            ++snowballs;
+    }
+    std::printf("state frame=%ld pos=%.3f,%.3f,%.3f vel=%.3f,%.3f,%.3f lives=%.3f hasHat=%d gameOver=%d "
+                "gameWon=%d santaHat=%d hat=%d objects=%zu snowballs=%ld bodies=%zu yaw=%.3f\n",
+                runner.frames, pos.x, pos.y, pos.z, vel.x, vel.y, vel.z, lumox->lives, lumox->hasHat ? 1 : 0,
+                gameOver ? 1 : 0, gameWon ? 1 : 0, santa && santa->hasHat ? 1 : 0, findObject("Santahat") ? 1 : 0,
+                sceneObjects.size(), snowballs, physicsScene->actorCount(), activeCamera->yaw);
+}
+
+void printFind(const std::string& name)
+{
+    long index = 0;
+    for (const auto& object : sceneObjects) {
+        if (object->name == name) {
+            const glm::vec3 p = object->getPosition();
+            std::printf("find %s index=%ld pos=%.3f,%.3f,%.3f\n", name.c_str(), index, p.x, p.y, p.z);
+            return;
+        }
+        ++index;
+    }
+    std::printf("find %s none\n", name.c_str());
+}
+
+void teleport(const glm::vec3& centre)
+{
+    RigidDynamic* body = player()->body;
+    Transform pose;
+    pose.p = centre;
+    body->setGlobalPose(pose, true);
+    body->setLinearVelocity(glm::vec3(0.0f), true);
+}
+
+std::string shellQuoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
+void saveScreenshot(const ScriptCommand& command)
+{
+    if (runner.lastFrame.empty()) {
+        std::printf("screenshot %s: no frame presented yet (line %d)\n", command.text.c_str(), command.line);
+        return;
+    }
+    const std::string convert = "/usr/bin/convert -size " + std::to_string(runner.lastFrameWidth) + "x" +
+                                std::to_string(runner.lastFrameHeight) + " -depth 8 rgba:- -flip " +
+                                shellQuoted(command.text);
+    FILE* pipe = popen(convert.c_str(), "w");
+    bool saved = false;
+    if (pipe) {
+        const std::size_t written = std::fwrite(runner.lastFrame.data(), 1, runner.lastFrame.size(), pipe);
+        saved = pclose(pipe) == 0 && written == runner.lastFrame.size();
+    }
+    std::printf(saved ? "screenshot %s\n" : "screenshot %s: could not be saved\n", command.text.c_str());
+}
+
+// Returns false once the script is done (quit).
+bool execute(const ScriptCommand& command)
+{
+    using K = ScriptCommand::Kind;
+    switch (command.kind) {
+    case K::FrameTime:
+        runner.frameTimeMs = command.values[0];
+        break;
+    case K::Run:
+        for (long i = 0; i < command.count; ++i) {
+            runner.captureThisFrame = command.captureLastFrame && i == command.count - 1;
+            if (!runLoopPass())
+                break;
+            ++runner.frames;
+        }
+        runner.captureThisFrame = false;
+        break;
+    case K::Press:
+    case K::Release:
+        runner.queue.push_back({Event::Kind::Key, command.code, command.kind == K::Press ? GLFW_PRESS : GLFW_RELEASE});
+        break;
+    case K::Button:
+        runner.queue.push_back({Event::Kind::Button, command.code, command.action});
+        break;
+    case K::Scroll:
+        runner.queue.push_back({Event::Kind::Scroll, 0, 0, 0.0, command.values[0]});
+        break;
+    case K::Cursor:
+        runner.queue.push_back({Event::Kind::Cursor, 0, 0, command.values[0], command.values[1]});
+        break;
+    case K::Teleport:
+        teleport(glm::vec3(command.values[0], command.values[1], command.values[2]));
+        break;
+    case K::State:
+        printState();
+        break;
+    case K::Screenshot:
+        saveScreenshot(command);
+        break;
+    case K::Quit:
+        return false;
+    case K::Lives:
+        player()->lives = static_cast<float>(command.values[0]);
+        break;
+    case K::Find:
+        printFind(command.text);
+        break;
+    case K::GlErrors:
+        std::printf("glerrors %ld\n", runner.glErrors);
+        break;
+    }
+    std::fflush(stdout);
+    return true;
+}
+
+} // namespace
+
+int runScript(const std::vector<ScriptCommand>& commands)
+{
+    frameClock = scriptedClock;
+    pollEvents = scriptedPoll;
+    readCursor = scriptedCursor;
+
+    if (startUp() != 0)
+        return 1;
+    glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
+    glDebugMessageCallback(countGlError, nullptr);
+
+    for (const ScriptCommand& command : commands) {
+        if (!execute(command))
+            break;
+    }
+
+    shutDown();
+    return 0;
+}

@@ -1,0 +1,10 @@
+#pragma once
+// Runs a parsed script against the real game: the same start-up, level, main loop and frame
+// pass, with the clock, the input events and the cursor taken from the script.
+
+#include <vector>
+
+#include "tools/script/Script.h"
+
+// Returns the process exit status: 0 after a normal shutdown, 1 when the game could not start.
+int runScript(const std::vector<ScriptCommand>& commands);
