@@ -44,6 +44,11 @@ const ShippedModel kShippedModels[] = {
     {"signcastle.dae", false},
 };
 
+void PrintTo(const ShippedModel& model, std::ostream* out)
+{
+    *out << model.file;
+}
+
 std::string modelPath(const char* file)
 {
     return std::string(kModelDirectory) + file;
