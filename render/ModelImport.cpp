@@ -1,4 +1,5 @@
 #include "render/ModelImport.h"
+#include "render/ImportCheck.h"
 
 #include <cmath>
 #include <cstdio>
@@ -135,8 +136,10 @@ void linkBones(BoneNode* boneNode, const aiNode* node, std::map<std::string, Bon
 
 std::shared_ptr<Geometry> importModel(const std::string& path)
 {
-    const aiScene* scene = aiImportFile(path.c_str(), kModelPostProcessFlags);
-    if (!scene)
+    const aiScene* scene = nullptr;
+    if (!importerSurvives(path, kModelPostProcessFlags))
+        std::printf("Cannot import model %s: the importer crashes on this file\n", path.c_str());
+    else if (!(scene = aiImportFile(path.c_str(), kModelPostProcessFlags)))
         std::printf("Cannot import model %s: %s\n", path.c_str(), importErrorText().c_str());
 
     auto root = std::make_shared<Geometry>();

@@ -1,0 +1,65 @@
+// libFuzzer target: arbitrary bytes as a COLLADA model, imported by the game's code into a real
+// GL context (run under Xvfb, from the repository root so the shader files resolve).
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+#include <unistd.h>
+
+#include "app/AppContext.h"
+#include "effects/SharedShaders.h"
+#include "render/Geometry.h"
+#include "render/ModelImport.h"
+
+namespace {
+std::string directory;
+unsigned inputNumber = 0;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    char pattern[] = "/tmp/kesto-fuzz-import-XXXXXX";
+    if (!mkdtemp(pattern))
+        return 1;
+    directory = pattern;
+
+    if (!glfwInit())
+        return 1;
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    GLFWwindow* window = glfwCreateWindow(64, 64, "fuzz", nullptr, nullptr);
+    if (!window)
+        return 1;
+    glfwMakeContextCurrent(window);
+    glewExperimental = GL_TRUE;
+    if (glewInit() != GLEW_OK)
+        return 1;
+    appContext = &context;
+    context.frustumCulling = false;
+    createSharedShaders();
+    // The import traces every node; keep the fuzzer's own output readable.
+    std::freopen("/dev/null", "w", stdout);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    // A new file per input: the importer's crash check keeps its verdict per file.
+    const std::string path = directory + "/" + std::to_string(inputNumber++) + ".dae";
+    if (FILE* file = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(data, 1, size, file);
+        std::fclose(file);
+    }
+    const auto model = importModel(path);
+    if (model) {
+        model->draw(true, true, 16.0f);
+        model->draw(true, true, 1000.0f);
+    }
+    std::remove(path.c_str());
+    return 0;
+}
