@@ -114,6 +114,8 @@ protected:
     void SetUp() override
     {
         GlTest::SetUp();
+        if (HasFatalFailure())
+            return; // no context: nothing below can run
         createSharedShaders();
         camera = std::make_shared<Camera>(45.0f, 1.0f, 0.1f, 500.0f);
     }

@@ -24,6 +24,8 @@ protected:
     void SetUp() override
     {
         GlTest::SetUp();
+        if (HasFatalFailure())
+            return; // no context: nothing below can run
         frustum = std::make_shared<Frustum>();
     }
     std::shared_ptr<Frustum> frustum;

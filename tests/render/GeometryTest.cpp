@@ -93,6 +93,8 @@ protected:
     void SetUp() override
     {
         GlTest::SetUp();
+        if (HasFatalFailure())
+            return; // no context: nothing below can run
         createSharedShaders();
         material = std::make_shared<Material>(cellShader, glm::vec3(0.8f, 0.3f, 0.2f));
         frustum = std::make_shared<Frustum>();
