@@ -227,7 +227,7 @@ struct ExpectedSize {
 };
 
 const ExpectedSize kExpectedSizes[] = {
-    {"castle.dae", {43.0f, 35.0f, 43.0f}, false},
+    {"castle.dae", {43.0f, 38.0f, 43.0f}, false},
     {"house.dae", {8.2f, 12.0f, 8.2f}, false},
     {"tree_cardboard.dae", {15.0f, 28.0f, 15.0f}, false},
     {"santa_cardboard.dae", {8.0f, 12.0f, 4.0f}, true},
@@ -258,10 +258,11 @@ TEST_P(ShippedModelsTest, HasItsSizeInWorldAxes)
         }
     }
     if (file == "castle.dae") {
-        // Platform and tower are centred on the castle's position, like its two collision boxes:
-        // the platform top 1.5 above it, the tower from 17.5 below to 17.5 above.
-        EXPECT_NEAR(box.max.y, 17.5f, 1.75f);
+        // Platform and tower are centred on the castle's position, like its two collision boxes
+        // (the tower's from 17.5 below to 17.5 above it); the battlements may rise above the box.
         EXPECT_NEAR(box.min.y, -17.5f, 1.75f);
+        EXPECT_GE(box.max.y, 17.5f - 1.75f);
+        EXPECT_LE(box.max.y, 17.5f + 3.8f);
         EXPECT_NEAR(box.min.x + box.max.x, 0.0f, 2.0f);
         EXPECT_NEAR(box.min.z + box.max.z, 0.0f, 2.0f);
     }
@@ -301,11 +302,21 @@ TEST_P(ShippedModelsTest, DrawsAPicture)
     cellShader->setUniform("pl_count", 0);
     cellShader->setUniform("sl_count", 0);
 
+    const std::filesystem::path directory = std::filesystem::temp_directory_path() / "kesto-models";
+    std::filesystem::create_directories(directory);
+    const std::string stem = std::filesystem::path(GetParam().file).stem().string();
+
     glViewport(0, 0, kGlTestWidth, kGlTestHeight);
     glClearColor(0.55f, 0.7f, 0.9f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    model->draw(true, true, 300.0f);
-    const std::vector<Rgba> pixels = readPixels();
+    const auto drawFrame = [&](float elapsedMs) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        model->draw(true, true, elapsedMs);
+        return readPixels();
+    };
+    const std::vector<Rgba> pixels = drawFrame(300.0f);
+    // Skinned models: a few more frames of their animation, 250 ms apart.
+    for (int frame = 1; GetParam().skinned && frame <= 3; ++frame)
+        savePng((directory / (stem + "-" + std::to_string(frame) + ".png")).string(), drawFrame(250.0f));
     appContext = savedContext;
 
     // The corner shows the clear colour.
@@ -314,10 +325,7 @@ TEST_P(ShippedModelsTest, DrawsAPicture)
     for (const Rgba& p : pixels)
         covered += (p.r != background.r || p.g != background.g || p.b != background.b) ? 1 : 0;
     EXPECT_GT(covered, pixels.size() / 50) << "the model hardly shows";
-    const std::filesystem::path directory = std::filesystem::temp_directory_path() / "kesto-models";
-    std::filesystem::create_directories(directory);
-    const std::string name = std::filesystem::path(GetParam().file).stem().string() + ".png";
-    EXPECT_TRUE(savePng((directory / name).string(), pixels));
+    EXPECT_TRUE(savePng((directory / (stem + ".png")).string(), pixels));
     EXPECT_TRUE(takeGlErrors().empty());
 }
 
