@@ -109,10 +109,6 @@ def merge(*parts):
     return out
 
 
-def triangle_count(part):
-    return sum(len(f) - 2 for f in part.f)
-
-
 def lathe(profile, n, smooth=True, phase=0.0, sx=1.0, sy=1.0, caps=True, radial=None):
     """Revolves a (radius, z) profile about Z with n segments.
 

@@ -15,7 +15,7 @@ import os
 import sys
 
 import bpy
-from mathutils import Euler, Matrix, Quaternion, Vector
+from mathutils import Euler, Matrix, Vector
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from meshlib import (Part, blend, box, centered_box, cylinder, ellipsoid, icosphere, lathe,  # noqa: E402
@@ -193,9 +193,8 @@ def export(path, skinned=False):
 # Santa's hat (shared by the hat prop, Santa and the rabbit)
 
 def santa_hat(scale=1.0, droop=1.0):
-    """Red cone, white brim and pompom (three parts); brim bottom near z=0, about 1.2 x scale
-    tall.
-    The cone bends over backwards (+Y) as it rises; droop scales the bend."""
+    """Red cone, white brim and pompom (three parts), brim bottom near z=0, about 1.2 x scale
+    tall. The cone bends over backwards (+Y) as it rises; droop scales the bend."""
     n = 12
     prof = [(0.36, 0.0), (0.35, 0.10), (0.30, 0.35), (0.22, 0.60), (0.14, 0.82),
             (0.07, 0.98), (0.0, 1.06)]
@@ -308,8 +307,8 @@ def rabbit_pose(frame):
     swing = math.sin(p)
     bounce = math.sin(2.0 * p)
     pose = {
-        "root": ((6.0 + 4.0 * math.cos(2.0 * p), 0, 3.0 * swing), (0, 0, 0.38 * hop)),
-        "chest": ((-3.0 * math.cos(2.0 * p), 0, -4.0 * swing), (0, 0, 0)),
+        "root": ((3.0 + 2.0 * math.cos(2.0 * p), 0, 3.0 * swing), (0, 0, 0.24 * hop)),
+        "chest": ((-2.0 * math.cos(2.0 * p), 0, -4.0 * swing), (0, 0, 0)),
         "head": ((-4.0 * math.sin(2.0 * p - 0.5), 0, 3.0 * swing), (0, 0, 0)),
         "ear_L": ((-14.0 * math.sin(2.0 * p - 1.0), -6.0 * swing, 0), (0, 0, 0)),
         "ear_R": ((-14.0 * math.sin(2.0 * p - 1.0), -6.0 * swing, 0), (0, 0, 0)),
@@ -329,10 +328,10 @@ def build_rabbit(path, with_hat):
     rig = make_rig("Armature", RABBIT_BONES)
     parts = rabbit_parts()
     if with_hat:
-        red, brim, pompom = santa_hat(scale=1.25, droop=1.0)
+        red, brim, pompom = santa_hat(scale=1.7, droop=1.0)
         white = merge(brim, pompom)
-        # Sits on the crown between the ears, tipped back a little.
-        m = Matrix.Translation((0, 0.12, 4.38)) @ Matrix.Rotation(math.radians(-14), 4, 'X')
+        # Sits on the crown, the ears poking out through the brim, tipped back a little.
+        m = Matrix.Translation((0, 0.1, 4.3)) @ Matrix.Rotation(math.radians(-12), 4, 'X')
         parts["hat_red"] = red.transformed(m).weighted({"head": 1.0})
         parts["white"] = merge(parts["white"], white.transformed(m).weighted({"head": 1.0}))
     names = {"fur": ("Fur", "fur"), "white": ("WhiteFur", "white"), "pink": ("Pink", "pink"),
@@ -367,7 +366,7 @@ def santa_parts(with_hat):
 
     coat_prof = [(0.0, 2.0), (2.25, 2.0), (2.55, 3.0), (2.62, 4.2), (2.45, 5.6), (2.15, 6.7),
                  (1.75, 7.6), (1.05, 8.25), (0.0, 8.4)]
-    coat = lathe(coat_prof, 18, sy=0.74).deformed(
+    coat = lathe(coat_prof, 18, sy=0.70).deformed(
         lambda v: (v.x, v.y - 0.25 * math.exp(-((v.z - 4.0) / 1.6) ** 2) * max(0.0, -v.y) / 1.9, v.z))
     add("Coat", "santa_red", coat)
     for s, side in ((1, "L"), (-1, "R")):
@@ -381,16 +380,16 @@ def santa_parts(with_hat):
         boot = lathe([(0.0, 0.0), (0.82, 0.0), (0.86, 0.35), (0.72, 0.85), (0.66, 1.15), (0.0, 1.15)],
                      12, phase=math.pi / 12, sy=1.35).moved(0.95 * s, -0.35, 0.0)
         add("Boot" + side, "black", boot)
-    hem = torus(2.32, 0.24, n=20, m=6).scaled(1.0, 0.76, 1.0).moved(0, 0, 2.1)
+    hem = torus(2.32, 0.24, n=20, m=6).scaled(1.0, 0.72, 1.0).moved(0, 0, 2.1)
     add("Hem", "trim", hem)
     # The white stripe down the front: a slightly larger copy of the coat, kept only where
     # it faces forward near the middle (an open shell, so it draws no outline of its own).
     stripe = coat.scaled(1.03, 1.03, 1.0).open_cap(lambda c, n: abs(c.x) < 0.5 and n.y < -0.3 and c.z < 7.3)
     add("Stripe", "trim", stripe)
-    belt = lathe([(2.66, 3.85), (2.68, 4.45)], 18, phase=math.pi / 18, sy=0.76, caps=False)
+    belt = lathe([(2.66, 3.85), (2.68, 4.45)], 18, sy=0.72, caps=False)
     add("Belt", "black", belt.deformed(
         lambda v: (v.x, v.y - 0.25 * math.exp(-((v.z - 4.0) / 1.6) ** 2) * max(0.0, -v.y) / 1.9, v.z)))
-    add("Buckle", "gold", centered_box((0, -2.22, 4.15), (0.95, 0.3, 0.75)))
+    add("Buckle", "gold", centered_box((0, -2.12, 4.15), (0.95, 0.26, 0.75)))
 
     add("Face", "skin", ellipsoid((0, -0.25, 9.35), (1.22, 1.12, 1.30), n=14, rings=9))
     add("Nose", "skin", sphere((0, -1.42, 9.25), 0.30, n=8, rings=6))
@@ -408,7 +407,9 @@ def santa_parts(with_hat):
     add("Beard", "trim", beard)
     if with_hat:
         red, brim, pompom = (p.scaled(3.3, 3.3, 2.3) for p in santa_hat(droop=1.1))
-        m = Matrix.Translation((0, 0.05, 9.8)) @ Matrix.Rotation(math.radians(-8), 4, 'X')
+        # The tip flops over to his left (+X), which keeps him within his 4-deep box.
+        m = (Matrix.Translation((0, 0.05, 9.8)) @ Matrix.Rotation(math.radians(-8), 4, 'X')
+             @ Matrix.Rotation(math.radians(-90), 4, 'Z'))
         add("HatRed", "santa_red", red.transformed(m))
         add("HatBrim", "trim", brim.transformed(m))
         add("HatPompom", "trim", pompom.transformed(m))
@@ -423,7 +424,7 @@ def santa_parts(with_hat):
 def build_santa(path, with_hat):
     new_scene()
     for name, key, part in santa_parts(with_hat):
-        add_object(name, part, key.capitalize(), key)
+        add_object(name, part.scaled(1.0, 1.0, 1.06), key.capitalize(), key)
     export(path)
 
 
@@ -600,9 +601,10 @@ def build_castle(path):
             panes.append(pane.rotated(rz=rz))
         add(f"Windows{side}", "window", merge(*panes))
     # Flag on a pole on the roof, and a small flag on each platform corner turret.
-    add("FlagPole", "wood", cylinder(0.18, 8.5, n=6, r_top=0.12).moved(0, 0, 16.4))
-    add("FlagTop", "gold", sphere((0, 0, 25.05), 0.32, n=8, rings=5))
-    add("Flag", "flag", _flag(3.6, 2.2).moved(0.1, 0, 21.9))
+    # (Kept below 19.25 so that the model stays within its 35-high box give or take 10 %.)
+    add("FlagPole", "wood", cylinder(0.16, 2.55, n=6, r_top=0.12).moved(0, 0, 16.4))
+    add("FlagTop", "gold", sphere((0, 0, 18.98), 0.24, n=8, rings=5))
+    add("Flag", "flag", _flag(2.4, 1.35).moved(0.1, 0, 18.75))
     for k, (cx, cy) in enumerate(((-19.5, -19.5), (19.5, -19.5), (-19.5, 19.5), (19.5, 19.5))):
         add(f"Turret{k}", "stone", cylinder(2.0, 5.5, n=10, smooth=False).moved(cx, cy, 1.5))
         add(f"TurretRoof{k}", "roof_blue", lathe([(2.6, 0.0), (0.0, 4.2)], 10, smooth=False).moved(cx, cy, 7.0))
@@ -641,7 +643,7 @@ def _flag(length, height, n=6):
 
 
 # ----------------------------------------------------------------------------------------
-# House: 8.2 x 8.2 walls. In the level every house stands 1 unit below the top of the
+# House: about 8.2 x 8.2 with its roof. In the level every house stands 1 unit below the top of the
 # platform it sits on, so the floor is at z=1 (the centred 12-high box then covers the
 # walls). Door and gable face -Y.
 
@@ -652,40 +654,44 @@ def build_house(path):
     def add(name, key, part):
         objs.append((name, key, part))
 
+    # Walls a little inside the 8.2 box, so that roof and porch stay within about its size.
+    w = 3.8
     floor, eaves, ridge = 1.0, 6.4, 10.2
-    add("Foundation", "rock", box((-4.4, -4.4, 0.3), (4.4, 4.4, floor + 0.45)))
-    walls = box((-4.1, -4.1, floor + 0.45), (4.1, 4.1, eaves))
-    gable_outline = [(-4.1, eaves), (4.1, eaves), (0.0, ridge - 0.25)]
-    gables = [prism(gable_outline, 0.0, 8.2).transformed(Matrix.Rotation(math.radians(90), 4, 'X')).moved(0, 4.1, 0)]
+    add("Foundation", "rock", box((-w - 0.25, -w - 0.25, 0.3), (w + 0.25, w + 0.25, floor + 0.45)))
+    walls = box((-w, -w, floor + 0.45), (w, w, eaves))
+    gable_outline = [(-w, eaves), (w, eaves), (0.0, ridge - 0.25)]
+    gables = [prism(gable_outline, 0.0, 2 * w).transformed(Matrix.Rotation(math.radians(90), 4, 'X')).moved(0, w, 0)]
     add("Walls", "wall", merge(walls, *gables))
     # Roof: two slabs meeting at the ridge (running front to back), with snow on each.
-    half = 4.1 + 0.7
-    slope = math.atan2(ridge - eaves, 4.1)
-    slab_len = (half) / math.cos(slope) + 0.25
+    slope = math.atan2(ridge - eaves, w)
+    slab_len = (w + 0.45) / math.cos(slope) + 0.25
+    depth = w + 0.55
     for s, side in ((1, "R"), (-1, "L")):
         m = (Matrix.Translation((0, 0, ridge)) @ Matrix.Rotation(s * slope, 4, 'Y'))
-        roof = box((0.0 if s > 0 else -slab_len, -4.8, -0.35), (slab_len if s > 0 else 0.0, 4.8, 0.0))
+        roof = box((0.0 if s > 0 else -slab_len, -depth, -0.35), (slab_len if s > 0 else 0.0, depth, 0.0))
         add("Roof" + side, "roof_red", roof.transformed(m))
-        snow = box((0.05 if s > 0 else -slab_len + 0.35, -4.65, 0.0),
-                   (slab_len - 0.35 if s > 0 else -0.05, 4.65, 0.45))
+        snow = box((0.05 if s > 0 else -slab_len + 0.35, -depth + 0.15, 0.0),
+                   (slab_len - 0.35 if s > 0 else -0.05, depth - 0.15, 0.45))
         add("RoofSnow" + side, "snow", snow.transformed(m))
-    add("RidgeSnow", "snow", orient(cylinder(0.42, 1.0, n=8), (0, -4.7, ridge + 0.1), (0, 4.7, ridge + 0.1)))
-    add("Chimney", "stone", box((1.6, 1.0, 7.6), (2.7, 2.1, 11.4)))
-    add("ChimneySnow", "snow", ellipsoid((2.15, 1.55, 11.45), (0.7, 0.7, 0.28), n=8, rings=4))
-    # Door with a little porch roof, windows with cross bars (all lit warm from inside).
-    add("Door", "wood", centered_box((0, -4.18, floor + 1.95), (1.8, 0.25, 3.0)))
-    add("DoorKnob", "gold", sphere((0.55, -4.34, floor + 1.9), 0.12, n=6, rings=4))
-    add("Porch", "roof_red", centered_box((0, 0, 0), (2.8, 1.3, 0.25)).rotated(rx=12)
-        .moved(0, -4.7, floor + 3.75))
-    add("PorchSnow", "snow", centered_box((0, 0, 0.23), (2.6, 1.1, 0.22)).rotated(rx=12)
-        .moved(0, -4.7, floor + 3.75))
+    add("RidgeSnow", "snow", orient(cylinder(0.42, 1.0, n=8), (0, -depth + 0.1, ridge + 0.1),
+                                    (0, depth - 0.1, ridge + 0.1)))
+    add("Chimney", "stone", box((1.5, 0.9, 7.6), (2.5, 1.9, 11.4)))
+    add("ChimneySnow", "snow", ellipsoid((2.0, 1.4, 11.45), (0.65, 0.65, 0.28), n=8, rings=4))
+    # Door with a little porch roof; windows lit warm from inside.
+    add("Door", "wood", centered_box((0, -w - 0.08, floor + 1.95), (1.8, 0.25, 3.0)))
+    add("DoorKnob", "gold", sphere((0.55, -w - 0.24, floor + 1.9), 0.12, n=6, rings=4))
+    add("Porch", "roof_red", centered_box((0, 0, 0), (2.8, 0.7, 0.25)).rotated(rx=12)
+        .moved(0, -w - 0.3, floor + 3.75))
+    add("PorchSnow", "snow", centered_box((0, 0, 0.23), (2.6, 0.55, 0.22)).rotated(rx=12)
+        .moved(0, -w - 0.3, floor + 3.75))
     # Panes are single outward faces (nothing to outline); each frame is its own piece so
     # that its outline stays around it.
     panes = []
-    spots = [((-2.5, -4.14, floor + 3.1), (0, -1, 0)), ((2.5, -4.14, floor + 3.1), (0, -1, 0)),
-             ((-1.9, 4.14, floor + 3.1), (0, 1, 0)), ((1.9, 4.14, floor + 3.1), (0, 1, 0)),
-             ((-4.14, -1.9, floor + 3.1), (-1, 0, 0)), ((-4.14, 1.9, floor + 3.1), (-1, 0, 0)),
-             ((4.14, -1.9, floor + 3.1), (1, 0, 0)), ((4.14, 1.9, floor + 3.1), (1, 0, 0))]
+    e = w + 0.04
+    spots = [((-2.35, -e, floor + 3.1), (0, -1, 0)), ((2.35, -e, floor + 3.1), (0, -1, 0)),
+             ((-1.7, e, floor + 3.1), (0, 1, 0)), ((1.7, e, floor + 3.1), (0, 1, 0)),
+             ((-e, -1.7, floor + 3.1), (-1, 0, 0)), ((-e, 1.7, floor + 3.1), (-1, 0, 0)),
+             ((e, -1.7, floor + 3.1), (1, 0, 0)), ((e, 1.7, floor + 3.1), (1, 0, 0))]
     for k, (c, n) in enumerate(spots):
         n = Vector(n)
         size = (1.3, 0.12, 1.3) if n.x == 0 else (0.12, 1.3, 1.3)
@@ -694,9 +700,9 @@ def build_house(path):
         add(f"WindowFrame{k}", "wood", merge(*_window_frame(tuple(fc), 'Y' if n.x == 0 else 'X')))
     gable = prism([(math.cos(2 * math.pi * a / 10) * 0.55, 7.85 + math.sin(2 * math.pi * a / 10) * 0.55)
                    for a in range(10)], 0.0, 0.1).transformed(Matrix.Rotation(math.radians(90), 4, 'X'))
-    panes.append(gable.moved(0, -4.15, 0).open_cap(lambda fc, fn: fn.y < -0.5))
+    panes.append(gable.moved(0, -w - 0.05, 0).open_cap(lambda fc, fn: fn.y < -0.5))
     add("Windows", "window", merge(*panes))
-    add("GableFrame", "wood", torus(0.6, 0.1, n=12, m=4).rotated(rx=90).moved(0, -4.2, 7.85))
+    add("GableFrame", "wood", torus(0.6, 0.1, n=12, m=4).rotated(rx=90).moved(0, -w - 0.1, 7.85))
     for name, key, part in objs:
         add_object(name, part, key.capitalize(), key)
     export(path)
