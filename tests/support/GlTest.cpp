@@ -1,6 +1,8 @@
 #include "GlTest.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "app/AppContext.h"
 
@@ -32,7 +34,13 @@ GLFWwindow* ensureGlContext()
     glfwWindowHint(GLFW_OPENGL_DEBUG_CONTEXT, GLFW_TRUE);
     glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    window = glfwCreateWindow(kGlTestWidth, kGlTestHeight, "kesto test", nullptr, nullptr);
+    // Several test processes start their contexts on one X server at once (ctest -j); the
+    // server now and then refuses one of them, so try again before giving up.
+    for (int attempt = 0; attempt < 10 && !window; ++attempt) {
+        window = glfwCreateWindow(kGlTestWidth, kGlTestHeight, "kesto test", nullptr, nullptr);
+        if (!window)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
     if (!window)
         return nullptr;
     glfwMakeContextCurrent(window);
