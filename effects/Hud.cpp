@@ -1,1 +1,213 @@
-// placeholder until this piece lands
+#include "effects/Hud.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "effects/SharedShaders.h"
+#include "render/Geometry.h"
+#include "render/Material.h"
+#include "render/Shader.h"
+
+std::map<char, Character> characters;
+std::shared_ptr<Shader> textShader;
+GLuint textVao = 0;
+GLuint textVbo = 0;
+std::shared_ptr<Geometry> heartSprite;
+
+namespace {
+
+constexpr int kFirstGlyph = 0;
+constexpr int kLastGlyph = 127;
+// 16 point at 300 dpi; the pixel size set right after it is the one that counts.
+constexpr FT_F26Dot6 kCharHeight26Dot6 = 1024;
+constexpr FT_UInt kFontDpi = 300;
+// FreeType's error code for a file it cannot read as a font.
+constexpr FT_Error kUnknownFileFormat = 2;
+
+constexpr GLuint kTextTextureUnit = 4;
+constexpr int kQuadVertices = 6;
+constexpr GLsizeiptr kQuadBytes = kQuadVertices * sizeof(glm::vec4); // 96
+
+constexpr float kHeartWidth = 0.11f;
+constexpr float kHeartHeight = 0.13f;
+constexpr float kHeartDepth = 0.2f;
+constexpr float kHeartLeft = 0.9f; // the first heart sits at x = -kHeartLeft
+constexpr float kHeartTop = 0.9f;
+constexpr double kHeartSpacing = 0.15;
+// Hearts beyond this many would be off the right edge of the screen; the bound also keeps an
+// absurd lives value (infinity) from looping for ever.
+constexpr int kMaxHearts = 14;
+
+void createHeartSprite()
+{
+    auto material = std::make_shared<Material>(spriteShader, glm::vec3(0.0f, 0.0f, 0.0f));
+    material->ambientReflection = 0.1f;
+    material->diffuseReflection = 0.9f;
+    material->specularReflection = 0.3f;
+    material->shininess = 1.0f;
+    material->loadTexture("heart.dds");
+    const glm::mat4 corner = glm::translate(glm::mat4(1.0f), glm::vec3(-kHeartLeft, kHeartTop, 0.0f));
+    heartSprite = std::make_shared<Geometry>(corner, makeQuad(kHeartWidth, kHeartHeight, kHeartDepth), material);
+    heartSprite->setCullable(false);
+}
+
+// Rasterises the codes 0 to 127 into one red-channel texture each. With no usable face every
+// load fails and prints its line.
+void loadGlyphs()
+{
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library))
+        std::printf("FT error: init\n");
+
+    FT_Face face = nullptr;
+    const FT_Error opened = FT_New_Face(library, kFontPath, 0, &face);
+    if (opened == kUnknownFileFormat)
+        std::printf("FT error: unknown file format\n");
+    else if (opened)
+        std::printf("FT error: opening arial.ttf\n");
+    if (opened)
+        face = nullptr; // FreeType leaves it undefined on failure; a null face makes every later call fail safely
+
+    if (FT_Set_Char_Size(face, 0, kCharHeight26Dot6, kFontDpi, kFontDpi))
+        std::printf("FT error: char size\n");
+    if (FT_Set_Pixel_Sizes(face, 0, kGlyphPixelSize))
+        std::printf("FT error: pixel size\n");
+
+    // Glyph rows are tightly packed bytes; any width must upload without skew.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+
+    for (int code = kFirstGlyph; code <= kLastGlyph; ++code) {
+        if (FT_Load_Char(face, static_cast<FT_ULong>(code), FT_LOAD_RENDER)) {
+            std::cout << "ERROR::FREETYTPE: Failed to load Glyph" << std::endl;
+            continue;
+        }
+        const FT_GlyphSlot glyph = face->glyph;
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RED, static_cast<GLsizei>(glyph->bitmap.width),
+                     static_cast<GLsizei>(glyph->bitmap.rows), 0, GL_RED, GL_UNSIGNED_BYTE, glyph->bitmap.buffer);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+
+        Character character;
+        character.textureId = texture;
+        character.size = glm::ivec2(static_cast<int>(glyph->bitmap.width), static_cast<int>(glyph->bitmap.rows));
+        character.bearing = glm::ivec2(glyph->bitmap_left, glyph->bitmap_top);
+        character.advance = static_cast<GLuint>(glyph->advance.x);
+        characters.insert_or_assign(static_cast<char>(code), character);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    if (face)
+        FT_Done_Face(face);
+    if (library)
+        FT_Done_FreeType(library);
+}
+
+void createTextQuad()
+{
+    glGenVertexArrays(1, &textVao);
+    glGenBuffers(1, &textVbo);
+    glBindVertexArray(textVao);
+    glBindBuffer(GL_ARRAY_BUFFER, textVbo);
+    glBufferData(GL_ARRAY_BUFFER, kQuadBytes, nullptr, GL_DYNAMIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(glm::vec4), nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindVertexArray(0);
+}
+
+} // namespace
+
+void initHud()
+{
+    createHeartSprite();
+    textShader = std::make_shared<Shader>("freetype.vert", "freetype.frag");
+    loadGlyphs();
+    createTextQuad();
+}
+
+std::array<glm::vec4, 6> glyphQuad(const Character& glyph, float x, float y, float scale)
+{
+    const float xpos = x + static_cast<float>(glyph.bearing.x) * scale;
+    const float ypos = y - static_cast<float>(glyph.size.y - glyph.bearing.y) * scale;
+    const float w = static_cast<float>(glyph.size.x) * scale;
+    const float h = static_cast<float>(glyph.size.y) * scale;
+    return {glm::vec4(xpos, ypos + h, 0.0f, 0.0f), glm::vec4(xpos, ypos, 0.0f, 1.0f),
+            glm::vec4(xpos + w, ypos, 1.0f, 1.0f), glm::vec4(xpos, ypos + h, 0.0f, 0.0f),
+            glm::vec4(xpos + w, ypos, 1.0f, 1.0f), glm::vec4(xpos + w, ypos + h, 1.0f, 0.0f)};
+}
+
+void renderText(const std::string& text, float x, float y, float scale, const glm::vec3& color)
+{
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // The overlay goes over everything, and texts drawn at the same place (lost and won in one
+    // frame) must both show: no depth test while the glyphs draw, the caller's setting restored.
+    const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
+    glDisable(GL_DEPTH_TEST);
+
+    textShader->use();
+    glUniform3f(glGetUniformLocation(textShader->program, "textColor"), color.x, color.y, color.z);
+    glActiveTexture(GL_TEXTURE0 + kTextTextureUnit);
+    glBindVertexArray(textVao);
+
+    for (const char byte : text) {
+        // A byte without a glyph (a code the font lacks, a byte of a UTF-8 sequence) gets an empty
+        // entry: it draws nothing and does not move the pen.
+        const Character& glyph = characters[byte];
+        const std::array<glm::vec4, 6> vertices = glyphQuad(glyph, x, y, scale);
+
+        glUniform1i(glGetUniformLocation(textShader->program, "text"), static_cast<GLint>(kTextTextureUnit));
+        glBindTexture(GL_TEXTURE_2D, glyph.textureId);
+        glBindBuffer(GL_ARRAY_BUFFER, textVbo);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, kQuadBytes, vertices.data());
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glDrawArrays(GL_TRIANGLES, 0, kQuadVertices);
+
+        x += static_cast<float>(glyph.advance >> 6) * scale; // 26.6 fixed point to whole pixels
+    }
+
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_BLEND);
+    if (depthTest)
+        glEnable(GL_DEPTH_TEST);
+}
+
+void drawHearts(float lives)
+{
+    heartSprite->localTransform = glm::mat4(1.0f);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE); // black texels leave the scene as it is
+    for (int i = 0; i < kMaxHearts && static_cast<float>(i) < lives; ++i) {
+        const double x = i * kHeartSpacing - static_cast<double>(kHeartLeft);
+        heartSprite->setPosition(static_cast<float>(x), kHeartTop, 0.0f);
+        heartSprite->draw(false, false, 0.0f);
+    }
+    glDisable(GL_BLEND);
+}
+
+void releaseHud()
+{
+    for (auto& [code, glyph] : characters) {
+        if (glyph.textureId != 0)
+            glDeleteTextures(1, &glyph.textureId);
+    }
+    characters.clear();
+    if (textVbo != 0)
+        glDeleteBuffers(1, &textVbo);
+    if (textVao != 0)
+        glDeleteVertexArrays(1, &textVao);
+    textVbo = 0;
+    textVao = 0;
+    textShader.reset();
+    heartSprite.reset();
+}

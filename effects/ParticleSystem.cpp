@@ -1,1 +1,247 @@
-// placeholder until this piece lands
+#include "effects/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdlib>
+
+#include <GLFW/glfw3.h>
+#include <glm/geometric.hpp>
+
+#include "render/Camera.h"
+#include "render/DdsTexture.h"
+#include "render/Shader.h"
+
+namespace {
+
+constexpr float kInitialSpawnInterval = 100.0f; // ms
+constexpr float kUpdatePointSize = 20.0f;
+constexpr float kDrawPointSize = 10.0f;
+
+// Compiles the three stages of a program from "assets/shader/<name>.vert/.geo/.frag" onto a default
+// Shader and relinks it. Varyings, when given, are declared before the link.
+std::shared_ptr<Shader> buildProgram(const std::string& name, const char* const* varyings, GLsizei varyingCount)
+{
+    auto shader = std::make_shared<Shader>();
+    const std::string base = std::string(kShaderDirectory) + name;
+    GLuint vertex = 0;
+    GLuint geometry = 0;
+    GLuint fragment = 0;
+    shader->compileShader(GL_VERTEX_SHADER, &vertex, readFile(base + ".vert"));
+    shader->compileShader(GL_GEOMETRY_SHADER, &geometry, readFile(base + ".geo"));
+    shader->compileShader(GL_FRAGMENT_SHADER, &fragment, readFile(base + ".frag"));
+    if (varyings)
+        glTransformFeedbackVaryings(shader->program, varyingCount, varyings, GL_INTERLEAVED_ATTRIBS);
+    glAttachShader(shader->program, vertex);
+    glAttachShader(shader->program, geometry);
+    glAttachShader(shader->program, fragment);
+    glLinkProgram(shader->program);
+    // The stages stay attached and alive with the program; the link replaced the built-in pair.
+    return shader;
+}
+
+void setParticleAttributes()
+{
+    constexpr GLsizei stride = sizeof(Particle);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glEnableVertexAttribArray(3);
+    glEnableVertexAttribArray(4);
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Particle, position)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Particle, velocity)));
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Particle, color)));
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Particle, lifeTime)));
+    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Particle, size)));
+    glVertexAttribIPointer(5, 1, GL_INT, stride, reinterpret_cast<const void*>(offsetof(Particle, type)));
+}
+
+} // namespace
+
+float randomFloat(float min, float max)
+{
+    std::uint32_t value = 0;
+    for (int byte = 0; byte < 4; ++byte)
+        value |= static_cast<std::uint32_t>(std::rand() % 255) << (8 * byte);
+    constexpr float kTwoToMinus32 = 1.0f / 4294967296.0f;
+    return static_cast<float>(value) * kTwoToMinus32 * (max - min) + min;
+}
+
+ParticleSystem::ParticleSystem()
+{
+    updateShader = buildProgram("updateShader", kParticleVaryings, 6);
+    renderShader = buildProgram("renderShader", nullptr, 0);
+}
+
+ParticleSystem::~ParticleSystem()
+{
+    // Without a current context (the window is already gone at process end) there is nothing
+    // left to delete.
+    if (!initialised || !glfwGetCurrentContext())
+        return;
+    glDeleteTransformFeedbacks(1, &transformFeedback);
+    glDeleteQueries(1, &query);
+    glDeleteBuffers(2, buffers);
+    glDeleteVertexArrays(2, vaos);
+    if (texture != 0)
+        glDeleteTextures(1, &texture);
+}
+
+bool ParticleSystem::init()
+{
+    if (initialised)
+        return false;
+
+    glGenTransformFeedbacks(1, &transformFeedback);
+    glGenQueries(1, &query);
+    glGenBuffers(2, buffers);
+    glGenVertexArrays(2, vaos);
+
+    Particle emitter;
+    emitter.color = glm::vec3(1.0f, 0.0f, 0.0f);
+    emitter.type = 0;
+
+    const GLsizeiptr capacity = static_cast<GLsizeiptr>(maxParticles) * static_cast<GLsizeiptr>(sizeof(Particle));
+    for (int i = 0; i < 2; ++i) {
+        glBindVertexArray(vaos[i]);
+        glBindBuffer(GL_ARRAY_BUFFER, buffers[i]);
+        glBufferData(GL_ARRAY_BUFFER, capacity, nullptr, GL_DYNAMIC_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(Particle), &emitter);
+        setParticleAttributes();
+    }
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    currentBuffer = 0;
+    particleCount = 1;
+    spawnTimer = kInitialSpawnInterval;
+    spawnInterval = kInitialSpawnInterval;
+    initialised = true;
+    return true;
+}
+
+void ParticleSystem::loadTexture(const std::string& name)
+{
+    const std::string path = std::string(kTextureDirectory) + name;
+    const GLuint loaded = uploadDdsTexture(readDds(path.c_str()));
+    if (texture != 0 && texture != loaded)
+        glDeleteTextures(1, &texture);
+    texture = loaded;
+}
+
+void ParticleSystem::setEmitter(const glm::vec3& newSpawnPosition, const glm::vec3& newVelocityMin,
+                                const glm::vec3& newVelocityRange, const glm::vec3& newGravity,
+                                const glm::vec3& newColor, float newLifeTimeMin, float newLifeTimeRange,
+                                float newSize, int newSpawnCount)
+{
+    spawnPosition = newSpawnPosition;
+    velocityMin = newVelocityMin;
+    velocityRange = newVelocityRange;
+    gravity = newGravity;
+    color = newColor;
+    lifeTimeMin = newLifeTimeMin;
+    lifeTimeRange = newLifeTimeRange;
+    size = newSize;
+    spawnCount = newSpawnCount;
+}
+
+void ParticleSystem::setCamera(const Camera& camera)
+{
+    mvp = camera.projectionMatrix * camera.viewMatrix;
+    const float sy = std::sin(camera.yaw);
+    const float cy = std::cos(camera.yaw);
+    const float sp = std::sin(camera.pitch);
+    const float cp = std::cos(camera.pitch);
+    const glm::vec3 direction(sy * cp, -sp, -cy * cp);
+    const glm::vec3 up(sy * sp, cp, -cy * sp);
+    quad1 = glm::normalize(glm::cross(direction, up));
+    quad2 = glm::normalize(glm::cross(direction, quad1));
+}
+
+void ParticleSystem::update(float elapsedMs)
+{
+    if (!initialised)
+        return;
+
+    Shader& program = *updateShader;
+    program.use();
+    program.setUniform("mvp", mvp);
+    program.setUniform("timePassed", elapsedMs);
+    program.setUniform("spawnPosition", spawnPosition);
+    program.setUniform("positionRange", positionRange);
+    program.setUniform("velocityMin", velocityMin);
+    program.setUniform("velocityRange", velocityRange);
+    program.setUniform("color", color);
+    program.setUniform("gravity", gravity);
+    program.setUniform("lifeTimeMin", lifeTimeMin);
+    program.setUniform("lifeTimeRange", lifeTimeRange);
+    program.setUniform("size", size);
+    program.setUniform("numOfParticles", 0);
+
+    spawnTimer += elapsedMs;
+    if (spawnTimer > spawnInterval) {
+        // Never ask for more than the other buffer can take: feedback would drop the particles
+        // at its end, which are the oldest flakes, the ones falling around the player.
+        const int room = std::max(0, maxParticles - particleCount);
+        program.setUniform("numOfParticles", std::min(spawnCount, room));
+        spawnTimer -= spawnInterval;
+        // Three separate statements: the order of the rand() calls is part of the sequence.
+        const float seedX = randomFloat(kSeedMin, kSeedMax);
+        const float seedY = randomFloat(kSeedMin, kSeedMax);
+        const float seedZ = randomFloat(kSeedMin, kSeedMax);
+        program.setUniform("randomSeed", glm::vec3(seedX, seedY, seedZ));
+    }
+
+    glEnable(GL_RASTERIZER_DISCARD);
+    glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, transformFeedback);
+    glBindVertexArray(vaos[currentBuffer]);
+    glEnableVertexAttribArray(1);
+    glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, buffers[1 - currentBuffer]);
+
+    glBeginQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN, query);
+    glBeginTransformFeedback(GL_POINTS);
+    glEnable(GL_PROGRAM_POINT_SIZE);
+    glPointSize(kUpdatePointSize);
+    glDrawArrays(GL_POINTS, 0, particleCount);
+    glEndTransformFeedback();
+    glEndQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN);
+
+    GLint written = 0;
+    glGetQueryObjectiv(query, GL_QUERY_RESULT, &written);
+    particleCount = written;
+
+    currentBuffer = 1 - currentBuffer;
+    glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, 0);
+    glBindVertexArray(0);
+}
+
+void ParticleSystem::draw()
+{
+    if (!initialised)
+        return;
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_RASTERIZER_DISCARD);
+
+    Shader& program = *renderShader;
+    program.use();
+    program.setUniform("mvp", mvp);
+    program.setUniform("quad1", quad1);
+    program.setUniform("quad2", quad2);
+    program.setUniform("sampler", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+
+    glBindVertexArray(vaos[currentBuffer]);
+    glDisableVertexAttribArray(1);
+    glEnable(GL_PROGRAM_POINT_SIZE);
+    glPointSize(kDrawPointSize);
+    glDrawArrays(GL_POINTS, 0, particleCount);
+    glBindVertexArray(0);
+
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}

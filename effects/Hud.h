@@ -1,0 +1,56 @@
+#pragma once
+// The heads-up display: text rendered glyph by glyph from a TrueType font, and the row of hearts
+// that shows the player's lives. All coordinates are normalised device coordinates: x and y run
+// from -1 to 1 across the window, y up; no projection is applied.
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <GL/glew.h>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+class Shader;
+class Geometry;
+
+// One glyph of the HUD font.
+struct Character {
+    GLuint textureId = 0;   // single-channel (red) glyph bitmap
+    glm::ivec2 size{0};     // bitmap width and rows, pixels
+    glm::ivec2 bearing{0};  // pen to the bitmap's left edge, baseline up to its top edge, pixels
+    GLuint advance = 0;     // horizontal advance, 1/64 pixel
+};
+
+inline constexpr const char* kFontPath = "./assets/fonts/arial.ttf";
+inline constexpr int kGlyphPixelSize = 16;
+
+// Glyphs for the codes 0 to 127 that loaded. renderText adds an empty entry for any other byte it
+// meets; those keys are negative (char is signed), which a map takes in its stride.
+extern std::map<char, Character> characters;
+extern std::shared_ptr<Shader> textShader; // "freetype.vert" / "freetype.frag"
+extern GLuint textVao;
+extern GLuint textVbo;                       // one quad: 6 vertices of (x, y, u, v)
+extern std::shared_ptr<Geometry> heartSprite; // drawn once per life
+
+// Builds the heart sprite, the text program, the glyph table and the text quad buffer. Needs the
+// GL context and spriteShader (createSharedShaders). Font problems print a line and leave the
+// glyph table short; a missing font leaves it empty and every text then draws nothing.
+void initHud();
+
+// Draws text with its baseline starting at (x, y); scale turns glyph pixels into NDC units.
+// Leaves blending off, texture unit 4 active with no texture bound.
+void renderText(const std::string& text, float x, float y, float scale, const glm::vec3& color);
+
+// The two triangles of one glyph with its pen at (x, y): six (x, y, u, v) vertices. v runs
+// downwards because glyph bitmaps are stored top row first.
+std::array<glm::vec4, 6> glyphQuad(const Character& glyph, float x, float y, float scale);
+
+// One heart per whole life, in a row from the top-left corner, 0.15 apart. Leaves blending off.
+void drawHearts(float lives);
+
+// Deletes the glyph textures and the text buffers and drops the program and the sprite; for a
+// clean shutdown while the context is still current. initHud may run again afterwards.
+void releaseHud();

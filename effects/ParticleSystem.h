@@ -1,0 +1,96 @@
+#pragma once
+// GPU particle system (the falling snow). Particles live only in two GPU buffers: each update runs
+// every particle through a transform-feedback program that ages, moves, kills and spawns them into
+// the other buffer; the render program draws the live buffer as camera-facing quads. The CPU only
+// learns the particle count, from a query. All times are in milliseconds.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <GL/glew.h>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+class Shader;
+class Camera;
+
+// One particle as the GPU stores it: 48 bytes, interleaved, one vertex attribute per field.
+struct Particle {
+    glm::vec3 position{0.0f}; // location 0
+    glm::vec3 velocity{0.0f}; // location 1, units per ms
+    glm::vec3 color{0.0f};    // location 2
+    float lifeTime = 0.0f;    // location 3, ms
+    float size = 0.0f;        // location 4
+    std::int32_t type = 0;    // location 5, integer attribute; 0 is the emitter
+};
+static_assert(sizeof(Particle) == 48, "the particle layout is shared with the shaders");
+
+// Transform-feedback outputs of the update program, in the order of the Particle fields.
+inline constexpr const char* kParticleVaryings[] = {"positionOut", "velocityOut", "colorOut",
+                                                    "lifeTimeOut", "sizeOut",     "typeOut"};
+
+// The random seed range handed to the update program.
+inline constexpr float kSeedMin = -10.0f;
+inline constexpr float kSeedMax = 20.0f;
+
+// A float in [min, max) built from four successive rand() values, one byte each (mod 255).
+// rand() is never seeded, so every run yields the same sequence.
+float randomFloat(float min, float max);
+
+class ParticleSystem {
+public:
+    GLuint transformFeedback = 0;
+    GLuint buffers[2] = {0, 0};
+    GLuint vaos[2] = {0, 0}; // vertex array i reads buffer i
+    GLuint query = 0;        // points written by the update pass
+    GLuint texture = 0;      // particle sprite
+    int currentBuffer = 0;   // the buffer holding the live particles
+
+    glm::mat4 mvp{1.0f};    // projection x view of the camera given to setCamera
+    glm::vec3 quad1{0.0f};  // camera right
+    glm::vec3 quad2{0.0f};  // camera down
+
+    float spawnTimer = 0.0f;    // ms accumulated towards the next burst
+    float spawnInterval = 0.0f; // ms
+
+    glm::vec3 positionRange{0.0f}; // box around spawnPosition in which particles appear
+    glm::vec3 spawnPosition{0.0f};
+    glm::vec3 velocityMin{0.0f};   // units per ms
+    glm::vec3 velocityRange{0.0f};
+    glm::vec3 gravity{0.0f};       // units per ms^2
+    glm::vec3 color{0.0f};
+    float lifeTimeMin = 0.0f;      // ms
+    float lifeTimeRange = 0.0f;    // ms
+    float size = 0.0f;
+    int spawnCount = 0;            // particles per burst
+
+    int particleCount = 0; // points in the live buffer
+
+    std::shared_ptr<Shader> updateShader;
+    std::shared_ptr<Shader> renderShader;
+
+    int maxParticles = 10000; // capacity of each buffer
+    bool initialised = false;
+
+    // Builds the two programs; needs the GL context. A shader file that fails ends the process.
+    ParticleSystem();
+    ~ParticleSystem();
+    ParticleSystem(const ParticleSystem&) = delete;
+    ParticleSystem& operator=(const ParticleSystem&) = delete;
+
+    // Creates the GL objects and seeds both buffers with the emitter particle.
+    // false (and nothing done) when already initialised.
+    bool init();
+    // "assets/textures/" + name as a DDS texture.
+    void loadTexture(const std::string& name);
+    void setEmitter(const glm::vec3& spawnPosition, const glm::vec3& velocityMin, const glm::vec3& velocityRange,
+                    const glm::vec3& gravity, const glm::vec3& color, float lifeTimeMin, float lifeTimeRange,
+                    float size, int spawnCount);
+    // Takes the camera's combined matrix and billboard axes for this frame.
+    void setCamera(const Camera& camera);
+    // One simulation step of elapsedMs on the GPU; leaves rasterisation discarded until draw().
+    void update(float elapsedMs);
+    // Draws the live particles, additively and without depth writes.
+    void draw();
+};

@@ -1,0 +1,398 @@
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <gtest/gtest.h>
+
+#include "effects/Hud.h"
+#include "effects/SharedShaders.h"
+#include "render/Geometry.h"
+#include "render/Shader.h"
+#include "tests/app/TempWorkDir.h"
+#include "tests/effects/EffectsTestSupport.h"
+#include "tests/support/CaptureStdout.h"
+#include "tests/support/GlTest.h"
+
+namespace {
+
+const glm::vec3 kHudColor(0.1f, 0.0f, 0.0f);
+const glm::vec3 kSky(0.3f, 0.35f, 1.0f);
+
+class HudTest : public GlTest {
+protected:
+    void SetUp() override
+    {
+        GlTest::SetUp();
+        if (!spriteShader)
+            createSharedShaders();
+        if (!textShader) {
+            CaptureStdout quiet;
+            initHud();
+        }
+    }
+};
+
+// Pixels that differ from the first pixel of the picture (the background).
+std::size_t changedPixels(const std::vector<Rgba>& pixels)
+{
+    std::size_t changed = 0;
+    for (const Rgba& pixel : pixels)
+        changed += pixel.r != pixels[0].r || pixel.g != pixels[0].g || pixel.b != pixels[0].b;
+    return changed;
+}
+
+TEST_F(HudTest, LoadsEveryAsciiGlyphFromTheShippedFont)
+{
+    EXPECT_EQ(characters.size(), 128u);
+    for (int code = 33; code <= 126; ++code) {
+        const Character& glyph = characters.at(static_cast<char>(code));
+        EXPECT_NE(glyph.textureId, 0u) << code;
+        EXPECT_GT(glyph.size.x, 0) << code;
+        EXPECT_GT(glyph.size.y, 0) << code;
+        EXPECT_LE(glyph.size.x, 20) << code;
+        EXPECT_LE(glyph.size.y, 20) << code;
+        const unsigned pixels = glyph.advance >> 6;
+        EXPECT_GE(pixels, 3u) << code;
+        EXPECT_LE(pixels, 18u) << code;
+    }
+    const Character& capital = characters.at('H');
+    EXPECT_GE(capital.size.y, 10) << "16-pixel font: capitals about 11 pixels tall";
+    EXPECT_LE(capital.size.y, 13);
+    EXPECT_EQ(capital.bearing.y, capital.size.y) << "H sits on the baseline";
+    EXPECT_GT(characters.at('g').size.y, characters.at('g').bearing.y) << "g descends below it";
+    EXPECT_GT(characters.at('M').advance, characters.at('i').advance);
+
+    const Character& space = characters.at(' ');
+    EXPECT_EQ(space.size, glm::ivec2(0, 0));
+    EXPECT_GT(space.advance >> 6, 0u);
+
+    GLint alignment = 0;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    EXPECT_EQ(alignment, 1);
+}
+
+TEST_F(HudTest, GlyphTexturesHoldTheBitmapsRowForRow)
+{
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    ASSERT_EQ(FT_New_Face(library, kFontPath, 0, &face), 0);
+    ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, 16), 0);
+
+    int oddWidths = 0;
+    for (const char code : std::string("fps:0123456789BSahiltw!")) {
+        ASSERT_EQ(FT_Load_Char(face, static_cast<FT_ULong>(code), FT_LOAD_RENDER), 0);
+        const FT_Bitmap& bitmap = face->glyph->bitmap;
+        const Character& glyph = characters.at(code);
+        ASSERT_EQ(glyph.size, glm::ivec2(bitmap.width, bitmap.rows)) << code;
+        ASSERT_EQ(glyph.bearing, glm::ivec2(face->glyph->bitmap_left, face->glyph->bitmap_top)) << code;
+        ASSERT_EQ(glyph.advance, static_cast<GLuint>(face->glyph->advance.x)) << code;
+        oddWidths += bitmap.width % 4 != 0;
+
+        std::vector<unsigned char> texels(static_cast<std::size_t>(bitmap.width) * bitmap.rows);
+        glBindTexture(GL_TEXTURE_2D, glyph.textureId);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        for (unsigned row = 0; row < bitmap.rows; ++row)
+            for (unsigned column = 0; column < bitmap.width; ++column)
+                ASSERT_EQ(texels[row * bitmap.width + column],
+                          bitmap.buffer[static_cast<int>(row) * bitmap.pitch + static_cast<int>(column)])
+                    << code << " row " << row << " column " << column;
+    }
+    EXPECT_GT(oddWidths, 3) << "the sample must include rows that are not a multiple of 4 wide";
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+}
+
+TEST(GlyphQuad, CornersFollowBearingAndSize)
+{
+    Character glyph;
+    glyph.size = glm::ivec2(7, 12);
+    glyph.bearing = glm::ivec2(1, 9); // 3 rows below the baseline
+    const auto quad = glyphQuad(glyph, -0.1f, 0.9f, 0.01f);
+    const float left = -0.1f + 0.01f;
+    const float bottom = 0.9f - 0.03f;
+    const float right = left + 0.07f;
+    const float top = bottom + 0.12f;
+    const glm::vec4 expected[6] = {{left, top, 0, 0},     {left, bottom, 0, 1}, {right, bottom, 1, 1},
+                                   {left, top, 0, 0},     {right, bottom, 1, 1}, {right, top, 1, 0}};
+    for (int i = 0; i < 6; ++i)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(quad[i][c], expected[i][c], 1e-6f) << "vertex " << i << " component " << c;
+
+    const auto empty = glyphQuad(Character{}, 0.5f, -0.25f, 0.006f);
+    for (const glm::vec4& corner : empty)
+        EXPECT_EQ(glm::vec2(corner), glm::vec2(0.5f, -0.25f));
+}
+
+// The pixel box (inclusive) that the glyphs of text cover when drawn at (x, y), one per glyph.
+struct PixelBox {
+    int left, bottom, right, top;
+};
+std::vector<PixelBox> glyphBoxes(const OffscreenTarget& target, const std::string& text, float x, float y,
+                                 float scale)
+{
+    std::vector<PixelBox> boxes;
+    for (const char code : text) {
+        const Character& glyph = characters.at(code);
+        const auto quad = glyphQuad(glyph, x, y, scale);
+        if (glyph.size.x > 0)
+            boxes.push_back({target.pixelX(quad[1].x), target.pixelY(quad[1].y), target.pixelX(quad[5].x),
+                             target.pixelY(quad[5].y)});
+        x += static_cast<float>(glyph.advance >> 6) * scale;
+    }
+    return boxes;
+}
+
+TEST_F(HudTest, FrameRateTextShowsInDarkRedWhereItsGlyphsBelong)
+{
+    OffscreenTarget target(512, 512);
+    ASSERT_TRUE(target.complete());
+    target.clear(kSky.x, kSky.y, kSky.z);
+    glEnable(GL_DEPTH_TEST);
+
+    renderText("fps:63", -0.1f, 0.9f, 0.006f, kHudColor);
+    const std::vector<Rgba> pixels = target.read();
+
+    const std::vector<PixelBox> boxes = glyphBoxes(target, "fps:63", -0.1f, 0.9f, 0.006f);
+    ASSERT_EQ(boxes.size(), 6u);
+    const Rgba sky = pixels[0];
+    for (const PixelBox& box : boxes) {
+        int darkRed = 0;
+        for (int y = box.bottom; y <= box.top; ++y)
+            for (int x = box.left; x <= box.right; ++x) {
+                const Rgba p = target.at(pixels, x, y);
+                darkRed += p.r >= 24 && p.r <= 27 && p.g == 0 && p.b == 0;
+            }
+        EXPECT_GE(darkRed, 4) << "glyph at pixel " << box.left << ", " << box.bottom;
+    }
+    // Nothing outside the glyph boxes (one pixel of filtering margin) is touched.
+    for (int y = 0; y < target.height; ++y)
+        for (int x = 0; x < target.width; ++x) {
+            bool inside = false;
+            for (const PixelBox& box : boxes)
+                inside = inside || (x >= box.left - 1 && x <= box.right + 1 && y >= box.bottom - 1 && y <= box.top + 1);
+            if (inside)
+                continue;
+            const Rgba p = target.at(pixels, x, y);
+            ASSERT_TRUE(p.r == sky.r && p.g == sky.g && p.b == sky.b) << "pixel " << x << ", " << y;
+        }
+
+    // The state the next draws rely on.
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST)) << "restored for the scene";
+    GLint unit = 0;
+    GLint bound = -1;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(unit, GL_TEXTURE4);
+    EXPECT_EQ(bound, 0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+TEST_F(HudTest, OverlappingTextsBothShowOverTheScene)
+{
+    OffscreenTarget target(256, 256);
+    target.clear(kSky.x, kSky.y, kSky.z);
+    glEnable(GL_DEPTH_TEST);
+    // Something of the scene right in front of the camera: depth near 0 everywhere.
+    glClearDepth(0.0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glClearDepth(1.0);
+
+    renderText("Gameover", -0.3f, 0.0f, 0.01f, kHudColor);
+    const std::size_t alone = changedPixels(target.read());
+    renderText("You won", -0.3f, 0.0f, 0.01f, glm::vec3(0.0f, 0.0f, 0.0f));
+    const std::vector<Rgba> both = target.read();
+    EXPECT_GT(alone, 100u);
+    EXPECT_GT(changedPixels(both), alone);
+    std::size_t black = 0;
+    for (const Rgba& p : both)
+        black += p.r == 0 && p.g == 0 && p.b == 0;
+    EXPECT_GT(black, 20u) << "the second text draws over the first";
+    glActiveTexture(GL_TEXTURE0);
+}
+
+TEST_F(HudTest, EmptyTextAndBytesWithoutGlyphsDrawNothingAndDoNotMoveThePen)
+{
+    OffscreenTarget target(256, 256);
+    target.clear(kSky.x, kSky.y, kSky.z);
+    glEnable(GL_BLEND);
+    renderText("", 0.0f, 0.0f, 0.01f, kHudColor);
+    EXPECT_EQ(changedPixels(target.read()), 0u);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+
+    renderText("A", -0.5f, 0.0f, 0.01f, kHudColor);
+    const std::vector<Rgba> plain = target.read();
+    target.clear(kSky.x, kSky.y, kSky.z);
+    // A UTF-8 a-umlaut and the bytes at the ends of the signed range, then the same A.
+    const std::string bytes = std::string("\xC3\xA4\x80\xFF", 4) + "A";
+    renderText(bytes, -0.5f, 0.0f, 0.01f, kHudColor);
+    const std::vector<Rgba> withBytes = target.read();
+    EXPECT_GT(changedPixels(plain), 10u);
+    EXPECT_TRUE(samePixels(plain, withBytes)) << "the bytes without glyphs neither draw nor advance";
+
+    for (const char byte : std::string("\xC3\xA4\x80\xFF", 4)) {
+        ASSERT_EQ(characters.count(byte), 1u) << "an empty entry is kept for the byte";
+        EXPECT_EQ(characters.at(byte).textureId, 0u);
+        EXPECT_EQ(characters.at(byte).advance, 0u);
+    }
+    glActiveTexture(GL_TEXTURE0);
+}
+
+TEST_F(HudTest, ASpaceMovesThePenByItsAdvance)
+{
+    OffscreenTarget target(512, 512);
+    const float scale = 0.01f;
+    const float step = static_cast<float>((characters.at('A').advance >> 6) + (characters.at(' ').advance >> 6)) * scale;
+
+    target.clear(kSky.x, kSky.y, kSky.z);
+    renderText("A A", -0.5f, 0.0f, scale, kHudColor);
+    const std::vector<Rgba> spaced = target.read();
+    target.clear(kSky.x, kSky.y, kSky.z);
+    renderText("A", -0.5f, 0.0f, scale, kHudColor);
+    renderText("A", -0.5f + step, 0.0f, scale, kHudColor);
+    EXPECT_TRUE(samePixels(spaced, target.read()));
+    glActiveTexture(GL_TEXTURE0);
+}
+
+struct HeartsCase {
+    float lives;
+    int hearts;
+};
+
+class HeartsTest : public HudTest, public ::testing::WithParamInterface<HeartsCase> {};
+
+TEST_P(HeartsTest, OneHeartPerWholeLifeFromTheTopLeftCorner)
+{
+    OffscreenTarget target(256, 256);
+    target.clear(0.0f, 0.0f, 0.0f);
+    glDisable(GL_BLEND);
+
+    drawHearts(GetParam().lives);
+    const std::vector<Rgba> pixels = target.read();
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+
+    int shown = 0;
+    for (int slot = 0; slot < 16; ++slot) {
+        const float x = static_cast<float>(slot * 0.15 - 0.9f);
+        if (x > 1.0f)
+            break;
+        const Rgba centre = target.at(pixels, target.pixelX(x), target.pixelY(0.9f));
+        const bool lit = centre.r > 0 || centre.g > 0 || centre.b > 0;
+        if (slot < GetParam().hearts)
+            EXPECT_TRUE(lit) << "heart " << slot << " at x " << x;
+        else
+            EXPECT_FALSE(lit) << "no heart at x " << x;
+        shown += lit;
+        // Between two hearts the scene shows.
+        const Rgba gap = target.at(pixels, target.pixelX(x + 0.075f), target.pixelY(0.9f));
+        EXPECT_TRUE(gap.r == 0 && gap.g == 0 && gap.b == 0);
+    }
+    EXPECT_EQ(shown, GetParam().hearts);
+    // Nothing below the row.
+    for (int y = 0; y < target.pixelY(0.8f); ++y)
+        for (int x = 0; x < target.width; ++x) {
+            const Rgba p = target.at(pixels, x, y);
+            ASSERT_TRUE(p.r == 0 && p.g == 0 && p.b == 0) << x << ", " << y;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lives, HeartsTest,
+                         ::testing::Values(HeartsCase{3.0f, 3}, HeartsCase{2.5f, 3}, HeartsCase{2.0f, 2},
+                                           HeartsCase{0.5f, 1}, HeartsCase{0.0f, 0}, HeartsCase{-1.0f, 0},
+                                           HeartsCase{std::numeric_limits<float>::quiet_NaN(), 0},
+                                           // More hearts than fit: the row ends at the right edge.
+                                           HeartsCase{std::numeric_limits<float>::infinity(), 13}));
+
+TEST_F(HudTest, HeartsAreAddedOntoTheScene)
+{
+    OffscreenTarget target(256, 256);
+    target.clear(kSky.x, kSky.y, kSky.z);
+    const Rgba sky = target.read()[0];
+    drawHearts(1.0f);
+    const Rgba centre = target.at(target.read(), target.pixelX(-0.9f), target.pixelY(0.9f));
+    EXPECT_GE(centre.r, sky.r);
+    EXPECT_GE(centre.g, sky.g);
+    EXPECT_GE(centre.b, sky.b);
+    EXPECT_GT(centre.r + centre.g + centre.b, sky.r + sky.g + sky.b);
+}
+
+TEST_F(HudTest, HudOverTheSkyForAPersonToLookAt)
+{
+    OffscreenTarget target(640, 640);
+    target.clear(kSky.x, kSky.y, kSky.z);
+    glEnable(GL_DEPTH_TEST);
+    drawHearts(3.0f);
+    renderText("fps:63", -0.1f, 0.9f, 0.006f, kHudColor);
+    renderText("ft:016ms", 0.35f, 0.9f, 0.006f, kHudColor);
+    renderText("Bring Santa his hat!", -0.7f, -0.5f, 0.01f, kHudColor);
+    renderText("Gameover", -0.3f, 0.0f, 0.01f, kHudColor);
+    target.save("hud.png");
+    EXPECT_GT(changedPixels(target.read()), 1000u);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+// Runs initHud in a directory holding the shaders and textures but the given font file (or none).
+std::string initHudWithFont(const TempWorkDir& directory, const std::string* fontBytes)
+{
+    if (fontBytes)
+        directory.write("assets/fonts/arial.ttf", *fontBytes);
+    releaseHud();
+    CaptureStdout output;
+    initHud();
+    return output.text();
+}
+
+struct FontCase {
+    const char* name;
+    bool present;
+    const char* content;
+    const char* message;
+};
+
+class MissingFontTest : public HudTest, public ::testing::WithParamInterface<FontCase> {};
+
+TEST_P(MissingFontTest, PrintsItsLinesAndTheGameGoesOnWithoutText)
+{
+    const std::filesystem::path repository = std::filesystem::current_path();
+    {
+        TempWorkDir directory;
+        std::filesystem::create_directories(directory.path / "assets");
+        std::filesystem::create_directory_symlink(repository / "assets/shader", directory.path / "assets/shader");
+        std::filesystem::create_directory_symlink(repository / "assets/textures", directory.path / "assets/textures");
+        const std::string content = GetParam().content;
+        const std::string text = initHudWithFont(directory, GetParam().present ? &content : nullptr);
+
+        std::string expected = std::string(GetParam().message) + "FT error: char size\nFT error: pixel size\n";
+        for (int code = 0; code < 128; ++code)
+            expected += "ERROR::FREETYTPE: Failed to load Glyph\n";
+        ASSERT_GE(text.size(), expected.size());
+        EXPECT_EQ(text.substr(text.size() - expected.size()), expected);
+        EXPECT_TRUE(characters.empty());
+
+        OffscreenTarget target(256, 256);
+        target.clear(kSky.x, kSky.y, kSky.z);
+        renderText("fps:63", -0.1f, 0.9f, 0.006f, kHudColor);
+        renderText("Bring Santa his hat!", -0.7f, -0.5f, 0.01f, kHudColor);
+        EXPECT_EQ(changedPixels(target.read()), 0u);
+        drawHearts(3.0f);
+        EXPECT_GT(changedPixels(target.read()), 0u) << "the hearts still show";
+        glActiveTexture(GL_TEXTURE0);
+    }
+    // Back in the repository: the next test gets the real font again.
+    releaseHud();
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, MissingFontTest,
+                         ::testing::Values(FontCase{"Missing", false, "", "FT error: opening arial.ttf\n"},
+                                           FontCase{"NotAFont", true, "this is not a TrueType font",
+                                                    "FT error: unknown file format\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
