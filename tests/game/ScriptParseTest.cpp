@@ -1,0 +1,98 @@
+// The kesto-script language as the runner reads it.
+
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include <GLFW/glfw3.h>
+
+#include "tools/script/Script.h"
+
+namespace {
+
+bool parse(const std::string& text, std::vector<ScriptCommand>& commands, std::string& error)
+{
+    std::istringstream in(text);
+    return parseScript(in, commands, error);
+}
+
+TEST(ScriptParse, ReadsEveryCommand)
+{
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    ASSERT_TRUE(parse("# a comment\nframetime 10.5  # trailing\n\npress W\nrun 3\nrelease ESCAPE\ncursor 100 -20.5\nbutton right release\n"
+                      "scroll -1\nteleport 1 2 3\nstate\nlives 0.5\nfind snow1002\nglerrors\nquit\n",
+                      commands, error))
+        << error;
+    ASSERT_EQ(commands.size(), 13u);
+    EXPECT_EQ(commands[0].line, 2);
+    using K = ScriptCommand::Kind;
+    EXPECT_EQ(commands[0].kind, K::FrameTime);
+    EXPECT_DOUBLE_EQ(commands[0].values[0], 10.5);
+    EXPECT_EQ(commands[1].code, GLFW_KEY_W);
+    EXPECT_EQ(commands[2].count, 3);
+    EXPECT_EQ(commands[2].line, 5);
+    EXPECT_EQ(commands[3].kind, K::Release);
+    EXPECT_EQ(commands[3].code, GLFW_KEY_ESCAPE);
+    EXPECT_DOUBLE_EQ(commands[4].values[1], -20.5);
+    EXPECT_EQ(commands[5].code, GLFW_MOUSE_BUTTON_RIGHT);
+    EXPECT_EQ(commands[5].action, GLFW_RELEASE);
+    EXPECT_DOUBLE_EQ(commands[6].values[0], -1.0);
+    EXPECT_DOUBLE_EQ(commands[7].values[2], 3.0);
+    EXPECT_EQ(commands[9].kind, K::Lives);
+    EXPECT_EQ(commands[10].text, "snow1002");
+    EXPECT_EQ(commands[12].kind, K::Quit);
+}
+
+TEST(ScriptParse, KeyNamesFollowGlfw)
+{
+    const std::pair<const char*, int> keys[] = {
+        {"W", GLFW_KEY_W},       {"UP", GLFW_KEY_UP},         {"SPACE", GLFW_KEY_SPACE}, {"F5", GLFW_KEY_F5},
+        {"ESCAPE", GLFW_KEY_ESCAPE}, {"9", GLFW_KEY_9},        {"0", GLFW_KEY_0},         {"F25", GLFW_KEY_F25},
+        {"KP_0", GLFW_KEY_KP_0}, {"LEFT_SHIFT", GLFW_KEY_LEFT_SHIFT}, {"MENU", GLFW_KEY_MENU},
+    };
+    for (const auto& [name, code] : keys)
+        EXPECT_EQ(keyCodeForName(name), code) << name;
+    EXPECT_EQ(keyCodeForName("w"), -1);
+    EXPECT_EQ(keyCodeForName("GLFW_KEY_W"), -1);
+    EXPECT_EQ(keyCodeForName("F26"), -1);
+}
+
+TEST(ScriptParse, MalformedLinesAreNamed)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"state\njump\n", "line 2: unknown command 'jump'"},
+        {"run\n", "line 1: expected 'run N'"},
+        {"run -1\n", "line 1: pass count must be a whole number, 0 or more"},
+        {"run 2.5\n", "line 1: pass count must be a whole number, 0 or more"},
+        {"frametime fast\n", "line 1: frame time must be a number of milliseconds, 0 or more"},
+        {"frametime -3\n", "line 1: frame time must be a number of milliseconds, 0 or more"},
+        {"\n\npress W X\n", "line 3: expected 'press KEY'"},
+        {"press WW\n", "line 1: unknown key 'WW'"},
+        {"button middle press\n", "line 1: unknown button 'middle'"},
+        {"button left click\n", "line 1: unknown button action 'click'"},
+        {"teleport 1 2 nan\n", "line 1: 'nan' is not a number"},
+        {"cursor 1\n", "line 1: expected 'cursor X Y'"},
+        {"state extra\n", "line 1: expected 'state'"},
+        {"run 1\nscreenshot /tmp/a b.png\n", "line 2: expected 'screenshot FILE'"},
+    };
+    for (const auto& [text, message] : cases) {
+        std::vector<ScriptCommand> commands;
+        std::string error;
+        EXPECT_FALSE(parse(text, commands, error)) << text;
+        EXPECT_EQ(error, message) << text;
+    }
+}
+
+TEST(ScriptParse, OnlyTheRunBeforeAScreenshotReadsItsFrameBack)
+{
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    ASSERT_TRUE(parse("screenshot early.png\nrun 5\nrun 2\nstate\nscreenshot a.png\nrun 1\nrun 1\n", commands, error));
+    EXPECT_FALSE(commands[1].captureLastFrame);
+    EXPECT_TRUE(commands[2].captureLastFrame);
+    EXPECT_FALSE(commands[5].captureLastFrame);
+    EXPECT_FALSE(commands[6].captureLastFrame);
+}
+
+} // namespace
