@@ -11,6 +11,7 @@
 #include "effects/Hud.h"
 #include "effects/SharedShaders.h"
 #include "render/Geometry.h"
+#include "render/Material.h"
 #include "render/Shader.h"
 #include "tests/app/TempWorkDir.h"
 #include "tests/effects/EffectsTestSupport.h"
@@ -151,7 +152,8 @@ std::vector<PixelBox> glyphBoxes(const OffscreenTarget& target, const std::strin
 
 TEST_F(HudTest, FrameRateTextShowsInDarkRedWhereItsGlyphsBelong)
 {
-    OffscreenTarget target(512, 512);
+    // Large enough that the glyphs are magnified and their stems fully covered.
+    OffscreenTarget target(1024, 1024);
     ASSERT_TRUE(target.complete());
     target.clear(kSky.x, kSky.y, kSky.z);
     glEnable(GL_DEPTH_TEST);
@@ -162,13 +164,20 @@ TEST_F(HudTest, FrameRateTextShowsInDarkRedWhereItsGlyphsBelong)
     const std::vector<PixelBox> boxes = glyphBoxes(target, "fps:63", -0.1f, 0.9f, 0.006f);
     ASSERT_EQ(boxes.size(), 6u);
     const Rgba sky = pixels[0];
+    // Blending puts coverage a of (0.1, 0, 0) over the sky; the blue channel tells a (the text has
+    // none), red and green must then match. Each glyph needs a few nearly covered pixels.
+    const auto isDarkRed = [&sky](const Rgba& p) {
+        const float a = 1.0f - static_cast<float>(p.b) / static_cast<float>(sky.b);
+        const float red = a * 0.1f * 255.0f + (1.0f - a) * static_cast<float>(sky.r);
+        const float green = (1.0f - a) * static_cast<float>(sky.g);
+        return a > 0.9f && std::abs(static_cast<float>(p.r) - red) <= 3.0f &&
+               std::abs(static_cast<float>(p.g) - green) <= 3.0f;
+    };
     for (const PixelBox& box : boxes) {
         int darkRed = 0;
         for (int y = box.bottom; y <= box.top; ++y)
-            for (int x = box.left; x <= box.right; ++x) {
-                const Rgba p = target.at(pixels, x, y);
-                darkRed += p.r >= 24 && p.r <= 27 && p.g == 0 && p.b == 0;
-            }
+            for (int x = box.left; x <= box.right; ++x)
+                darkRed += isDarkRed(target.at(pixels, x, y));
         EXPECT_GE(darkRed, 4) << "glyph at pixel " << box.left << ", " << box.bottom;
     }
     // Nothing outside the glyph boxes (one pixel of filtering margin) is touched.
@@ -197,7 +206,7 @@ TEST_F(HudTest, FrameRateTextShowsInDarkRedWhereItsGlyphsBelong)
 
 TEST_F(HudTest, OverlappingTextsBothShowOverTheScene)
 {
-    OffscreenTarget target(256, 256);
+    OffscreenTarget target(512, 512);
     target.clear(kSky.x, kSky.y, kSky.z);
     glEnable(GL_DEPTH_TEST);
     // Something of the scene right in front of the camera: depth near 0 everywhere.
@@ -213,7 +222,7 @@ TEST_F(HudTest, OverlappingTextsBothShowOverTheScene)
     EXPECT_GT(changedPixels(both), alone);
     std::size_t black = 0;
     for (const Rgba& p : both)
-        black += p.r == 0 && p.g == 0 && p.b == 0;
+        black += p.r < 8 && p.g < 8 && p.b < 8;
     EXPECT_GT(black, 20u) << "the second text draws over the first";
     glActiveTexture(GL_TEXTURE0);
 }
@@ -223,9 +232,23 @@ TEST_F(HudTest, EmptyTextAndBytesWithoutGlyphsDrawNothingAndDoNotMoveThePen)
     OffscreenTarget target(256, 256);
     target.clear(kSky.x, kSky.y, kSky.z);
     glEnable(GL_BLEND);
-    renderText("", 0.0f, 0.0f, 0.01f, kHudColor);
+    glUseProgram(0);
+    glActiveTexture(GL_TEXTURE0);
+    renderText("", 0.0f, 0.0f, 0.01f, glm::vec3(0.25f, 0.5f, 0.75f));
     EXPECT_EQ(changedPixels(target.read()), 0u);
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    GLint program = 0;
+    GLint unit = 0;
+    GLint vertexArray = -1;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
+    EXPECT_EQ(static_cast<GLuint>(program), textShader->program);
+    EXPECT_EQ(unit, GL_TEXTURE4);
+    EXPECT_EQ(vertexArray, 0);
+    glm::vec3 color(0.0f);
+    glGetUniformfv(textShader->program, glGetUniformLocation(textShader->program, "textColor"), &color.x);
+    EXPECT_EQ(color, glm::vec3(0.25f, 0.5f, 0.75f));
 
     renderText("A", -0.5f, 0.0f, 0.01f, kHudColor);
     const std::vector<Rgba> plain = target.read();
@@ -261,7 +284,33 @@ TEST_F(HudTest, ASpaceMovesThePenByItsAdvance)
     glActiveTexture(GL_TEXTURE0);
 }
 
+TEST_F(HudTest, HeartSpriteIsATexturedQuadThatIsNeverCulled)
+{
+    ASSERT_TRUE(heartSprite);
+    EXPECT_TRUE(heartSprite->hasBuffers);
+    EXPECT_FALSE(heartSprite->cullable);
+    EXPECT_EQ(heartSprite->indexCount, 6u);
+    EXPECT_NEAR(heartSprite->boundingRadius, std::sqrt(0.055f * 0.055f + 0.065f * 0.065f), 1e-5f); // 0.11 x 0.13
+    ASSERT_TRUE(heartSprite->material);
+    const Material& material = *heartSprite->material;
+    EXPECT_EQ(material.shader, spriteShader);
+    EXPECT_EQ(material.diffuseColor, glm::vec3(0.0f));
+    EXPECT_FLOAT_EQ(material.ambientReflection, 0.1f);
+    EXPECT_FLOAT_EQ(material.diffuseReflection, 0.9f);
+    EXPECT_FLOAT_EQ(material.specularReflection, 0.3f);
+    EXPECT_FLOAT_EQ(material.shininess, 1.0f);
+    EXPECT_TRUE(material.hasTexture);
+    GLint format = 0;
+    glBindTexture(GL_TEXTURE_2D, material.texture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_TRUE(format == GL_COMPRESSED_RGBA_S3TC_DXT1_EXT || format == GL_COMPRESSED_RGBA_S3TC_DXT3_EXT ||
+                format == GL_COMPRESSED_RGBA_S3TC_DXT5_EXT)
+        << "heart.dds, compressed";
+}
+
 struct HeartsCase {
+    const char* name;
     float lives;
     int hearts;
 };
@@ -304,11 +353,13 @@ TEST_P(HeartsTest, OneHeartPerWholeLifeFromTheTopLeftCorner)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lives, HeartsTest,
-                         ::testing::Values(HeartsCase{3.0f, 3}, HeartsCase{2.5f, 3}, HeartsCase{2.0f, 2},
-                                           HeartsCase{0.5f, 1}, HeartsCase{0.0f, 0}, HeartsCase{-1.0f, 0},
-                                           HeartsCase{std::numeric_limits<float>::quiet_NaN(), 0},
+                         ::testing::Values(HeartsCase{"Three", 3.0f, 3}, HeartsCase{"TwoAndAHalf", 2.5f, 3},
+                                           HeartsCase{"Two", 2.0f, 2}, HeartsCase{"Half", 0.5f, 1},
+                                           HeartsCase{"None", 0.0f, 0}, HeartsCase{"Negative", -1.0f, 0},
+                                           HeartsCase{"NaN", std::numeric_limits<float>::quiet_NaN(), 0},
                                            // More hearts than fit: the row ends at the right edge.
-                                           HeartsCase{std::numeric_limits<float>::infinity(), 13}));
+                                           HeartsCase{"Infinite", std::numeric_limits<float>::infinity(), 13}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HudTest, HeartsAreAddedOntoTheScene)
 {

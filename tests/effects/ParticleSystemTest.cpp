@@ -176,6 +176,7 @@ TEST_F(ParticleSystemTest, InitSeedsBothBuffersWithTheEmitterAndASecondInitChang
 }
 
 struct SpawnCase {
+    const char* name;
     float timerBefore;
     float elapsed;
     int requested;    // "numOfParticles" handed to the update program
@@ -202,12 +203,13 @@ TEST_P(SpawnTimerTest, RequestsAtMostOneBurstPerUpdate)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SpawnTimerTest,
-                         ::testing::Values(SpawnCase{100.0f, 1000.0f, 80, 1000.0f}, // one burst, 900 above
-                                           SpawnCase{1000.0f, 16.0f, 80, 916.0f},   // and one each step after
-                                           SpawnCase{100.0f, 0.0f, 0, 100.0f},      // exactly the interval
-                                           SpawnCase{150.0f, 0.0f, 80, 50.0f},      // already over it
-                                           SpawnCase{50.0f, 50.0f, 0, 100.0f},
-                                           SpawnCase{100.0f, 0.5f, 80, 0.5f}));
+                         ::testing::Values(SpawnCase{"OneBurstForASecond", 100.0f, 1000.0f, 80, 1000.0f},
+                                           SpawnCase{"CatchingUp", 1000.0f, 16.0f, 80, 916.0f},
+                                           SpawnCase{"ExactlyTheInterval", 100.0f, 0.0f, 0, 100.0f},
+                                           SpawnCase{"AlreadyOver", 150.0f, 0.0f, 80, 50.0f},
+                                           SpawnCase{"ReachingTheInterval", 50.0f, 50.0f, 0, 100.0f},
+                                           SpawnCase{"JustOver", 100.0f, 0.5f, 80, 0.5f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ParticleSystemTest, BurstsFollowTheTimerUntilItFallsToTheInterval)
 {
@@ -330,6 +332,44 @@ TEST_F(ParticleSystemTest, FlakesFadeInAndDieWhenTheirLifeRunsOut)
     system->update(300.0f);
     EXPECT_EQ(system->particleCount, 1) << "only the emitter is left";
     EXPECT_EQ(liveParticles(*system)[0].type, 0);
+}
+
+// Light the flakes of a plain emitter add to a dark picture, seen from 10 units away.
+long lightOfFlakes(ParticleSystem& flakes)
+{
+    Camera camera(60.0f, 1.0f, 0.1f, 100.0f);
+    camera.target = flakes.spawnPosition;
+    camera.update(10.0f, 0, 0, false, false);
+    flakes.setCamera(camera);
+    OffscreenTarget target(256, 256);
+    glDisable(GL_RASTERIZER_DISCARD);
+    target.clear(0.0f, 0.0f, 0.0f);
+    flakes.draw();
+    long light = 0;
+    for (const Rgba& pixel : target.read())
+        light += pixel.r;
+    return light;
+}
+
+TEST_F(ParticleSystemTest, FlakesDimOverTheEndOfTheirLife)
+{
+    ASSERT_TRUE(system->init());
+    configurePlain(80, 1600.0f);
+    system->positionRange = glm::vec3(10.0f, 10.0f, 0.0f); // few overlaps, so light adds up linearly
+    system->loadTexture("snowflake1.dds");
+    spawnEighty();
+    system->spawnCount = 0;
+    system->update(800.0f); // life 800: fully faded in, about to fade out
+    const long full = lightOfFlakes(*system);
+    system->update(400.0f); // life 400: half way
+    const long half = lightOfFlakes(*system);
+    system->update(350.0f); // life 50
+    const long last = lightOfFlakes(*system);
+    EXPECT_GT(full, 1000);
+    EXPECT_NEAR(static_cast<double>(half) / static_cast<double>(full), 0.5, 0.08);
+    EXPECT_LT(static_cast<double>(last) / static_cast<double>(full), 0.1);
+    system->update(100.0f);
+    EXPECT_EQ(system->particleCount, 1);
 }
 
 TEST_F(ParticleSystemTest, FlakesBelowThePlayerFadeOutBeforeTheyGo)
