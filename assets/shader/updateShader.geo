@@ -26,14 +26,13 @@
 //   moves to the opposite side of the column and fades in again there.
 
 layout(points) in;
-// Every particle carries a share of the spawning: particle p (the emitter is particle 0) creates
-// the new flakes p * kSpawnsPerParticle to (p + 1) * kSpawnsPerParticle - 1 of this step's
-// "numOfParticles". A burst thus needs no single invocation able to emit all of it: software
-// rasterisers pay for max_vertices on every particle, and 80 there costs five times as much as
-// 9. The price: right after start-up, with the emitter alone, the first burst brings 8 flakes
-// and the second 72; from then on every burst is complete.
-layout(points, max_vertices = 9) out;
-const int kSpawnsPerParticle = 8;
+// Particle p (the emitter is particle 0) creates the new flakes p * kSpawnsPerParticle to
+// (p + 1) * kSpawnsPerParticle - 1 of this step's "numOfParticles": the emitter alone brings a
+// burst of up to 80, larger bursts are shared out over the first particles. Each creator emits
+// itself and its share, 81 points of 12 components, within the 1024 output components every
+// driver allows a geometry invocation.
+layout(points, max_vertices = 81) out;
+const int kSpawnsPerParticle = 80;
 
 in vec3 positionPass[];
 in vec3 velocityPass[];

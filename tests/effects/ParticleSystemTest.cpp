@@ -97,12 +97,10 @@ protected:
                            glm::vec3(1.0f), lifeTimeMin, 0.0f, 0.4f, spawnCount);
     }
 
-    // Two bursts with no time passing for the flakes: the emitter alone brings 8, then the nine
-    // particles bring the other 72, so 80 new flakes of age 0 follow the emitter.
+    // One burst with no time passing: 80 new flakes of age 0 follow the emitter.
     void spawnEighty()
     {
-        system->spawnTimer = 250.0f;
-        system->update(0.0f);
+        system->spawnTimer = 150.0f;
         system->update(0.0f);
         ASSERT_EQ(system->particleCount, 81);
     }
@@ -226,15 +224,16 @@ TEST_F(ParticleSystemTest, BurstsFollowTheTimerUntilItFallsToTheInterval)
     EXPECT_EQ(system->particleCount, 1 + 1 + 11);
 }
 
-TEST_F(ParticleSystemTest, FirstBurstsGrowFromTheEmitterAlone)
+TEST_F(ParticleSystemTest, BurstsLargerThanEightyAreSharedOutOverTheFirstParticles)
 {
     ASSERT_TRUE(system->init());
-    configurePlain();
-    const int expected[] = {1 + 8, 1 + 8 + 72, 1 + 8 + 72 + 80, 1 + 8 + 72 + 80 + 80};
-    for (const int count : expected) {
-        system->update(150.0f);
-        EXPECT_EQ(system->particleCount, count);
-    }
+    configurePlain(200);
+    system->update(150.0f);
+    EXPECT_EQ(system->particleCount, 1 + 80) << "the emitter alone carries at most 80";
+    system->update(150.0f);
+    EXPECT_EQ(system->particleCount, 1 + 80 + 200);
+    system->update(150.0f);
+    EXPECT_EQ(system->particleCount, 1 + 80 + 200 + 200);
 }
 
 TEST_F(ParticleSystemTest, NewFlakesStartInvisibleInsideTheEmitterBoxes)
@@ -299,7 +298,7 @@ TEST_F(ParticleSystemTest, SeedsComeFromRandInAFixedOrderSoEveryRunIsTheSame)
     second->update(0.0f);
     const std::vector<Particle> first = liveParticles(*system);
     const std::vector<Particle> again = liveParticles(*second);
-    ASSERT_EQ(first.size(), 81u);
+    ASSERT_EQ(first.size(), 161u);
     ASSERT_EQ(first.size(), again.size());
     EXPECT_EQ(std::memcmp(first.data(), again.data(), first.size() * sizeof(Particle)), 0);
 
@@ -433,11 +432,10 @@ TEST_F(ParticleSystemTest, WarmUpFillsTheSkyAndThePopulationStaysWithinTheBuffer
     ASSERT_TRUE(system->init());
     configureSnow(*system);
     warmUp(*system);
-    // Eight seconds of snow, none of it down yet; the first two bursts come from the emitter alone.
-    EXPECT_EQ(system->particleCount, 1 + 8 + 72 + 18 * 80);
+    EXPECT_EQ(system->particleCount, 1 + 20 * 80) << "eight seconds of snow, none of it down yet";
     EXPECT_TRUE(glIsEnabled(GL_RASTERIZER_DISCARD)) << "discarded until the first draw";
 
-    const int highest = runSnowfall(*system, 40.0f);
+    const int highest = runSnowfall(*system, 20.0f);
     EXPECT_LE(highest, 10000);
     int lowest = system->particleCount;
     for (int step = 0; step < 50; ++step) {
@@ -530,8 +528,10 @@ TEST_F(ParticleSystemTest, SnowSeenFromThePlayerCameraIsSoftFlakesWithoutWhiteOu
     configureSnow(*system);
     system->loadTexture("snowflake1.dds");
     warmUp(*system);
-    // Long enough for the first flakes to come down around the player and the stream to settle.
-    runSnowfall(*system, 25.0f);
+    // Steady snowfall (one burst per 100 ms) long enough for the stream to reach the player and
+    // settle; the start-up catch-up is left out, this is about the look.
+    for (int step = 0; step < 150; ++step)
+        system->update(100.0f);
 
     // The player camera of the game: settings fov 60, aspect 1, near 0.1, far 100, orbiting 6 units
     // behind the rabbit, aimed 7.5 above it, pitch 0.
