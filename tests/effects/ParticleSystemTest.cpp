@@ -236,6 +236,23 @@ TEST_F(ParticleSystemTest, BurstsLargerThanEightyAreSharedOutOverTheFirstParticl
     EXPECT_EQ(system->particleCount, 1 + 80 + 200 + 200);
 }
 
+TEST_F(ParticleSystemTest, BurstsNeverAskForMoreThanTheBuffersHold)
+{
+    system->maxParticles = 200;
+    ASSERT_TRUE(system->init());
+    configurePlain();
+    const int expectedCounts[] = {81, 161, 200, 200};
+    const int expectedRequests[] = {80, 80, 39, 0};
+    for (int step = 0; step < 4; ++step) {
+        system->update(150.0f);
+        EXPECT_EQ(uniformInt(*system->updateShader, "numOfParticles"), expectedRequests[step]) << step;
+        EXPECT_EQ(system->particleCount, expectedCounts[step]) << step;
+    }
+    const std::vector<Particle> particles = liveParticles(*system);
+    EXPECT_EQ(particles[0].type, 0) << "the emitter survives a full buffer";
+    EXPECT_EQ(particles.back().type, 1);
+}
+
 TEST_F(ParticleSystemTest, NewFlakesStartInvisibleInsideTheEmitterBoxes)
 {
     ASSERT_TRUE(system->init());
