@@ -10,6 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/AppContext.h"
+#include "app/FrameProfile.h"
 #include "app/Input.h"
 #include "app/MainLoop.h"
 #include "effects/Frustum.h"
@@ -177,7 +178,9 @@ void followCamera(Lumox& player)
 void presentFrame() // R10
 {
     pollEvents();
+    markFramePhase(FramePhase::Input);
     glfwSwapBuffers(appContext->window);
+    markFramePhase(FramePhase::Swap);
 }
 
 } // namespace
@@ -225,19 +228,26 @@ void runFrame()
 
     uploadLights();
     particleSystem->setCamera(*activeCamera); // R6
+    markFramePhase(FramePhase::SetUp);
     pickUpHat(*player);
+    markFramePhase(FramePhase::Rules);
     signModel->draw(true, false, 0.0f); // R7
+    markFramePhase(FramePhase::SetUp);
     countFrame(deltaTimeMs);             // H1
     drawSceneObjects(deltaTimeMs);
+    markFramePhase(FramePhase::Objects);
     drawSnow(*player);
+    markFramePhase(FramePhase::Particles);
     drawHearts(player->lives); // H2
     if (activeCamera == debugCamera)
         cullingFrustum->drawView(*activeCamera); // R9
     drawHudTexts();
+    markFramePhase(FramePhase::Hud);
 
     applyLoseRule(*player);
     restartIfRequested(*player);
     applyWinRule(*player);
+    markFramePhase(FramePhase::Rules);
     if (gameOver)
         renderText("Gameover", -0.3f, 0.0f, 0.01f, kHudColor); // H6
     if (gameWon) {
@@ -245,6 +255,8 @@ void runFrame()
         player->hasHat = false;
         santa->hasHat = true;
     }
+    markFramePhase(FramePhase::Hud);
     followCamera(*player);
+    markFramePhase(FramePhase::Rules);
     presentFrame();
 }

@@ -6,6 +6,7 @@
 #include "app/AppContext.h"
 #include "app/FixedStep.h"
 #include "app/Frame.h"
+#include "app/FrameProfile.h"
 #include "app/Input.h"
 #include "game/GameObject.h"
 #include "game/Level.h"
@@ -84,16 +85,20 @@ bool runLoopPass()
     if (glfwWindowShouldClose(appContext->window))
         return false;
 
+    beginFrameTiming();
     const float now = static_cast<float>(frameClock());
     const float deltaMs = (now - lastTime) * 1000.0f;
     lastTime = now;
     deltaTimeMs = deltaMs;
 
     handleInput(appContext->window, deltaMs);
+    markFramePhase(FramePhase::Input);
     callHook(frameCallback);
 
     for (int steps = takeFixedSteps(physicsAccumulatorMs, deltaTimeMs); steps > 0; --steps)
         runFixedStep();
+    markFramePhase(FramePhase::Physics);
+    endFrameTiming();
     return true;
 }
 

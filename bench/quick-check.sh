@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs kesto-bench in its quick mode and checks that it finishes, writes its JSON file and ends
+# with the summary line that scripts read. Performance is not judged here.
+#   quick-check.sh KESTO_BENCH OUTPUT_FOLDER
+set -uo pipefail
+bench=$1
+out=$2
+json=$out/kesto-bench-quick.json
+rm -f "$json"
+output=$("$bench" --quick --json "$json" --log "$out/kesto-bench-quick.log")
+status=$?
+printf '%s\n' "$output"
+if [ $status -ne 0 ]; then
+  echo "kesto-bench exited with status $status; its game log:"
+  tail -n 40 "$out/kesto-bench-quick.log"
+  exit 1
+fi
+last=$(printf '%s\n' "$output" | tail -n 1)
+number='[0-9]+\.[0-9]{2}'
+if ! [[ $last =~ ^frame_ratio=$number\ throw_ratio=$number\ startup_s=$number\ logic_share=$number$ ]]; then
+  echo "the last line is not the summary line: '$last'"
+  exit 1
+fi
+if ! grep -q '"frame_ratio"' "$json"; then
+  echo "no JSON report in $json"
+  exit 1
+fi
+echo "summary line and JSON report present"
