@@ -147,6 +147,8 @@ std::array<glm::vec4, 6> glyphQuad(const Character& glyph, float x, float y, flo
 
 void renderText(const std::string& text, float x, float y, float scale, const glm::vec3& color)
 {
+    if (!textShader)
+        return; // initHud has not run (or the HUD was released)
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     // The overlay goes over everything, and texts drawn at the same place (lost and won in one
@@ -184,12 +186,14 @@ void renderText(const std::string& text, float x, float y, float scale, const gl
 
 void drawHearts(float lives)
 {
+    if (!heartSprite)
+        return;
     heartSprite->localTransform = glm::mat4(1.0f);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE); // black texels leave the scene as it is
     for (int i = 0; i < kMaxHearts && static_cast<float>(i) < lives; ++i) {
         const double x = i * kHeartSpacing - static_cast<double>(kHeartLeft);
-        heartSprite->setPosition(static_cast<float>(x), kHeartTop, 0.0f);
+        heartSprite->placement = glm::translate(glm::mat4(1.0f), glm::vec3(static_cast<float>(x), kHeartTop, 0.0f));
         heartSprite->draw(false, false, 0.0f);
     }
     glDisable(GL_BLEND);

@@ -389,6 +389,19 @@ TEST_F(HudTest, HudOverTheSkyForAPersonToLookAt)
     glActiveTexture(GL_TEXTURE0);
 }
 
+TEST_F(HudTest, WithoutTheHudResourcesNothingIsDrawn)
+{
+    releaseHud();
+    OffscreenTarget target(256, 256);
+    target.clear(kSky.x, kSky.y, kSky.z);
+    renderText("fps:63", -0.1f, 0.9f, 0.006f, kHudColor);
+    drawHearts(3.0f);
+    EXPECT_EQ(changedPixels(target.read()), 0u);
+    EXPECT_TRUE(characters.empty());
+    EXPECT_EQ(textVao, 0u);
+    EXPECT_EQ(textVbo, 0u);
+}
+
 // Runs initHud in a directory holding the shaders and textures but the given font file (or none).
 std::string initHudWithFont(const TempWorkDir& directory, const std::string* fontBytes)
 {
