@@ -1,0 +1,365 @@
+// The whole game, level and all, driven through kesto-script: the rules of play as a player
+// meets them. Each full-level run is slow under the sanitizers and a software renderer, so each
+// test runs one script that checks a whole story.
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <glm/geometric.hpp>
+#include <glm/vec3.hpp>
+
+namespace {
+
+// One "state" line, field by field.
+struct State {
+    std::map<std::string, std::string> fields;
+
+    const std::string& at(const std::string& key) const
+    {
+        static const std::string missing = "<missing>";
+        const auto it = fields.find(key);
+        return it == fields.end() ? missing : it->second;
+    }
+    double number(const std::string& key) const { return std::stod(at(key)); }
+    int flag(const std::string& key) const { return std::stoi(at(key)); }
+    glm::vec3 vec(const std::string& key) const
+    {
+        glm::vec3 v(0.0f);
+        std::sscanf(at(key).c_str(), "%f,%f,%f", &v.x, &v.y, &v.z);
+        return v;
+    }
+};
+
+struct ScriptRun {
+    int status = -1;
+    std::string output;
+    std::vector<State> states;
+
+    // The lines a failure message needs, without the import traces.
+    std::string summary() const
+    {
+        std::string lines;
+        std::istringstream all(output);
+        for (std::string l; std::getline(all, l);) {
+            if (l.rfind("state ", 0) == 0 || l.rfind("GL error", 0) == 0 || l.rfind("kesto-script", 0) == 0)
+                lines += l + "\n";
+        }
+        return lines;
+    }
+
+    int count(const std::string& line) const
+    {
+        int n = 0;
+        std::istringstream lines(output);
+        for (std::string l; std::getline(lines, l);)
+            n += l == line;
+        return n;
+    }
+};
+
+ScriptRun runScript(const std::string& name, const std::string& script)
+{
+    const std::string path = testing::TempDir() + "kesto-" + name + ".kesto";
+    std::ofstream(path) << script;
+    // Closing the window system unloads Mesa's driver, whose allocations LeakSanitizer then
+    // reports without a usable stack; the game's own objects are leak-checked elsewhere.
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 " KESTO_SCRIPT " " + path + " 2>&1";
+    ScriptRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        run.output.append(buffer, n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("state ", 0) != 0)
+            continue;
+        State state;
+        std::istringstream words(line.substr(6));
+        for (std::string word; words >> word;) {
+            const auto eq = word.find('=');
+            if (eq != std::string::npos)
+                state.fields[word.substr(0, eq)] = word.substr(eq + 1);
+        }
+        run.states.push_back(state);
+    }
+    return run;
+}
+
+#define EXPECT_VEC_NEAR(actual, expected, tolerance)                                                      \
+    EXPECT_LE(glm::length((actual) - (expected)), (tolerance))                                           \
+        << "actual " << (actual).x << "," << (actual).y << "," << (actual).z
+
+TEST(KestoScript, MalformedLineEndsWithStatusTwoBeforeTheGameStarts)
+{
+    const ScriptRun run = runScript("malformed", "run 1\nstate\n\njump 3\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.output.find("line 4: unknown command 'jump'"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("PhysX opened"), std::string::npos);
+}
+
+// Walking, braking, jumping, the debug toggles, the hat, restarts, both ways to lose and the
+// win at exactly 5 units.
+TEST(KestoScript, PlayerRulesOnTheWholeLevel)
+{
+    const ScriptRun run = runScript("rules", R"(
+# S0: dropped at the start, the player comes to rest on "snow0" (top at 2.5)
+frametime 100
+run 20
+state
+find snow1002
+# S1: a second of W walks 7.5 units/s along the camera's view (-z at yaw 0), less friction
+frametime 16.666667
+press W
+run 60
+state
+# S2: with no physics step in between, the velocity is exactly what the input set
+frametime 0
+run 1
+state
+# S3: released on the ground: 0.1 off each horizontal component per frame (5 frames)
+release W
+run 1
+run 5
+state
+# S4: a jump on the ground sets the vertical speed to 12
+press SPACE
+run 2
+state
+release SPACE
+# S5: in the air Space does nothing
+teleport 0 30 0
+press SPACE
+run 2
+state
+release SPACE
+frametime 100
+run 20
+# S6: a left drag of 100 pixels turns the camera 0.5 rad; W then walks along the new view
+frametime 16.666667
+button left press
+cursor 100 0
+run 2
+button left release
+press W
+run 1
+frametime 0
+run 1
+state
+release W
+# F3 pressed, pressed again while held, released, pressed: two toggles; F2 once
+press F3
+run 1
+press F3
+run 1
+release F3
+run 1
+press F3
+run 1
+release F3
+press F2
+run 1
+release F2
+# S7: touching the hat picks it up and its box leaves the world
+frametime 16.666667
+teleport -220 24.5 0
+run 3
+state
+# S8: F5 puts the player back at (0, 18, 0) with 3 lives and a new hat
+press F5
+run 3
+release F5
+state
+# S9: a second F5 with the hat lying there does not duplicate it
+press F5
+run 3
+release F5
+state
+# S10: falling onto the ground plane loses
+teleport 300 10 300
+frametime 100
+run 20
+state
+# S11: while lost the direction keys are dead
+press W
+run 3
+state
+release W
+# S12: F5 ends the lost state
+press F5
+run 2
+release F5
+run 1
+state
+# S13: no lives left loses too
+lives 0
+run 1
+state
+# S14
+press F5
+run 2
+release F5
+run 1
+state
+# S15: 5.0 from Santa without the hat: nothing
+frametime 0
+teleport 155 44 -160
+run 1
+state
+# S16: pick the hat up again
+frametime 16.666667
+teleport -220 24.5 0
+run 3
+state
+# S17: 5.01 away with the hat: not yet
+frametime 0
+teleport 155 44.01 -160
+run 1
+state
+# S18: 5.0 away: won, and Santa wears the hat
+teleport 155 44 -160
+run 1
+state
+# S19: a restart after the win brings a hat back but the game stays won
+frametime 16.666667
+press F5
+run 2
+release F5
+run 1
+state
+glerrors
+)");
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(run.states.size(), 20u) << run.output;
+    const auto& s = run.states;
+    SCOPED_TRACE(run.summary());
+
+    EXPECT_EQ(s[0].at("objects"), "165");
+    EXPECT_EQ(s[0].at("bodies"), "156"); // 155 actors of the level and the ground plane
+    EXPECT_VEC_NEAR(s[0].vec("pos"), glm::vec3(0.0f, 0.5f, 0.0f), 0.01f);
+    EXPECT_EQ(run.count("find snow1002 index=29 pos=100.000,1.000,200.000"), 1) << "block 8, not block 11";
+
+    EXPECT_NEAR(s[1].vec("pos").z, -7.5f * 59.0f / 60.0f, 0.35f);
+    EXPECT_NEAR(s[1].vec("pos").x, 0.0f, 1e-3f);
+    EXPECT_VEC_NEAR(s[2].vec("vel"), glm::vec3(0.0f, 0.0f, -7.5f), 1e-3f);
+    EXPECT_NEAR(s[3].vec("vel").z, -7.0f, 1e-3f);
+    EXPECT_NEAR(s[4].vec("vel").y, 12.0f, 1e-3f);
+    EXPECT_NEAR(s[5].vec("vel").y, 0.0f, 1e-3f);
+    EXPECT_NEAR(s[5].vec("pos").y, 25.0f, 1e-3f);
+
+    EXPECT_NEAR(s[6].number("yaw"), 0.5, 1e-3);
+    EXPECT_NEAR(s[6].vec("vel").x, 7.5f * std::sin(0.5f), 1e-3f);
+    EXPECT_NEAR(s[6].vec("vel").z, -7.5f * std::cos(0.5f), 1e-3f);
+    EXPECT_EQ(run.count("wireframe on"), 1);
+    EXPECT_EQ(run.count("wireframe off"), 1);
+    EXPECT_EQ(run.count("frame time on"), 1);
+
+    EXPECT_EQ(s[7].flag("hasHat"), 1);
+    EXPECT_EQ(s[7].flag("hat"), 0);
+    EXPECT_EQ(s[7].at("objects"), "164");
+    EXPECT_EQ(s[7].at("bodies"), "155");
+
+    for (int i : {8, 9}) {
+        EXPECT_EQ(s[i].flag("hasHat"), 0) << i;
+        EXPECT_EQ(s[i].flag("hat"), 1) << i;
+        EXPECT_EQ(s[i].at("objects"), "165") << i;
+        EXPECT_EQ(s[i].at("bodies"), "156") << i;
+        EXPECT_EQ(s[i].number("lives"), 3.0) << i;
+        EXPECT_VEC_NEAR(s[i].vec("pos"), glm::vec3(0.0f, 13.0f, 0.0f), 0.1f);
+    }
+
+    EXPECT_EQ(s[10].flag("gameOver"), 1);
+    EXPECT_NEAR(s[10].vec("pos").y, -2.0f, 0.05f) << "the body rests on the plane";
+    EXPECT_EQ(s[11].flag("gameOver"), 1);
+    EXPECT_NEAR(s[11].vec("vel").x, 0.0f, 1e-3f);
+    EXPECT_NEAR(s[11].vec("vel").z, 0.0f, 1e-3f);
+    EXPECT_EQ(s[12].flag("gameOver"), 0);
+    EXPECT_EQ(s[13].flag("gameOver"), 1);
+    EXPECT_EQ(s[14].flag("gameOver"), 0);
+    EXPECT_EQ(s[14].number("lives"), 3.0);
+
+    EXPECT_EQ(s[15].flag("gameWon"), 0) << "arriving without the hat";
+    EXPECT_EQ(s[16].flag("hasHat"), 1);
+    EXPECT_EQ(s[17].flag("gameWon"), 0) << "5.01 units away";
+    EXPECT_EQ(s[18].flag("gameWon"), 1);
+    EXPECT_EQ(s[18].flag("santaHat"), 1);
+    EXPECT_EQ(s[18].flag("hasHat"), 0);
+    EXPECT_EQ(s[19].flag("gameWon"), 1);
+    EXPECT_EQ(s[19].flag("santaHat"), 1);
+    EXPECT_EQ(s[19].flag("hat"), 1);
+    EXPECT_EQ(s[19].at("objects"), "165");
+
+    for (const State& state : s)
+        EXPECT_EQ(state.at("snowballs"), "0") << "no snowman is within 40 units of these places";
+    EXPECT_EQ(run.count("glerrors 0"), 1);
+    EXPECT_EQ(run.count("PhysX closed"), 1);
+}
+
+// A snowball flies at the player's body (thrown 5 above the snowman, aimed at the reported
+// position 5 below the body's centre), so a player within range is hit once a second until
+// the game is lost; nothing is left behind once the balls are gone.
+TEST(KestoScript, SnowmenHitUntilLostAndLeaveNothingBehind)
+{
+    const ScriptRun run = runScript("snowmen", R"(
+frametime 50
+# T0: 35 units from the snowman at (45, 3, 45); the first ball is on its way
+teleport 10 6 45
+run 30
+state
+# T1..T4: a hit about every second
+run 20
+state
+run 20
+state
+run 20
+state
+run 20
+state
+# T5: restarted out of range: the balls in flight miss, expire and take their bodies along
+press F5
+run 2
+release F5
+run 70
+state
+glerrors
+)");
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(run.states.size(), 6u) << run.output;
+    const auto& s = run.states;
+    SCOPED_TRACE(run.summary());
+
+    EXPECT_EQ(s[0].number("lives"), 3.0);
+    EXPECT_GE(s[0].flag("snowballs"), 1);
+    for (const State& state : s) {
+        EXPECT_LE(state.flag("snowballs"), 2) << "35 units take 1.75 s to fly";
+        EXPECT_EQ(state.flag("bodies"), 156 + state.flag("snowballs"));
+        EXPECT_EQ(state.flag("objects"), 165 + state.flag("snowballs"));
+    }
+    // Lives fall by one a second: never more than one between two states a second apart.
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_GE(s[i].number("lives"), s[i - 1].number("lives") - 1.0) << i;
+        EXPECT_LE(s[i].number("lives"), s[i - 1].number("lives")) << i;
+    }
+    EXPECT_LE(s[4].number("lives"), 0.0);
+    EXPECT_EQ(s[4].flag("gameOver"), 1);
+
+    EXPECT_EQ(s[5].number("lives"), 3.0);
+    EXPECT_EQ(s[5].flag("gameOver"), 0);
+    EXPECT_EQ(s[5].at("snowballs"), "0");
+    EXPECT_EQ(s[5].at("objects"), "165");
+    EXPECT_EQ(s[5].at("bodies"), "156");
+    EXPECT_EQ(run.count("glerrors 0"), 1);
+}
+
+} // namespace
