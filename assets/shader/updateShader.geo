@@ -17,11 +17,12 @@
 // - The emitter sits kPlayerDepth above the player. Up there, far outside the player camera's
 //   view, flakes drop freely under "gravity"; from kDragStartDepth down, air drag builds up and
 //   brakes them to a drift of kDriftSpeed around the player.
-// - Horizontally the initial puff of "velocityMin"/"velocityRange" dies away within a few hundred
-//   ms into a slow sway, so the flakes stay in a column around the emitter.
+// - The initial puff of "velocityMin"/"velocityRange" dies away within a few hundred ms: upwards,
+//   so that the flakes reach the player within the 8 s of warm-up at start-up, and sideways into a
+//   slow sway, so that they stay in a column around the emitter.
 // - Below the player's level, where the ground hides them, flakes fade out and go; the few that
-//   stay up longer go at the end of their life. A flake thus lives about 11 s; at 80 flakes per
-//   100 ms that keeps the population near 9000, under the 10000 the buffers hold.
+//   stay up longer go at the end of their life. A flake thus lives about 10 s; at 80 flakes per
+//   100 ms that keeps the population near 8000, under the 10000 the buffers hold.
 // - The snow follows the player: a flake that ends up more than kWrapDistance away horizontally
 //   moves to the opposite side of the column and fades in again there.
 
@@ -70,7 +71,7 @@ const float kDragStartDepth = 55.0;
 const float kDragFullDepth = 85.0;
 const float kDriftSpeed = 0.010;     // terminal fall speed under full drag
 const float kSwaySpeed = 0.0012;     // horizontal drift speed of a settled flake
-const float kSwayResponseMs = 400.0; // how fast the initial puff turns into the sway
+const float kPuffResponseMs = 400.0; // how fast the spawn velocity dies away
 const float kWrapDistance = 30.0;
 const float kSizeVariation = 0.25;
 
@@ -144,7 +145,12 @@ void updateFlake()
     // A phase of its own for every flake, from its size (which differs from flake to flake).
     float phase = float(hash(floatBitsToUint(sizePass[0])) >> 8) * (6.2831853 / 16777216.0);
     vec2 sway = kSwaySpeed * vec2(sin(lifeTime * 0.0011 + phase), cos(lifeTime * 0.0007 + 1.7 * phase));
-    velocity.xz = sway + (velocity.xz - sway) * exp(-dt / kSwayResponseMs);
+    // The puff of the spawn velocity dies away: sideways into the sway, upwards at once, so that
+    // the flakes start falling straight away.
+    float damping = exp(-dt / kPuffResponseMs);
+    velocity.xz = sway + (velocity.xz - sway) * damping;
+    if (velocity.y > 0.0)
+        velocity.y *= damping;
 
     // Quadratic drag, solved implicitly so that long steps (the 400 ms warm-up) stay stable.
     float depth = spawnPosition.y - position.y;
