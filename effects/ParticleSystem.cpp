@@ -214,6 +214,9 @@ void ParticleSystem::update(float elapsedMs)
     currentBuffer = 1 - currentBuffer;
     glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, 0);
     glBindVertexArray(0);
+    // Left on, the discard would swallow everything drawn after the warm-up updates at level
+    // set-up until the first snow draw: the whole first frame, its clear included.
+    glDisable(GL_RASTERIZER_DISCARD);
 }
 
 void ParticleSystem::draw()

@@ -450,7 +450,7 @@ TEST_F(ParticleSystemTest, WarmUpFillsTheSkyAndThePopulationStaysWithinTheBuffer
     configureSnow(*system);
     warmUp(*system);
     EXPECT_EQ(system->particleCount, 1 + 20 * 80) << "eight seconds of snow, none of it down yet";
-    EXPECT_TRUE(glIsEnabled(GL_RASTERIZER_DISCARD)) << "discarded until the first draw";
+    EXPECT_FALSE(glIsEnabled(GL_RASTERIZER_DISCARD)) << "the first frame after the warm-up must draw";
 
     const int highest = runSnowfall(*system, 20.0f);
     EXPECT_LE(highest, 10000);
