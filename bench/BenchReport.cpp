@@ -172,10 +172,9 @@ void printReport(const BenchReport& report, const BenchRatios& ratios, const std
 
     std::printf("\n  %-22s %9s %9s %9s   (ms)\n", "reference scene", "median", "p95", "max");
     printRow("frame (whole pass)", reference);
-    for (FramePhase p : {FramePhase::Input, FramePhase::SetUp, FramePhase::Objects, FramePhase::Particles,
-                         FramePhase::Swap})
+    for (FramePhase p : {FramePhase::SetUp, FramePhase::Objects, FramePhase::Particles, FramePhase::Swap})
         printRow(framePhaseName(p), phase(report.referenceFrames, p));
-    std::printf("  (%zu frames; %d boxes and %d meshes of %d triangles with outline and cel fill; %.0f particles)\n",
+    std::printf("  (%zu frames, interleaved with the game's; %d boxes and %d meshes of %d triangles with outline and cel fill; %.0f particles)\n",
                 report.referenceFrames.size(), 165, 10, report.referenceMeshTriangles, report.referenceParticles);
 
     std::printf("\nstart-up: %.3f s from process start to the first presented frame (%.3f s from main)\n",
@@ -229,7 +228,7 @@ bool writeJson(const BenchReport& report, const BenchRatios& ratios, const std::
     writeSummary(out, totals(report.referenceFrames));
     std::fprintf(out, ",\n    \"phases\": ");
     writePhases(out, report.referenceFrames,
-                {FramePhase::Input, FramePhase::SetUp, FramePhase::Objects, FramePhase::Particles, FramePhase::Swap});
+                {FramePhase::SetUp, FramePhase::Objects, FramePhase::Particles, FramePhase::Swap});
     std::fprintf(out, "\n  },\n  \"startup_s\": %.3f,\n  \"startup_from_main_s\": %.3f,\n", report.startupSeconds,
                  report.startupFromMainSeconds);
     std::fprintf(out,

@@ -1,16 +1,19 @@
 // kesto-bench: runs the real game through the kesto-script runner with a fixed scripted workload,
-// times every loop pass on the wall clock, then draws a reference scene of the same shape, and
-// reports frame and phase times, start-up time, snowball-throw frames and the ratios to targets.
+// times every loop pass on the wall clock, and between the game's frames draws a reference scene
+// of the same shape in a second window (one reference frame after every N game frames, so that both
+// are measured under the same load). Reports frame and phase times, the start-up time, the frames
+// with a snowball throw, and the ratios that the game is held to.
 //
-//   kesto-bench [--quick] [--sync=finish|none] [--json FILE] [--log FILE] [--reference-frames N]
+//   kesto-bench [--quick] [--sync=finish|none] [--json FILE] [--log FILE] [--reference-every N]
 //               [--reference-shot FILE] [--print-script]
 //
 // The game's own clock is the script's fixed frame time, so the workload is the same every run.
 // With --sync=finish (the default) every drawing phase ends with glFinish, so that its GL work is
-// counted in it rather than at the next swap; --sync=none shows submission times only (the GL
-// work then lands in the swap). The game's standard output goes to the log file.
-// Without a display it runs itself under xvfb-run.
+// counted in it rather than at the next sync; --sync=none shows submission times only (the GL
+// work then lands wherever the driver waits: the snow's query read or the swap). The game's
+// standard output goes to the log file. Without a display it runs itself under xvfb-run.
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -19,11 +22,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <GL/glew.h>
 
 #include "app/AppContext.h"
 #include "app/FrameProfile.h"
@@ -42,25 +46,30 @@
 
 namespace {
 
-constexpr int kFullReferenceFrames = 300;
-constexpr int kQuickReferenceFrames = 30;
+// One reference frame after every this many game frames.
+constexpr int kFullReferenceInterval = 4;
+constexpr int kQuickReferenceInterval = 2;
 
 struct Options {
     bool quick = false;
     bool syncGl = true;
     bool printScript = false;
-    int referenceFrames = -1;
+    int referenceInterval = 0;
     std::string jsonPath;
     std::string logPath;
     std::string referenceShot;
 };
 
 BenchReport report;
+ReferenceScene reference;
+int referenceInterval = kFullReferenceInterval;
+std::string referenceShot;
+bool referenceFailed = false;
 
 void usage()
 {
     std::fprintf(stderr, "usage: kesto-bench [--quick] [--sync=finish|none] [--json FILE] [--log FILE]\n"
-                         "                   [--reference-frames N] [--reference-shot FILE] [--print-script]\n");
+                         "                   [--reference-every N] [--reference-shot FILE] [--print-script]\n");
 }
 
 bool parseOptions(int argc, char** argv, Options& options)
@@ -82,12 +91,12 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.logPath = argv[++i];
         } else if (arg == "--reference-shot" && hasValue) {
             options.referenceShot = argv[++i];
-        } else if (arg == "--reference-frames" && hasValue) {
+        } else if (arg == "--reference-every" && hasValue) {
             char* end = nullptr;
-            const long frames = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || frames < 1 || frames > 100000)
+            const long interval = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || interval < 1 || interval > 1000)
                 return false;
-            options.referenceFrames = static_cast<int>(frames);
+            options.referenceInterval = static_cast<int>(interval);
         } else {
             return false;
         }
@@ -159,19 +168,46 @@ int throwsThisFrame()
     return throws;
 }
 
-void collectGameFrame(const FrameTimes& times)
-{
-    report.gameFrames.push_back(times);
-    report.throwsPerFrame.push_back(throwsThisFrame());
-    report.gameTimeSeconds += static_cast<double>(deltaTimeMs) / 1000.0;
-}
+void collectGameFrame(const FrameTimes& times);
 
 void collectReferenceFrame(const FrameTimes& times)
 {
     report.referenceFrames.push_back(times);
 }
 
-// Runs this program again under a private X server when there is no display.
+// The clean-up hook, run by the game's shutdown while its context is still current.
+void closeReference()
+{
+    reference.close();
+}
+
+void drawReferenceFrame()
+{
+    if (!reference.isOpen() && !referenceFailed) {
+        referenceFailed = !reference.open(appContext->window);
+        if (referenceFailed)
+            return;
+        report.renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        cleanupCallback = closeReference;
+    }
+    if (referenceFailed)
+        return;
+    frameProfile.frameDone = collectReferenceFrame;
+    reference.drawFrame(static_cast<float>(deltaTimeMs), report.referenceFrames.empty() ? referenceShot : "");
+    frameProfile.frameDone = collectGameFrame;
+}
+
+void collectGameFrame(const FrameTimes& times)
+{
+    report.gameFrames.push_back(times);
+    report.throwsPerFrame.push_back(throwsThisFrame());
+    report.gameTimeSeconds += static_cast<double>(deltaTimeMs) / 1000.0;
+    if (report.gameFrames.size() % static_cast<std::size_t>(referenceInterval) == 0)
+        drawReferenceFrame();
+}
+
+// Runs this program again under a private X server when there is no display; the screen holds
+// the game's window and the reference window side by side.
 int rerunUnderXvfb(int argc, char** argv)
 {
     if (std::getenv("KESTO_BENCH_UNDER_XVFB")) {
@@ -180,7 +216,7 @@ int rerunUnderXvfb(int argc, char** argv)
     }
     setenv("KESTO_BENCH_UNDER_XVFB", "1", 1);
     std::vector<char*> args{const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
-                            const_cast<char*>("-screen 0 1280x1024x24")};
+                            const_cast<char*>("-screen 0 1700x850x24")};
     const std::string self = executableFolder() + "/kesto-bench";
     args.push_back(const_cast<char*>(self.c_str()));
     for (int i = 1; i < argc; ++i)
@@ -226,7 +262,11 @@ int main(int argc, char** argv)
     const std::string outputFolder = executableFolder();
     const std::string jsonPath = absolutePath(options.jsonPath.empty() ? outputFolder + "/kesto-bench.json" : options.jsonPath);
     const std::string logPath = absolutePath(options.logPath.empty() ? outputFolder + "/kesto-bench.log" : options.logPath);
-    const std::string referenceShot = absolutePath(options.referenceShot);
+    referenceShot = absolutePath(options.referenceShot);
+    if (options.referenceInterval > 0)
+        referenceInterval = options.referenceInterval;
+    else
+        referenceInterval = options.quick ? kQuickReferenceInterval : kFullReferenceInterval;
     if (!findAssets()) {
         std::fprintf(stderr, "kesto-bench: no %s here or in %s\n", kSettingsPath, KESTO_SOURCE_DIR);
         return 2;
@@ -269,24 +309,17 @@ int main(int argc, char** argv)
         report.startupFromMainSeconds = presented - mainSeconds;
     }
 
-    frameProfile.frameDone = collectReferenceFrame;
-    const int referenceFrames =
-        options.referenceFrames > 0 ? options.referenceFrames : (options.quick ? kQuickReferenceFrames : kFullReferenceFrames);
-    const ReferenceResult reference =
-        report.exitStatus == 0 ? runReferenceScene(referenceFrames, static_cast<float>(kDefaultFrameTimeMs), referenceShot)
-                               : ReferenceResult{};
     frameProfile.enabled = false;
-    report.renderer = reference.renderer;
-    report.width = reference.width;
-    report.height = reference.height;
-    report.referenceParticles = reference.meanParticles;
-    report.referenceMeshTriangles = referenceMeshTriangles();
+    report.width = appContext->width;
+    report.height = appContext->height;
+    report.referenceParticles = reference.meanParticles();
+    report.referenceMeshTriangles = ReferenceScene::meshTriangles();
 
     std::fflush(stdout);
     dup2(terminal, STDOUT_FILENO);
     close(terminal);
 
-    if (report.exitStatus != 0 || !reference.ok || report.gameFrames.empty()) {
+    if (report.exitStatus != 0 || referenceFailed || report.gameFrames.empty() || report.referenceFrames.empty()) {
         std::fprintf(stderr, "kesto-bench: the %s could not run; see %s\n",
                      report.exitStatus != 0 || report.gameFrames.empty() ? "game" : "reference scene", logPath.c_str());
         return 1;

@@ -24,6 +24,15 @@
 #include "render/PointLight.h"
 #include "render/Shader.h"
 
+struct ReferenceSceneObjects {
+    std::vector<std::shared_ptr<Geometry>> drawables;
+    std::shared_ptr<Camera> camera;
+    std::shared_ptr<Frustum> frustum;
+    std::shared_ptr<DirectionalLight> sun;
+    std::shared_ptr<PointLight> lamp;
+    std::shared_ptr<ParticleSystem> snow;
+};
+
 namespace {
 
 constexpr glm::vec3 kSkyColor{0.3f, 0.35f, 1.0f};
@@ -33,24 +42,16 @@ constexpr float kGroundTop = 2.5f;
 constexpr glm::vec3 kPlayerPosition{0.0f, 0.5f, 0.0f};
 constexpr glm::vec3 kCameraTarget = kPlayerPosition + glm::vec3(0.0f, 7.5f, 0.0f);
 constexpr float kOrbitDistance = 6.0f;
-constexpr float kCrateSize = 4.0f;
+constexpr float kCrateSize = 3.0f;
 constexpr int kCrateColumns = 12;
-constexpr float kFirstCrateRow = -20.0f;
-constexpr float kCrateRowStep = 12.0f;
+constexpr float kFirstCrateRow = -34.0f;
+constexpr float kCrateRowStep = 14.0f;
 constexpr int kSphereSlices = 32;
 constexpr int kSphereStacks = 32;
 constexpr float kSphereRadius = 1.5f;
 // The snow column: as wide as the one that follows the player, as high as what the camera sees.
 constexpr float kSnowHalfWidth = 28.0f;
 constexpr float kSnowHeight = 60.0f;
-
-struct Scene {
-    std::vector<std::shared_ptr<Geometry>> drawables;
-    std::shared_ptr<Camera> camera;
-    std::shared_ptr<DirectionalLight> sun;
-    std::shared_ptr<PointLight> lamp;
-    std::shared_ptr<ParticleSystem> snow;
-};
 
 // A UV sphere: slices x (stacks - 1) x 2 triangles.
 GeometryData makeSphere(float radius, int slices, int stacks)
@@ -88,7 +89,7 @@ std::shared_ptr<Geometry> placed(std::shared_ptr<Geometry> geometry, const glm::
     return geometry;
 }
 
-void addBoxes(Scene& scene)
+void addBoxes(ReferenceSceneObjects& scene)
 {
     const auto snowMaterial = makeBoxMaterial("snow_texture.dds");
     scene.drawables.push_back(placed(
@@ -101,24 +102,24 @@ void addBoxes(Scene& scene)
         const int rowIndex = i / kCrateColumns;
         const int column = i % kCrateColumns;
         const float z = kFirstCrateRow - kCrateRowStep * static_cast<float>(rowIndex);
-        // Spread across 80 % of the view width at that distance, so that every crate is drawn.
-        const float halfWidth = 0.8f * (kOrbitDistance - z) * tanHalfFov;
+        // Spread across 90 % of the view width at that distance, so that every crate is drawn.
+        const float halfWidth = 0.9f * (kOrbitDistance - z) * tanHalfFov;
         const float x = halfWidth * (2.0f * static_cast<float>(column) / (kCrateColumns - 1) - 1.0f);
         scene.drawables.push_back(placed(std::make_shared<Geometry>(glm::mat4(1.0f), crate, crateMaterial),
                                          glm::vec3(x, kGroundTop + kCrateSize / 2.0f, z)));
     }
 }
 
-void addMeshes(Scene& scene)
+void addMeshes(ReferenceSceneObjects& scene)
 {
     auto material = std::make_shared<Material>(cellShader, glm::vec3(0.9f, 0.9f, 0.95f));
     material->ambientReflection = 0.3f;
     material->diffuseReflection = 0.9f;
     const GeometryData sphere = makeSphere(kSphereRadius, kSphereSlices, kSphereStacks);
-    // Near the camera, like the rabbit and the closest snowmen.
+    // Between the camera and the crates, like the rabbit and the nearer snowmen.
     for (int i = 0; i < kReferenceMeshes; ++i) {
         const float x = -9.0f + 2.0f * static_cast<float>(i);
-        const float z = -6.0f - 3.0f * static_cast<float>(i % 4);
+        const float z = -10.0f - 5.0f * static_cast<float>(i % 4);
         scene.drawables.push_back(placed(std::make_shared<Geometry>(glm::mat4(1.0f), sphere, material),
                                          glm::vec3(x, kGroundTop + kSphereRadius, z)));
     }
@@ -126,7 +127,7 @@ void addMeshes(Scene& scene)
 
 // 10,000 resting flakes (the emitter plus 9,999) that neither fall nor die and no new ones: the
 // update and render programs run over exactly kReferenceParticles points every frame.
-void addSnow(Scene& scene)
+void addSnow(ReferenceSceneObjects& scene)
 {
     auto snow = std::make_shared<ParticleSystem>();
     snow->init();
@@ -158,23 +159,22 @@ void addSnow(Scene& scene)
     scene.snow = snow;
 }
 
-void setUpCameraAndLights(Scene& scene)
+void setUpCameraAndLights(ReferenceSceneObjects& scene)
 {
     const float aspect = static_cast<float>(appContext->width) / static_cast<float>(appContext->height);
     scene.camera = std::make_shared<Camera>(appContext->fov, aspect, appContext->nearPlane, appContext->farPlane);
     scene.camera->target = kCameraTarget;
     scene.camera->update(kOrbitDistance, 0, 0, false, false);
-    auto frustum = std::make_shared<Frustum>();
-    frustum->setLens(appContext->fov, aspect, appContext->nearPlane, appContext->farPlane);
-    frustum->setView(scene.camera->position, scene.camera->position + scene.camera->viewDirection(),
-                     scene.camera->upDirection());
-    setCullingFrustum(frustum);
+    scene.frustum = std::make_shared<Frustum>();
+    scene.frustum->setLens(appContext->fov, aspect, appContext->nearPlane, appContext->farPlane);
+    scene.frustum->setView(scene.camera->position, scene.camera->position + scene.camera->viewDirection(),
+                           scene.camera->upDirection());
     scene.sun = std::make_shared<DirectionalLight>(glm::vec3(0.0f, -1.0f, -1.0f), glm::vec3(0.8f));
     scene.lamp = std::make_shared<PointLight>(glm::vec3(0.0f), glm::vec3(1.0f), glm::vec3(1.0f, 0.4f, 0.1f));
 }
 
 // The same per-frame uploads as the game's frame pass.
-void uploadFrameData(Scene& scene)
+void uploadFrameData(ReferenceSceneObjects& scene)
 {
     scene.camera->uploadData(*spriteShader);
     scene.camera->uploadData(*cellShader);
@@ -188,11 +188,8 @@ void uploadFrameData(Scene& scene)
     scene.snow->setCamera(*scene.camera);
 }
 
-void drawFrame(Scene& scene, float frameTimeMs)
+void drawScene(ReferenceSceneObjects& scene, float frameTimeMs)
 {
-    beginFrameTiming();
-    glfwPollEvents();
-    markFramePhase(FramePhase::Input);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     uploadFrameData(scene);
     markFramePhase(FramePhase::SetUp);
@@ -202,9 +199,6 @@ void drawFrame(Scene& scene, float frameTimeMs)
     scene.snow->update(frameTimeMs);
     scene.snow->draw();
     markFramePhase(FramePhase::Particles);
-    glfwSwapBuffers(appContext->window);
-    markFramePhase(FramePhase::Swap);
-    endFrameTiming();
 }
 
 void saveBackBuffer(const std::string& path)
@@ -225,55 +219,85 @@ void saveBackBuffer(const std::string& path)
 
 } // namespace
 
-int referenceMeshTriangles()
+ReferenceScene::ReferenceScene() = default;
+
+ReferenceScene::~ReferenceScene()
+{
+    close();
+}
+
+int ReferenceScene::meshTriangles()
 {
     return static_cast<int>(makeSphere(kSphereRadius, kSphereSlices, kSphereStacks).indices.size() / 3);
 }
 
-ReferenceResult runReferenceScene(int frames, float frameTimeMs, const std::string& screenshotPath)
+bool ReferenceScene::open(GLFWwindow* game)
 {
-    ReferenceResult result;
-    if (appContext->createWindow() != 0)
-        return result;
-    result.renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    glfwGetFramebufferSize(appContext->window, &result.width, &result.height);
-    glClearColor(kSkyColor.r, kSkyColor.g, kSkyColor.b, 1.0f);
-
-    // Owned here and released before the window system goes.
-    {
-        createSharedShaders();
-        Scene scene;
-        setUpCameraAndLights(scene);
-        addBoxes(scene);
-        addMeshes(scene);
-        addSnow(scene);
-
-        double particles = 0.0;
-        for (int i = 0; i < frames; ++i) {
-            drawFrame(scene, frameTimeMs);
-            particles += scene.snow->particleCount;
-            if (i == frames - 1 && !screenshotPath.empty()) {
-                // The back buffer after a swap is undefined; draw the last frame once more to read it.
-                const bool wasEnabled = frameProfile.enabled;
-                frameProfile.enabled = false;
-                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-                uploadFrameData(scene);
-                for (const auto& drawable : scene.drawables)
-                    drawable->draw(true, false, 0.0f);
-                scene.snow->update(0.0f);
-                scene.snow->draw();
-                saveBackBuffer(screenshotPath);
-                frameProfile.enabled = wasEnabled;
-            }
-        }
-        result.meanParticles = frames > 0 ? particles / frames : 0.0;
+    gameWindow = game;
+    // The game's window hints, so that both contexts are alike.
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_OPENGL_DEBUG_CONTEXT, GLFW_TRUE);
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+    window = glfwCreateWindow(appContext->width, appContext->height, "kesto-bench reference", nullptr, game);
+    if (!window) {
+        glfwMakeContextCurrent(gameWindow);
+        return false;
     }
-    setCullingFrustum(nullptr);
-    cellShader.reset();
-    spriteShader.reset();
-    colorShader.reset();
-    glfwTerminate();
-    appContext->window = nullptr;
-    result.ok = true;
-    return result;
+    glfwSetWindowPos(window, appContext->width + 20, 0);
+    glfwMakeContextCurrent(window);
+    glClearColor(kSkyColor.r, kSkyColor.g, kSkyColor.b, 1.0f);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+
+    objects = std::make_unique<ReferenceSceneObjects>();
+    setUpCameraAndLights(*objects);
+    addBoxes(*objects);
+    addMeshes(*objects);
+    addSnow(*objects);
+    glfwMakeContextCurrent(gameWindow);
+    return true;
+}
+
+void ReferenceScene::drawFrame(float frameTimeMs, const std::string& screenshotPath)
+{
+    if (!window)
+        return;
+    glfwMakeContextCurrent(window);
+    // The geometry draw culls against the global culling frustum: ours while we draw.
+    const std::shared_ptr<Frustum> gameFrustum = cullingFrustum;
+    setCullingFrustum(objects->frustum);
+
+    beginFrameTiming();
+    drawScene(*objects, frameTimeMs);
+    glfwSwapBuffers(window);
+    markFramePhase(FramePhase::Swap);
+    endFrameTiming();
+    particleSum += objects->snow->particleCount;
+    ++frames;
+
+    if (!screenshotPath.empty()) {
+        // The back buffer is undefined after a swap: draw once more, untimed, and read it back.
+        const bool profiling = frameProfile.enabled;
+        frameProfile.enabled = false;
+        drawScene(*objects, 0.0f);
+        saveBackBuffer(screenshotPath);
+        frameProfile.enabled = profiling;
+    }
+
+    setCullingFrustum(gameFrustum);
+    glfwMakeContextCurrent(gameWindow);
+}
+
+void ReferenceScene::close()
+{
+    if (!window)
+        return;
+    // Its vertex arrays and transform feedback belong to its own context.
+    glfwMakeContextCurrent(window);
+    objects.reset();
+    glfwMakeContextCurrent(gameWindow);
+    glfwDestroyWindow(window);
+    window = nullptr;
 }

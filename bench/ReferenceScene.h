@@ -1,30 +1,54 @@
 #pragma once
 // The benchmark's yardstick: a scene of the same shape as a game frame, drawn with the same
 // programs and the same draw code, without any game logic. 165 boxes (one of them a 100 x 3 x 100
-// ground slab like the tile under the player, the others 4-unit crates spread over the view) and
+// ground slab like the tile under the player, the others 3-unit crates in rows from 40 to
+// 220 units away, spread over the view) and
 // 10 spheres of 1,984 triangles, each drawn with the outline pass and the cel fill, plus 10,000
 // snow particles run through the snow's update and render programs, seen through a camera placed
 // as the player camera at the start of the game.
+//
+// It lives in a second window of the same size whose context shares the game's GL objects, so
+// that its frames can be interleaved with the game's and both are measured under the same load;
+// the game's programs (cellShader, colorShader, spriteShader) are used as they are. Each of its
+// frames makes its own context current and gives the game's back when done.
 
+#include <memory>
 #include <string>
 
-struct ReferenceResult {
-    bool ok = false;
-    std::string renderer; // GL_RENDERER of the context it ran in
-    int width = 0;
-    int height = 0;
-    double meanParticles = 0.0; // particles drawn per frame, on average
-};
+struct GLFWwindow;
+struct ReferenceSceneObjects;
 
 inline constexpr int kReferenceBoxes = 165;
 inline constexpr int kReferenceMeshes = 10;
 inline constexpr int kReferenceParticles = 10000;
 
-// Opens a window of the size in appContext (whose settings must be loaded; the game's window must
-// be closed), builds the scene, draws `frames` frames of frameTimeMs each, timing every pass
-// through the frame profile (FramePhase SetUp, Objects, Particles, Input, Swap), then releases
-// everything and closes the window system. Writes one picture to screenshotPath when not empty.
-ReferenceResult runReferenceScene(int frames, float frameTimeMs, const std::string& screenshotPath);
+class ReferenceScene {
+public:
+    ReferenceScene();
+    ~ReferenceScene();
+    ReferenceScene(const ReferenceScene&) = delete;
+    ReferenceScene& operator=(const ReferenceScene&) = delete;
 
-// The triangle count of the reference spheres.
-int referenceMeshTriangles();
+    // Opens the window beside game (same size as appContext) and builds the scene; the game's
+    // shared programs must exist. False when the window cannot be made.
+    bool open(GLFWwindow* game);
+    // One frame of frameTimeMs, timed through the frame profile (FramePhase Input, SetUp,
+    // Objects, Particles, Swap). Writes the picture to screenshotPath when not empty (that
+    // extra read-back pass is not timed).
+    void drawFrame(float frameTimeMs, const std::string& screenshotPath = "");
+    // Releases the scene and the window, with the game's context current again afterwards.
+    void close();
+
+    bool isOpen() const { return window != nullptr; }
+    double meanParticles() const { return frames > 0 ? particleSum / frames : 0.0; }
+
+    // The triangle count of the reference spheres.
+    static int meshTriangles();
+
+private:
+    GLFWwindow* window = nullptr;
+    GLFWwindow* gameWindow = nullptr;
+    std::unique_ptr<ReferenceSceneObjects> objects;
+    double particleSum = 0.0;
+    long frames = 0;
+};
