@@ -120,9 +120,9 @@ run 20
 state
 find snow1002
 # S1: a second of W walks 7.5 units/s along the camera's view (-z at yaw 0), less friction
-frametime 16.666667
+frametime 50
 press W
-run 60
+run 20
 state
 # S2: with no physics step in between, the velocity is exactly what the input set
 frametime 0
@@ -145,7 +145,7 @@ run 2
 state
 release SPACE
 frametime 100
-run 20
+run 30
 # S6: a left drag of 100 pixels turns the camera 0.5 rad; W then walks along the new view
 frametime 16.666667
 button left press
@@ -250,7 +250,9 @@ glerrors
     EXPECT_VEC_NEAR(s[0].vec("pos"), glm::vec3(0.0f, 0.5f, 0.0f), 0.01f);
     EXPECT_EQ(run.count("find snow1002 index=29 pos=100.000,1.000,200.000"), 1) << "block 8, not block 11";
 
-    EXPECT_NEAR(s[1].vec("pos").z, -7.5f * 59.0f / 60.0f, 0.35f);
+    // The press lands after the first pass and the position shown is that of the last pass's
+    // start: 18 passes of 50 ms of walking.
+    EXPECT_NEAR(s[1].vec("pos").z, -7.5f * 0.9f, 0.2f);
     EXPECT_NEAR(s[1].vec("pos").x, 0.0f, 1e-3f);
     EXPECT_VEC_NEAR(s[2].vec("vel"), glm::vec3(0.0f, 0.0f, -7.5f), 1e-3f);
     EXPECT_NEAR(s[3].vec("vel").z, -7.0f, 1e-3f);
@@ -312,25 +314,25 @@ glerrors
 TEST(KestoScript, SnowmenHitUntilLostAndLeaveNothingBehind)
 {
     const ScriptRun run = runScript("snowmen", R"(
-frametime 50
+frametime 100
 # T0: 35 units from the snowman at (45, 3, 45); the first ball is on its way
 teleport 10 6 45
-run 30
+run 15
 state
 # T1..T4: a hit about every second
-run 20
+run 10
 state
-run 20
+run 10
 state
-run 20
+run 10
 state
-run 20
+run 10
 state
 # T5: restarted out of range: the balls in flight miss, expire and take their bodies along
 press F5
 run 2
 release F5
-run 70
+run 35
 state
 glerrors
 )");
