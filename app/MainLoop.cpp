@@ -12,6 +12,8 @@
 #include "game/Level.h"
 #include "physics/Physics.h"
 #include "render/Camera.h"
+#include "render/ImportCheck.h"
+#include "render/ModelImport.h"
 
 Hook initCallback = nullptr;
 Hook frameCallback = nullptr;
@@ -54,6 +56,8 @@ int startUp()
     appContext = &context;
     if (appContext->loadSettings() != 0)
         return 1;
+    // While the process is still small, one child checks every model file for the importer.
+    vetInBackground(modelFilesIn(kModelDirectory), kModelPostProcessFlags);
     if (appContext->createWindow() != 0)
         return 1;
 

@@ -1,0 +1,157 @@
+// The crash check before a model's first import: one background child for a list of files,
+// the per-file child for everything else, and what happens when a child dies on a file.
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "render/ImportCheck.h"
+
+namespace {
+
+std::string checkLog; // where the stand-in import writes "<pid> <file name>" lines
+
+// Stands in for Assimp inside the checking children: notes who checked what, and dies on any
+// file whose name starts with "crash", as the importer does on a file it cannot survive.
+void recordingImport(const std::string& path, unsigned)
+{
+    const std::string name = std::filesystem::path(path).filename().string();
+    const std::string line = std::to_string(getpid()) + " " + name + "\n";
+    const int fd = open(checkLog.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644);
+    if (fd >= 0) {
+        (void)!write(fd, line.data(), line.size());
+        close(fd);
+    }
+    if (name.rfind("crash", 0) == 0)
+        raise(SIGKILL);
+}
+
+class ImportCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/kesto-importcheck-XXXXXX";
+        folder = mkdtemp(pattern);
+        checkLog = (folder / "checks.log").string();
+        previousImport = checkedImport;
+        checkedImport = recordingImport;
+    }
+
+    void TearDown() override
+    {
+        checkedImport = previousImport;
+        std::filesystem::remove_all(folder);
+    }
+
+    std::string file(const std::string& name)
+    {
+        const std::string path = (folder / name).string();
+        std::ofstream(path) << "<COLLADA/>\n";
+        return path;
+    }
+
+    // File name -> the pids of the children that checked it.
+    std::map<std::string, std::vector<long>> checks() const
+    {
+        std::map<std::string, std::vector<long>> seen;
+        std::ifstream in(checkLog);
+        long pid = 0;
+        std::string name;
+        while (in >> pid >> name)
+            seen[name].push_back(pid);
+        return seen;
+    }
+
+    std::filesystem::path folder;
+    void (*previousImport)(const std::string&, unsigned) = nullptr;
+};
+
+TEST_F(ImportCheckTest, ListedFilesAreCheckedOnceInOneChild)
+{
+    const std::vector<std::string> files{file("a.dae"), file("b.dae"), file("c.dae")};
+    vetInBackground(files, 0);
+
+    // Asked out of order: the last one waits for the child to get through the others.
+    EXPECT_TRUE(importerSurvives(files[2], 0));
+    EXPECT_TRUE(importerSurvives(files[0], 0));
+    EXPECT_TRUE(importerSurvives(files[1], 0));
+    EXPECT_TRUE(importerSurvives(files[1], 0));
+
+    const auto seen = checks();
+    ASSERT_EQ(seen.size(), 3u);
+    std::set<long> children;
+    for (const auto& [name, pids] : seen) {
+        EXPECT_EQ(pids.size(), 1u) << name << " was checked more than once";
+        children.insert(pids.front());
+    }
+    EXPECT_EQ(children.size(), 1u) << "the listed files should share one child";
+}
+
+TEST_F(ImportCheckTest, FileTheChildDiesOnIsRefusedAndTheRestAreCheckedOneByOne)
+{
+    const std::vector<std::string> files{file("a.dae"), file("crash.dae"), file("c.dae"), file("d.dae")};
+    vetInBackground(files, 0);
+
+    EXPECT_TRUE(importerSurvives(files[3], 0));
+    EXPECT_TRUE(importerSurvives(files[0], 0));
+    EXPECT_FALSE(importerSurvives(files[1], 0));
+    EXPECT_TRUE(importerSurvives(files[2], 0));
+
+    const auto seen = checks();
+    ASSERT_EQ(seen.count("a.dae"), 1u);
+    ASSERT_EQ(seen.count("crash.dae"), 1u);
+    EXPECT_EQ(seen.at("crash.dae").size(), 1u) << "a refused file is not tried again";
+    EXPECT_EQ(seen.at("a.dae").front(), seen.at("crash.dae").front());
+    // The files after the crash were never reached by the background child.
+    ASSERT_EQ(seen.count("c.dae"), 1u);
+    ASSERT_EQ(seen.count("d.dae"), 1u);
+    EXPECT_NE(seen.at("c.dae").front(), seen.at("a.dae").front());
+    EXPECT_NE(seen.at("d.dae").front(), seen.at("c.dae").front());
+}
+
+TEST_F(ImportCheckTest, UnlistedAndMissingFilesAndALaterBatch)
+{
+    const std::string listed = file("listed.dae");
+    const std::string other = file("other.dae");
+    vetInBackground({listed, (folder / "missing.dae").string()}, 0);
+
+    EXPECT_TRUE(importerSurvives(other, 0));
+    EXPECT_TRUE(importerSurvives((folder / "missing.dae").string(), 0)) << "the importer refuses it itself";
+    EXPECT_TRUE(importerSurvives(listed, 0));
+
+    // Once the first batch is done a new one can start; files with a verdict are left out.
+    const std::string crash = file("crash-late.dae");
+    vetInBackground({listed, crash}, 0);
+    EXPECT_FALSE(importerSurvives(crash, 0));
+
+    const auto seen = checks();
+    EXPECT_EQ(seen.count("missing.dae"), 0u);
+    ASSERT_EQ(seen.count("listed.dae"), 1u);
+    EXPECT_EQ(seen.at("listed.dae").size(), 1u);
+    ASSERT_EQ(seen.count("crash-late.dae"), 1u);
+    EXPECT_EQ(seen.at("crash-late.dae").size(), 1u);
+}
+
+TEST_F(ImportCheckTest, ModelFilesInListsOnlyColladaFilesSortedWithTheFolderPrefix)
+{
+    file("b.dae");
+    file("a.dae");
+    file("notes.txt");
+    std::filesystem::create_directory(folder / "sub.dae");
+    const std::string prefix = folder.string() + "/";
+    EXPECT_EQ(modelFilesIn(prefix), (std::vector<std::string>{prefix + "a.dae", prefix + "b.dae"}));
+    EXPECT_TRUE(modelFilesIn(prefix + "nowhere/").empty());
+}
+
+} // namespace
