@@ -56,6 +56,17 @@ std::vector<FrameTimes> throwFrames(const BenchReport& report)
     return frames;
 }
 
+// How much longer each throw frame took than the frame before it.
+Summary throwExcess(const BenchReport& report)
+{
+    std::vector<double> excess;
+    for (std::size_t i = 1; i < report.gameFrames.size() && i < report.throwsPerFrame.size(); ++i) {
+        if (report.throwsPerFrame[i] > 0)
+            excess.push_back(report.gameFrames[i].totalMs - report.gameFrames[i - 1].totalMs);
+    }
+    return summarize(std::move(excess));
+}
+
 int throwCount(const BenchReport& report)
 {
     int count = 0;
@@ -179,9 +190,12 @@ void printReport(const BenchReport& report, const BenchRatios& ratios, const std
 
     std::printf("\nstart-up: %.3f s from process start to the first presented frame (%.3f s from main)\n",
                 report.startupSeconds, report.startupFromMainSeconds);
-    if (throws.count > 0)
-        std::printf("throws: %d snowballs in %zu frames; those frames: median %.3f, p95 %.3f, max %.3f ms\n",
-                    throwCount(report), throws.count, throws.median, throws.p95, throws.max);
+    if (throws.count > 0) {
+        const Summary excess = throwExcess(report);
+        std::printf("throws: %d snowballs in %zu frames; those frames: median %.3f, p95 %.3f, max %.3f ms;\n"
+                    "        longer than the frame before them by: median %.3f, max %.3f ms\n",
+                    throwCount(report), throws.count, throws.median, throws.p95, throws.max, excess.median, excess.max);
+    }
     else
         std::printf("throws: none in this run (throw_ratio is 0)\n");
 
@@ -222,6 +236,8 @@ bool writeJson(const BenchReport& report, const BenchRatios& ratios, const std::
     std::fprintf(out, "\n  },\n  \"throws\": {\n    \"snowballs\": %d,\n    \"frames\": %zu,\n    \"frame\": ",
                  throwCount(report), throwing.size());
     writeSummary(out, totals(throwing));
+    std::fprintf(out, ",\n    \"excess_over_previous_frame\": ");
+    writeSummary(out, throwExcess(report));
     std::fprintf(out, "\n  },\n  \"reference\": {\n    \"frames\": %zu,\n    \"boxes\": 165,\n    \"meshes\": 10,\n"
                       "    \"mesh_triangles\": %d,\n    \"particles\": %.0f,\n    \"frame\": ",
                  report.referenceFrames.size(), report.referenceMeshTriangles, report.referenceParticles);

@@ -2,23 +2,39 @@
 
 namespace {
 
-// The camera starts with yaw 0: W walks towards -z, S towards +z, D towards +x, A towards -x.
-// 240 frames of walking are 30 units at 7.5 units a second.
-const char* const kFullWorkload = R"(# kesto-bench workload (full): about 21 s of game time
+// The camera starts with yaw 0: W walks towards -z, S towards +z, D towards +x, A towards -x, each
+// at 7.5 units a second; two keys together walk 7.5 along each axis. The loop's corners, (22, 22)
+// to (37, 37), are all within throwing range of the snowman at (45, 3, 45), so it throws about
+// once a second for 11 s. Hits are real; "lives 3" before each stretch keeps the rabbit playing
+// (a lost game would stop the walk) with the hearts the game starts with.
+const char* const kFullWorkload = R"(# kesto-bench workload (full): about 19 s of game time
 frametime 16.666667
 run 120            # standing at the start
 press D
-run 240            # east to x 30
+press S
+run 180            # diagonally to (22, 22), coming within range of the snowman at (45, 3, 45)
+release D
+release S
+lives 3
+press D
+run 122            # the loop around the snowman: east
 release D
 press S
-run 240            # south to z 30; the snowman at (45, 3, 45) is within range and throws
+run 122            # south
 release S
+lives 3
 press A
-run 240            # west back to x 0, still within range for a while
+run 122            # west
 release A
 press W
-run 240            # north back to the start
+run 122            # north, back to (22, 22)
 release W
+lives 3
+press W
+press A
+run 180            # diagonally back to the start, out of range
+release W
+release A
 press F6
 run 1              # the debug camera, showing the player camera's frustum
 release F6

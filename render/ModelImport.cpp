@@ -3,9 +3,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include <assimp/cimport.h>
 #include <assimp/material.h>
@@ -132,6 +136,49 @@ void linkBones(BoneNode* boneNode, const aiNode* node, std::map<std::string, Bon
     }
 }
 
+// Scenes read from files, kept by path, size and modification time. Reading and post-processing a
+// file is most of an import; the same file gives the same scene, and the level imports the tree
+// model 106 times and every thrown snowball its own model. Each import still builds its own
+// geometry, material and GPU buffers from the scene. A changed file is read anew.
+class SceneCache {
+public:
+    ~SceneCache()
+    {
+        for (const aiScene* scene : owned)
+            aiReleaseImport(scene);
+    }
+
+    // The scene of path, read on first use; null when it cannot be read (Assimp has the reason).
+    const aiScene* get(const std::string& path)
+    {
+        struct stat info {};
+        const bool known = stat(path.c_str(), &info) == 0;
+        const Identity identity{path, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+        if (known) {
+            if (const auto found = scenes.find(identity); found != scenes.end())
+                return found->second;
+        }
+        const aiScene* scene = aiImportFile(path.c_str(), kModelPostProcessFlags);
+        if (scene) {
+            owned.push_back(scene);
+            if (known)
+                scenes.emplace(identity, scene);
+        }
+        return scene;
+    }
+
+private:
+    using Identity = std::tuple<std::string, off_t, long, long>;
+    std::map<Identity, const aiScene*> scenes;
+    std::vector<const aiScene*> owned; // released at exit
+};
+
+SceneCache& sceneCache()
+{
+    static SceneCache cache;
+    return cache;
+}
+
 } // namespace
 
 std::shared_ptr<Geometry> importModel(const std::string& path)
@@ -139,7 +186,7 @@ std::shared_ptr<Geometry> importModel(const std::string& path)
     const aiScene* scene = nullptr;
     if (!importerSurvives(path, kModelPostProcessFlags))
         std::printf("Cannot import model %s: the importer crashes on this file\n", path.c_str());
-    else if (!(scene = aiImportFile(path.c_str(), kModelPostProcessFlags)))
+    else if (!(scene = sceneCache().get(path)))
         std::printf("Cannot import model %s: %s\n", path.c_str(), importErrorText().c_str());
 
     auto root = std::make_shared<Geometry>();
@@ -150,8 +197,6 @@ std::shared_ptr<Geometry> importModel(const std::string& path)
             if (top->mChildren[i])
                 processNode(*root, scene, top->mChildren[i]);
         }
-        // Everything has been copied out; the scene is not referred to after this.
-        aiReleaseImport(scene);
     }
     root->setUpright(true);
     return root;
