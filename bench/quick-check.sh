@@ -7,7 +7,21 @@ bench=$1
 out=$2
 json=$out/kesto-bench-quick.json
 rm -f "$json"
-output=$("$bench" --quick --json "$json" --log "$out/kesto-bench-quick.log")
+
+# A sanitized build: GLFW's shutdown unloads Mesa's driver, and LeakSanitizer then cannot tell
+# Mesa's own allocations (tests/lsan.supp) from ours; preloaded, the driver stays mapped.
+run=(env)
+asan=$(ldd "$bench" 2>/dev/null | awk '/libasan/ {print $3; exit}')
+driver=$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -n 1)
+if [ -n "$asan" ] && [ -n "$driver" ]; then
+  run=(env "LD_PRELOAD=$asan:$driver${LD_PRELOAD:+:$LD_PRELOAD}")
+fi
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(dirname "$0")/../tests/lsan.supp:print_suppressions=0}
+if [ -z "${DISPLAY:-}" ]; then
+  run=(xvfb-run -a -s "-screen 0 1700x850x24" "${run[@]}")
+fi
+
+output=$("${run[@]}" "$bench" --quick --json "$json" --log "$out/kesto-bench-quick.log")
 status=$?
 printf '%s\n' "$output"
 if [ $status -ne 0 ]; then
