@@ -171,7 +171,9 @@ void printReport(const BenchReport& report, const BenchRatios& ratios, const std
     std::printf("kesto-bench (%s workload): %zu frames, %.1f s of game time; window %d x %d; %s\n",
                 report.mode.c_str(), report.gameFrames.size(), report.gameTimeSeconds, report.width, report.height,
                 report.renderer.c_str());
-    std::printf("timing: %s\n\n", report.timing.c_str());
+    std::printf("timing: %s\n", report.timing.c_str());
+    std::printf("load average (1, 5, 15 min): %s at the start, %s at the end\n\n", report.loadBefore.c_str(),
+                report.loadAfter.c_str());
 
     std::printf("  %-22s %9s %9s %9s   (ms)\n", "game", "median", "p95", "max");
     printRow("frame (whole pass)", game);
@@ -223,6 +225,8 @@ bool writeJson(const BenchReport& report, const BenchRatios& ratios, const std::
                  jsonString(report.mode).c_str(), jsonString(report.timing).c_str(), report.syncGl ? "true" : "false");
     std::fprintf(out, "  \"renderer\": %s,\n  \"window\": [%d, %d],\n", jsonString(report.renderer).c_str(),
                  report.width, report.height);
+    std::fprintf(out, "  \"load_average_start\": %s,\n  \"load_average_end\": %s,\n",
+                 jsonString(report.loadBefore).c_str(), jsonString(report.loadAfter).c_str());
     std::fprintf(out, "  \"game_time_s\": %.3f,\n  \"game\": {\n    \"frames\": %zu,\n    \"frame\": ",
                  report.gameTimeSeconds, report.gameFrames.size());
     writeSummary(out, totals(report.gameFrames));

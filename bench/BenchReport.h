@@ -25,6 +25,8 @@ struct BenchReport {
     int width = 0;
     int height = 0;
     double gameTimeSeconds = 0.0;
+    std::string loadBefore; // /proc/loadavg when the run began and when it ended: other work on
+    std::string loadAfter;  // the machine slows both the game and the reference
 
     std::vector<FrameTimes> gameFrames;
     std::vector<int> throwsPerFrame; // parallel to gameFrames

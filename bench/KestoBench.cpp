@@ -206,6 +206,16 @@ void collectGameFrame(const FrameTimes& times)
         drawReferenceFrame();
 }
 
+// The three load averages of /proc/loadavg.
+std::string loadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    if (!(in >> one >> five >> fifteen))
+        return "unknown";
+    return one + " " + five + " " + fifteen;
+}
+
 // Runs this program again under a private X server when there is no display; the screen holds
 // the game's window and the reference window side by side.
 int rerunUnderXvfb(int argc, char** argv)
@@ -298,6 +308,7 @@ int main(int argc, char** argv)
                           "each phase carries its own GL work"
                         : "wall clock per loop pass (steady clock); submission times only: queued GL work is done "
                           "at the swap and counted there";
+    report.loadBefore = loadAverage();
     frameProfile.enabled = true;
     frameProfile.syncGl = options.syncGl;
     frameProfile.frameDone = collectGameFrame;
@@ -310,6 +321,7 @@ int main(int argc, char** argv)
     }
 
     frameProfile.enabled = false;
+    report.loadAfter = loadAverage();
     report.width = appContext->width;
     report.height = appContext->height;
     report.referenceParticles = reference.meanParticles();
