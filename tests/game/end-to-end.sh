@@ -1,15 +1,32 @@
 #!/usr/bin/env bash
 # The real game, typed at: F3, F2, then Escape through the X server (xdotool), as a player
 # would. Checks the printed toggles, the physics shutdown line and exit status 0.
-# Usage: end-to-end.sh KESTO (run from the repository root, with an X display).
+# Usage: end-to-end.sh KESTO (run from the repository root; it starts its own X server).
 set -u
 kesto=$1
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
-
 out=$(mktemp)
-trap 'rm -f "$out"; [ -n "${game:-}" ] && kill "$game" 2>/dev/null' EXIT
+displayfile=$(mktemp)
+xserver=
+game=
+cleanup() {
+  [ -n "$game" ] && kill "$game" 2>/dev/null
+  [ -n "$xserver" ] && kill "$xserver" 2>/dev/null
+  rm -f "$out" "$displayfile"
+}
+trap cleanup EXIT
+
+# Keys typed through the X server reach whatever window has the focus: this test starts an X
+# server of its own, so that it types into no other test's window. Xvfb picks a free display
+# and writes its number to the descriptor given.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displayfile" 2>/dev/null &
+xserver=$!
+for _ in $(seq 1 100); do
+  [ -s "$displayfile" ] && break
+  sleep 0.1
+done
+[ -s "$displayfile" ] || { echo "FAIL: no X server"; exit 1; }
+export DISPLAY=":$(cat "$displayfile")"
+
 # Closing the window system unloads Mesa's driver, whose allocations LeakSanitizer would then
 # report without a usable stack.
 ASAN_OPTIONS=detect_leaks=0 "$kesto" > "$out" 2>&1 < /dev/null &
@@ -21,25 +38,30 @@ window=$(timeout 120 xdotool search --sync --name '^Kesto$' | head -1)
 [ -n "$window" ] || fail "no window"
 xdotool windowfocus "$window" 2>/dev/null
 
-# A key is held across a whole frame so that its press and release reach different event polls.
-# While the level is still loading the presses pile up unseen, so tap until the line appears.
-tap_until() {
+# Each key is held until the game has answered: the press and the release then reach different
+# event polls however slow the frames are (and a held key toggles only once). Presses made while
+# the level is still loading wait in the X server's queue until the first poll.
+hold_until() {
   local key=$1 line=$2
-  for _ in $(seq 1 60); do
+  xdotool keydown "$key"
+  for _ in $(seq 1 240); do
     kill -0 "$game" 2>/dev/null || fail "the game ended early"
-    xdotool keydown "$key"; sleep 1; xdotool keyup "$key"; sleep 1
-    grep -qx "$line" "$out" && return 0
+    grep -qx "$line" "$out" && break
+    sleep 0.5
   done
-  fail "no '$line' after pressing $key"
-}
-tap_until F3 "wireframe on"
-tap_until F2 "frame time on"
-
-xdotool keydown Escape; sleep 1; xdotool keyup Escape
-for _ in $(seq 1 60); do
-  kill -0 "$game" 2>/dev/null || break
   sleep 1
+  xdotool keyup "$key"
+  grep -qx "$line" "$out" || fail "no '$line' while $key was held"
+}
+hold_until F3 "wireframe on"
+hold_until F2 "frame time on"
+
+xdotool keydown Escape
+for _ in $(seq 1 240); do
+  kill -0 "$game" 2>/dev/null || break
+  sleep 0.5
 done
+xdotool keyup Escape 2>/dev/null
 wait "$game"
 status=$?
 game=

@@ -72,18 +72,20 @@ void captureBackBuffer()
 // this is also where a screenshot reads it back.
 void scriptedPoll()
 {
+    GLFWwindow* window = appContext->window;
+    // The callbacks the game registered, taken off the window while the window system's own
+    // events are polled: a script's input is the script's alone, whatever else reaches the X
+    // server (another test typing into its own window, say).
+    const GLFWkeyfun keyFun = glfwSetKeyCallback(window, nullptr);
+    const GLFWmousebuttonfun buttonFun = glfwSetMouseButtonCallback(window, nullptr);
+    const GLFWscrollfun scrollFun = glfwSetScrollCallback(window, nullptr);
     glfwPollEvents();
+    glfwSetKeyCallback(window, keyFun);
+    glfwSetMouseButtonCallback(window, buttonFun);
+    glfwSetScrollCallback(window, scrollFun);
+
     if (runner.captureThisFrame)
         captureBackBuffer();
-
-    GLFWwindow* window = appContext->window;
-    // The callbacks the game registered, fetched back from GLFW.
-    const GLFWkeyfun keyFun = glfwSetKeyCallback(window, nullptr);
-    glfwSetKeyCallback(window, keyFun);
-    const GLFWmousebuttonfun buttonFun = glfwSetMouseButtonCallback(window, nullptr);
-    glfwSetMouseButtonCallback(window, buttonFun);
-    const GLFWscrollfun scrollFun = glfwSetScrollCallback(window, nullptr);
-    glfwSetScrollCallback(window, scrollFun);
 
     for (const Event& event : runner.queue) {
         switch (event.kind) {
