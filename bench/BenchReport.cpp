@@ -249,7 +249,16 @@ bool writeJson(const BenchReport& report, const BenchRatios& ratios, const std::
     std::fprintf(out, ",\n    \"phases\": ");
     writePhases(out, report.referenceFrames,
                 {FramePhase::SetUp, FramePhase::Objects, FramePhase::Particles, FramePhase::Swap});
-    std::fprintf(out, "\n  },\n  \"startup_s\": %.3f,\n  \"startup_from_main_s\": %.3f,\n", report.startupSeconds,
+    std::fprintf(out, "\n  },\n  \"game_frame_ms\": [");
+    for (std::size_t i = 0; i < report.gameFrames.size(); ++i)
+        std::fprintf(out, "%s%.3f", i == 0 ? "" : ", ", report.gameFrames[i].totalMs);
+    std::fprintf(out, "],\n  \"throws_per_frame\": [");
+    for (std::size_t i = 0; i < report.throwsPerFrame.size(); ++i)
+        std::fprintf(out, "%s%d", i == 0 ? "" : ", ", report.throwsPerFrame[i]);
+    std::fprintf(out, "],\n  \"reference_frame_ms\": [");
+    for (std::size_t i = 0; i < report.referenceFrames.size(); ++i)
+        std::fprintf(out, "%s%.3f", i == 0 ? "" : ", ", report.referenceFrames[i].totalMs);
+    std::fprintf(out, "],\n  \"startup_s\": %.3f,\n  \"startup_from_main_s\": %.3f,\n", report.startupSeconds,
                  report.startupFromMainSeconds);
     std::fprintf(out,
                  "  \"frame_ratio\": %.4f,\n  \"throw_ratio\": %.4f,\n  \"logic_share\": %.4f,\n"

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -97,6 +100,77 @@ long remainingBytes(std::FILE* file)
     return end - here;
 }
 
+// Mesa builds the mipmaps of a compressed texture by unpacking the levels, filtering them and
+// compressing them again: several milliseconds for a 256 x 256 texture, and the level set-up loads
+// the snow texture twice for each of its 37 blocks. So the finished levels of every image are kept,
+// by its content, and an image uploaded before gets those compressed levels uploaded as they are:
+// the same texture, bit for bit, without building it again.
+struct MipLevel {
+    GLsizei width = 0;
+    GLsizei height = 0;
+    std::vector<unsigned char> bytes;
+};
+
+using ImageKey = std::tuple<GLenum, std::uint32_t, std::uint32_t, std::uint64_t>; // format, w, h, hash
+
+std::map<ImageKey, std::vector<MipLevel>>& builtLevels()
+{
+    static std::map<ImageKey, std::vector<MipLevel>> levels;
+    return levels;
+}
+
+std::uint64_t contentHash(const unsigned char* bytes, std::size_t size)
+{
+    std::uint64_t hash = 14695981039346656037ull; // FNV-1a
+    for (std::size_t i = 0; i < size; ++i)
+        hash = (hash ^ bytes[i]) * 1099511628211ull;
+    return hash;
+}
+
+bool noPixelBuffersBound()
+{
+    GLint pack = 0;
+    GLint unpack = 0;
+    glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &pack);
+    glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &unpack);
+    return pack == 0 && unpack == 0;
+}
+
+// Every level of the bound texture as the GL keeps it; empty when one cannot be read.
+std::vector<MipLevel> readLevels()
+{
+    std::vector<MipLevel> levels;
+    for (GLint level = 0;; ++level) {
+        MipLevel read;
+        GLint compressed = GL_FALSE;
+        GLint size = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &read.width);
+        if (read.width == 0)
+            break;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &read.height);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_COMPRESSED, &compressed);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_COMPRESSED_IMAGE_SIZE, &size);
+        if (!compressed || size <= 0)
+            return {};
+        read.bytes.resize(static_cast<std::size_t>(size));
+        glGetCompressedTexImage(GL_TEXTURE_2D, level, read.bytes.data());
+        levels.push_back(std::move(read));
+    }
+    return levels;
+}
+
+// The levels kept for an image with exactly this top level, or null.
+const std::vector<MipLevel>* keptLevels(const ImageKey& key, const DdsImage& image)
+{
+    const auto found = builtLevels().find(key);
+    if (found == builtLevels().end() || found->second.empty())
+        return nullptr;
+    const MipLevel& top = found->second.front();
+    if (top.bytes.size() != image.size || std::memcmp(top.bytes.data(), image.data, image.size) != 0)
+        return nullptr;
+    return &found->second;
+}
+
 } // namespace
 
 DdsImage readDds(const char* path)
@@ -157,11 +231,23 @@ GLuint uploadDdsTexture(DdsImage image)
     if (!usable) {
         name = createWhiteTexture();
     } else {
+        const ImageKey key{image.format, image.width, image.height, contentHash(image.data, image.size)};
+        const bool reusable = noPixelBuffersBound();
         glGenTextures(1, &name);
         glBindTexture(GL_TEXTURE_2D, name);
-        glCompressedTexImage2D(GL_TEXTURE_2D, 0, image.format, static_cast<GLsizei>(image.width),
-                               static_cast<GLsizei>(image.height), 0, static_cast<GLsizei>(image.size), image.data);
-        glGenerateMipmap(GL_TEXTURE_2D);
+        if (const std::vector<MipLevel>* levels = reusable ? keptLevels(key, image) : nullptr) {
+            for (std::size_t level = 0; level < levels->size(); ++level) {
+                const MipLevel& m = (*levels)[level];
+                glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), image.format, m.width, m.height, 0,
+                                       static_cast<GLsizei>(m.bytes.size()), m.bytes.data());
+            }
+        } else {
+            glCompressedTexImage2D(GL_TEXTURE_2D, 0, image.format, static_cast<GLsizei>(image.width),
+                                   static_cast<GLsizei>(image.height), 0, static_cast<GLsizei>(image.size), image.data);
+            glGenerateMipmap(GL_TEXTURE_2D);
+            if (reusable)
+                builtLevels()[key] = readLevels();
+        }
         setTextureParameters();
     }
     delete[] image.data;
