@@ -228,7 +228,7 @@ void runFrame()
 
     uploadLights();
     particleSystem->setCamera(*activeCamera); // R6
-    markFramePhase(FramePhase::SetUp);
+    markFramePhase(FramePhase::SetUp, PhaseEnd::Resumes);
     pickUpHat(*player);
     markFramePhase(FramePhase::Rules);
     signModel->draw(true, false, 0.0f); // R7
@@ -242,7 +242,7 @@ void runFrame()
     if (activeCamera == debugCamera)
         cullingFrustum->drawView(*activeCamera); // R9
     drawHudTexts();
-    markFramePhase(FramePhase::Hud);
+    markFramePhase(FramePhase::Hud, PhaseEnd::Resumes);
 
     applyLoseRule(*player);
     restartIfRequested(*player);

@@ -57,11 +57,11 @@ void beginFrameTimingNow()
     passOpen = true;
 }
 
-void markFramePhaseNow(FramePhase phase)
+void markFramePhaseNow(FramePhase phase, PhaseEnd end)
 {
     if (!passOpen)
         return;
-    if (frameProfile.syncGl && drawsWithGl(phase))
+    if (frameProfile.syncGl && end == PhaseEnd::Final && drawsWithGl(phase))
         glFinish();
     const double now = steadySeconds();
     current.phaseMs[static_cast<int>(phase)] += (now - lastMarkSeconds) * 1000.0;

@@ -5,8 +5,10 @@
 // A mark ends a phase: the time since the previous mark (or since the pass began) is added to the
 // named phase, so a phase may be marked several times in one pass and its pieces add up.
 // The GL driver queues draw calls and does the work at the swap or at a sync. With syncGl set,
-// marks that end a drawing phase first wait for the GL work queued so far (glFinish), so that each
-// phase carries its own rendering time; the game itself never sets it.
+// the mark that ends a drawing phase first waits for the GL work queued so far (glFinish), so that
+// each phase carries its own rendering time; the game itself never sets it. A drawing phase that
+// a CPU-only step interrupts (a rule between two pieces of the HUD) is marked as resuming there and
+// waits only at its last mark: each wait costs the driver a pass of its own.
 
 enum class FramePhase {
     Input,     // the input handling and the event poll
@@ -19,6 +21,11 @@ enum class FramePhase {
     Physics,   // the fixed physics steps with the camera re-aim
 };
 inline constexpr int kFramePhaseCount = 8;
+
+enum class PhaseEnd {
+    Final,   // the phase is done for this pass
+    Resumes, // a CPU-only step comes between, then more of the same phase
+};
 
 struct FrameTimes {
     double phaseMs[kFramePhaseCount] = {};
@@ -41,7 +48,7 @@ double steadySeconds();
 const char* framePhaseName(FramePhase phase);
 
 void beginFrameTimingNow();
-void markFramePhaseNow(FramePhase phase);
+void markFramePhaseNow(FramePhase phase, PhaseEnd end);
 void endFrameTimingNow();
 
 inline void beginFrameTiming()
@@ -50,10 +57,10 @@ inline void beginFrameTiming()
         beginFrameTimingNow();
 }
 
-inline void markFramePhase(FramePhase phase)
+inline void markFramePhase(FramePhase phase, PhaseEnd end = PhaseEnd::Final)
 {
     if (frameProfile.enabled)
-        markFramePhaseNow(phase);
+        markFramePhaseNow(phase, end);
 }
 
 inline void endFrameTiming()
