@@ -261,13 +261,15 @@ TEST_F(GameObjects, SnowBlockIsSolidWhereItIsPlaced)
     EXPECT_EQ(ice->getActor(), nullptr);
     EXPECT_EQ(ice->getPosition(), glm::vec3(75.0f, 20.0f, -75.0f));
 
-    auto player = addPlayer(glm::vec3(99.0f, 12.0f, -51.0f)); // over the block's corner
+    // The block spans x 50..100 and z -100..-50: the body (2 x 6 x 2) lands well inside its
+    // corner, then well beside it, clear of the edge where contact margins decide.
+    auto player = addPlayer(glm::vec3(97.0f, 12.0f, -53.0f));
     for (int i = 0; i < 120; ++i)
         step();
     EXPECT_NEAR(player->body->getGlobalPose().p.y, 6.0f, 0.05f) << "box top at 3, body half height 3";
     EXPECT_FALSE(isInContact(player->body, groundPlane));
 
-    placeBody(*player, glm::vec3(101.5f, 12.0f, -51.0f)); // just beside it
+    placeBody(*player, glm::vec3(102.0f, 12.0f, -53.0f));
     for (int i = 0; i < 120; ++i)
         step();
     EXPECT_TRUE(isInContact(player->body, groundPlane));
