@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
@@ -163,6 +164,10 @@ const char* kGoodVertex = "#version 330 core\nlayout(location = 0) in vec3 posit
 void buildFromFiles(const std::string& vertexText, const std::string& fragmentText, bool writeVertex = true)
 {
     TempWorkDir dir;
+    // The child leaves through exit() inside Shader, past the directory's destructor.
+    static std::filesystem::path made;
+    made = dir.path;
+    std::atexit([] { std::filesystem::remove_all(made); });
     if (writeVertex)
         dir.write("assets/shader/a.vert", vertexText);
     dir.write("assets/shader/a.frag", fragmentText);
