@@ -202,6 +202,16 @@ std::shared_ptr<Geometry> importModel(const std::string& path)
     return root;
 }
 
+std::vector<Animation> importAnimationClips(const std::string& path)
+{
+    const aiScene* scene = nullptr;
+    if (!importerSurvives(path, kModelPostProcessFlags))
+        std::printf("Cannot import animations from %s: the importer crashes on this file\n", path.c_str());
+    else if (!(scene = sceneCache().get(path)))
+        std::printf("Cannot import animations from %s: %s\n", path.c_str(), importErrorText().c_str());
+    return scene ? importAnimations(scene) : std::vector<Animation>{};
+}
+
 void processNode(Geometry& root, const aiScene* scene, const aiNode* node)
 {
     if (!scene || !node)

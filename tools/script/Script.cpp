@@ -121,8 +121,42 @@ const std::map<std::string, Syntax>& syntaxTable()
         {"lives", {K::Lives, 1, "lives L"}},
         {"find", {K::Find, 1, "find NAME"}},
         {"glerrors", {K::GlErrors, 0, "glerrors"}},
+        {"camera", {K::Camera, 0, "camera"}},
     };
     return table;
+}
+
+// "pad axis N VALUE" and "pad button N press|release": GLFW's gamepad numbering.
+std::string parsePad(ScriptCommand& command, const std::vector<std::string>& args)
+{
+    const std::string usage = "expected 'pad axis N VALUE' or 'pad button N press|release'";
+    if (args.size() != 3)
+        return usage;
+    long index = 0;
+    if (!parseCount(args[1], index))
+        return "pad number must be a whole number, 0 or more";
+    command.code = static_cast<int>(index);
+    if (args[0] == "axis") {
+        command.kind = ScriptCommand::Kind::PadAxis;
+        if (index > GLFW_GAMEPAD_AXIS_LAST)
+            return "pad axis must be 0 to " + std::to_string(GLFW_GAMEPAD_AXIS_LAST);
+        if (!parseNumber(args[2], command.values[0]) || command.values[0] < -1.0 || command.values[0] > 1.0)
+            return "pad axis value must be a number from -1 to 1";
+        return "";
+    }
+    if (args[0] == "button") {
+        command.kind = ScriptCommand::Kind::PadButton;
+        if (index > GLFW_GAMEPAD_BUTTON_LAST)
+            return "pad button must be 0 to " + std::to_string(GLFW_GAMEPAD_BUTTON_LAST);
+        if (args[2] == "press")
+            command.action = GLFW_PRESS;
+        else if (args[2] == "release")
+            command.action = GLFW_RELEASE;
+        else
+            return "unknown pad button action '" + args[2] + "'";
+        return "";
+    }
+    return usage;
 }
 
 // Fills command from the tokens after the command word; returns a reason when they do not fit.
@@ -174,7 +208,11 @@ std::string parseArguments(ScriptCommand& command, const std::vector<std::string
     case K::State:
     case K::Quit:
     case K::GlErrors:
+    case K::Camera:
         return "";
+    case K::PadAxis:
+    case K::PadButton:
+        return parsePad(command, args);
     }
     return "";
 }
@@ -202,6 +240,17 @@ bool parseScript(std::istream& in, std::vector<ScriptCommand>& commands, std::st
         if (tokens.empty())
             continue;
 
+        if (tokens[0] == "pad") {
+            ScriptCommand command;
+            command.line = line;
+            const std::string reason = parsePad(command, {tokens.begin() + 1, tokens.end()});
+            if (!reason.empty()) {
+                error = "line " + std::to_string(line) + ": " + reason;
+                return false;
+            }
+            commands.push_back(std::move(command));
+            continue;
+        }
         const auto syntax = syntaxTable().find(tokens[0]);
         if (syntax == syntaxTable().end()) {
             error = "line " + std::to_string(line) + ": unknown command '" + tokens[0] + "'";

@@ -22,14 +22,17 @@ struct ScriptCommand {
         Lives,      // lives L
         Find,       // find NAME
         GlErrors,   // glerrors
+        PadAxis,    // pad axis N VALUE
+        PadButton,  // pad button N press|release
+        Camera,     // camera
     };
 
     Kind kind = Kind::State;
     int line = 0;            // 1-based, for messages
-    double values[3] = {};   // frametime, cursor, scroll, teleport, lives
+    double values[3] = {};   // frametime, cursor, scroll, teleport, lives, pad axis value
     long count = 0;          // run: passes
-    int code = 0;            // press/release: GLFW key; button: GLFW mouse button
-    int action = 0;          // button: GLFW_PRESS or GLFW_RELEASE
+    int code = 0;            // press/release: GLFW key; button: GLFW mouse button; pad: axis or button
+    int action = 0;          // button, pad button: GLFW_PRESS or GLFW_RELEASE
     std::string text;        // screenshot: file; find: name
     bool captureLastFrame = false; // run: a screenshot follows before the next run
 };

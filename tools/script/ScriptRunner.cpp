@@ -9,6 +9,7 @@
 
 #include "app/AppContext.h"
 #include "app/Frame.h"
+#include "app/Gamepad.h"
 #include "app/MainLoop.h"
 #include "game/GameObject.h"
 #include "game/Lumox.h"
@@ -21,7 +22,7 @@ namespace {
 
 // Scripted input, delivered at the end of a frame like real events.
 struct Event {
-    enum class Kind { Key, Button, Scroll, Cursor } kind;
+    enum class Kind { Key, Button, Scroll, Cursor, PadAxis, PadButton } kind;
     int code = 0;
     int action = 0;
     double x = 0.0;
@@ -40,6 +41,7 @@ struct RunnerState {
     int lastFrameWidth = 0;
     int lastFrameHeight = 0;
     long glErrors = 0;
+    GamepadState pad; // connected once the script first touches it
 };
 
 RunnerState runner;
@@ -54,6 +56,15 @@ void scriptedCursor(GLFWwindow*, double* x, double* y)
 {
     *x = runner.cursorX;
     *y = runner.cursorY;
+}
+
+// The game reads the pad where it would read a real one, once per pass; it gets the script's.
+bool scriptedGamepad(GamepadState& state)
+{
+    if (!runner.pad.connected)
+        return false;
+    state = runner.pad;
+    return true;
 }
 
 void captureBackBuffer()
@@ -104,6 +115,14 @@ void scriptedPoll()
         case Event::Kind::Cursor:
             runner.cursorX = event.x;
             runner.cursorY = event.y;
+            break;
+        case Event::Kind::PadAxis:
+            runner.pad.connected = true;
+            runner.pad.axes[static_cast<std::size_t>(event.code)] = static_cast<float>(event.x);
+            break;
+        case Event::Kind::PadButton:
+            runner.pad.connected = true;
+            runner.pad.buttons[static_cast<std::size_t>(event.code)] = event.action == GLFW_PRESS;
             break;
         }
     }
@@ -156,6 +175,13 @@ void printFind(const std::string& name)
         ++index;
     }
     std::printf("find %s none\n", name.c_str());
+}
+
+void printCamera()
+{
+    const glm::vec3 p = activeCamera->position;
+    const glm::vec3 t = activeCamera->target;
+    std::printf("camera pos=%.3f,%.3f,%.3f target=%.3f,%.3f,%.3f\n", p.x, p.y, p.z, t.x, t.y, t.z);
 }
 
 void teleport(const glm::vec3& centre)
@@ -247,6 +273,15 @@ bool execute(const ScriptCommand& command)
     case K::GlErrors:
         std::printf("glerrors %ld\n", runner.glErrors);
         break;
+    case K::PadAxis:
+        runner.queue.push_back({Event::Kind::PadAxis, command.code, 0, command.values[0]});
+        break;
+    case K::PadButton:
+        runner.queue.push_back({Event::Kind::PadButton, command.code, command.action});
+        break;
+    case K::Camera:
+        printCamera();
+        break;
     }
     std::fflush(stdout);
     return true;
@@ -259,6 +294,7 @@ int runScript(const std::vector<ScriptCommand>& commands)
     frameClock = scriptedClock;
     pollEvents = scriptedPoll;
     readCursor = scriptedCursor;
+    readGamepad = scriptedGamepad;
 
     if (startUp() != 0)
         return 1;
