@@ -7,9 +7,8 @@
 
 namespace {
 
-// A clip that does not loop stops this far before its last key: at the last key itself the
-// sampling falls back to the origin.
-constexpr float kHoldBeforeEndTicks = 1e-3f;
+// Clip times stay this far short of the last key.
+constexpr float kHoldBeforeEndTicks = 1e-2f;
 
 glm::quat blendRotation(const glm::quat& a, glm::quat b, float weight)
 {
@@ -91,12 +90,13 @@ float AnimationBlender::playingWeight() const
 
 float AnimationBlender::clipTime(const Clip& clip, float clockMs) const
 {
-    const float time = animationTime(clip.animation, clockMs);
-    if (clip.loops)
-        return time;
-    const float ticks = static_cast<float>(static_cast<double>(clockMs) / 1000.0 * clip.animation.ticksPerSecond);
-    const float end = static_cast<float>(clip.animation.duration) - kHoldBeforeEndTicks;
-    return std::isfinite(ticks) ? std::clamp(ticks, 0.0f, std::max(end, 0.0f)) : 0.0f;
+    // The last key sits at the duration; sampled there (a loop's end in float, or a clip held at
+    // its end) the keys give the origin, so the time stays just short of it.
+    const float end = std::max(static_cast<float>(clip.animation.duration) - kHoldBeforeEndTicks, 0.0f);
+    const float time = clip.loops ? animationTime(clip.animation, clockMs)
+                                  : static_cast<float>(static_cast<double>(clockMs) / 1000.0 *
+                                                       clip.animation.ticksPerSecond);
+    return std::isfinite(time) ? std::clamp(time, 0.0f, end) : 0.0f;
 }
 
 void AnimationBlender::rebuild()
