@@ -20,6 +20,8 @@
 
 namespace {
 
+constexpr const char* kScriptPadName = "kesto-script pad";
+
 // Scripted input, delivered at the end of a frame like real events.
 struct Event {
     enum class Kind { Key, Button, Scroll, Cursor, PadAxis, PadButton } kind;
@@ -118,10 +120,12 @@ void scriptedPoll()
             break;
         case Event::Kind::PadAxis:
             runner.pad.connected = true;
+            runner.pad.name = kScriptPadName;
             runner.pad.axes[static_cast<std::size_t>(event.code)] = static_cast<float>(event.x);
             break;
         case Event::Kind::PadButton:
             runner.pad.connected = true;
+            runner.pad.name = kScriptPadName;
             runner.pad.buttons[static_cast<std::size_t>(event.code)] = event.action == GLFW_PRESS;
             break;
         }
