@@ -97,6 +97,17 @@ protected:
         return snowman;
     }
 
+    // A registered 30 x 2 x 30 snow block with its top at y 10.
+    static std::shared_ptr<SolidBox> addPlatform()
+    {
+        CaptureStdout quiet;
+        auto block = std::make_shared<SolidBox>();
+        makeSnowBlock(*block, 30.0f, 2.0f, 30.0f);
+        block->setPosition(glm::vec3(0.0f, 9.0f, 0.0f));
+        addObject(block);
+        return block;
+    }
+
     // Runs frames of the object pass only; snowballs thrown here are drawn too.
     static void frames(int count, float dt)
     {
@@ -392,11 +403,8 @@ TEST_F(GameObjects, DropShadowLiesUnderTheRabbitOverAPlatformAndNowhereOverTheVo
     CaptureStdout quiet;
     DropShadow shadow;
 
-    // A 30 x 2 x 30 platform, top at y 10, and the rabbit mid-jump, its feet 7 above it.
-    auto block = std::make_shared<SolidBox>();
-    makeSnowBlock(*block, 30.0f, 2.0f, 30.0f);
-    block->setPosition(glm::vec3(0.0f, 9.0f, 0.0f));
-    addObject(block);
+    // The rabbit mid-jump, its feet 7 above the platform.
+    auto block = addPlatform();
     auto player = addPlayer(glm::vec3(0.0f, 20.0f, 0.0f));
 
     std::vector<ShadowSpot> spots;
@@ -456,10 +464,7 @@ TEST_F(GameObjects, DropShadowLiesUnderTheRabbitOverAPlatformAndNowhereOverTheVo
 TEST_F(GameObjects, PlayerShowsTheClipOfItsMotion)
 {
     CaptureStdout quiet;
-    auto block = std::make_shared<SolidBox>();
-    makeSnowBlock(*block, 30.0f, 2.0f, 30.0f);
-    block->setPosition(glm::vec3(0.0f, 9.0f, 0.0f));
-    addObject(block);
+    addPlatform();
     auto player = addPlayer(glm::vec3(0.0f, 13.0f, 0.0f));
     ASSERT_EQ(player->animator.clipCount(), 5) << "walk and the four clip files";
     for (const auto& child : player->modelWithHat->children) {
