@@ -69,7 +69,7 @@ void pollGamepad()
         if (now.buttons[i] && !padButtonsDown[i])
             latchPress(padButtonsDown, padButtonsPressed, padButtonsLatched, i);
         else if (!now.buttons[i] && padButtonsDown[i])
-            latchRelease(padButtonsDown, padButtonsPressed, padButtonsLatched, i);
+            latchRelease(padButtonsDown, padButtonsLatched, i);
     }
 }
 

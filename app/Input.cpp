@@ -218,7 +218,7 @@ void keyCallback(GLFWwindow*, int key, int, int action, int)
     if (action == GLFW_PRESS)
         latchPress(keysDown, keysPressed, keysLatched, i);
     else if (action == GLFW_RELEASE)
-        latchRelease(keysDown, keysPressed, keysLatched, i);
+        latchRelease(keysDown, keysLatched, i);
 }
 
 void mouseButtonCallback(GLFWwindow*, int button, int action, int)

@@ -13,7 +13,7 @@ struct GLFWwindow;
 inline constexpr int kKeyCount = 349;
 
 extern std::array<bool, kKeyCount> keysDown;    // held
-extern std::array<bool, kKeyCount> keysPressed; // pressed and not yet consumed by handleInput
+extern std::array<bool, kKeyCount> keysPressed; // pressed and not yet consumed by handleInput, released or not
 extern std::array<bool, kKeyCount> keysLatched; // pressed once and not yet released
 extern bool leftMouseDown;                      // rotates the active camera
 extern bool rightMouseDown;                     // pans the active camera
@@ -35,7 +35,9 @@ inline constexpr float kFreeCameraSpeed = 0.02f;
 inline constexpr float kScrollStep = 0.5f;
 
 // The edge rule of keys and pad buttons alike: a press marks the button pressed once per hold
-// (the latch opens again on release), and handleInput consumes the mark.
+// (the latch opens again on release), and handleInput consumes the mark. The mark outlives the
+// release: a tap shorter than one frame still acts once at the next handleInput, where it would
+// otherwise vanish at these frame rates.
 template <std::size_t N>
 void latchPress(std::array<bool, N>& down, std::array<bool, N>& pressed, std::array<bool, N>& latched, std::size_t i)
 {
@@ -47,10 +49,9 @@ void latchPress(std::array<bool, N>& down, std::array<bool, N>& pressed, std::ar
 }
 
 template <std::size_t N>
-void latchRelease(std::array<bool, N>& down, std::array<bool, N>& pressed, std::array<bool, N>& latched, std::size_t i)
+void latchRelease(std::array<bool, N>& down, std::array<bool, N>& latched, std::size_t i)
 {
     down[i] = false;
-    pressed[i] = false;
     latched[i] = false;
 }
 
