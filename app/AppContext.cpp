@@ -8,6 +8,33 @@
 
 #include "app/Console.h"
 
+namespace {
+
+// A value outside its range takes the default, said in one line.
+double readRangedReal(const INIReader& reader, const char* section, const char* key, double low, double high,
+                      double fallback)
+{
+    const double value = reader.GetReal(section, key, fallback);
+    if (value >= low && value <= high)
+        return value;
+    std::cout << "Setting " << section << "." << key << " = " << reader.Get(section, key, "")
+              << " is out of range; using " << fallback << std::endl;
+    return fallback;
+}
+
+// A boolean that is none of the reader's words takes the default, said in one line.
+bool readCheckedBoolean(const INIReader& reader, const char* section, const char* key, bool fallback)
+{
+    const bool value = reader.GetBoolean(section, key, fallback);
+    if (!reader.HasValue(section, key) || reader.GetBoolean(section, key, !fallback) == value)
+        return value;
+    std::cout << "Setting " << section << "." << key << " = " << reader.Get(section, key, "")
+              << " is not true or false; using " << (fallback ? "true" : "false") << std::endl;
+    return fallback;
+}
+
+} // namespace
+
 AppContext context;
 AppContext* appContext = nullptr;
 
@@ -30,6 +57,8 @@ int AppContext::loadSettings()
     fov = static_cast<float>(reader.GetReal("camera", "fov", 60.0));
     nearPlane = static_cast<float>(reader.GetReal("camera", "near", 0.1));
     farPlane = static_cast<float>(reader.GetReal("camera", "far", 100.0));
+    volume = static_cast<float>(readRangedReal(reader, "audio", "volume", 0.0, 1.0, 0.8));
+    mute = readCheckedBoolean(reader, "audio", "mute", false);
     return 0;
 }
 

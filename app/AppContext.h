@@ -16,6 +16,8 @@ struct AppContext {
     float fov = 0.0f;
     float nearPlane = 0.0f;
     float farPlane = 0.0f;
+    float volume = 0.0f; // 0..1, scales every sound
+    bool mute = false;   // also switched by the M key
     // Debug flags, switched only by the debug keys.
     bool showFrameTime = false;
     bool wireframe = false;

@@ -13,6 +13,7 @@
 #include "app/FrameProfile.h"
 #include "app/Input.h"
 #include "app/MainLoop.h"
+#include "audio/Audio.h"
 #include "effects/Frustum.h"
 #include "effects/Hud.h"
 #include "effects/ParticleSystem.h"
@@ -82,6 +83,12 @@ void updateActiveCamera() // R2
                          rightMouseDown);
 }
 
+// The ears are where the eyes are: the active camera's place and orientation.
+void moveListenerToCamera()
+{
+    moveListener(activeCamera->position, activeCamera->viewDirection(), activeCamera->upDirection());
+}
+
 // R3: the culling frustum always follows the player camera, also while the debug camera is on.
 void updateCullingFrustum()
 {
@@ -116,6 +123,7 @@ void pickUpHat(Lumox& player)
     if (hat && isInContact(player.getActor(), hat->getActor())) {
         hat->active = false;
         player.hasHat = true;
+        playSound(Sound::HatPickUp);
     }
 }
 
@@ -138,7 +146,10 @@ void drawHudTexts() // H3, H4, H5
 
 void applyLoseRule(Lumox& player)
 {
+    const bool wasOver = gameOver;
     gameOver = gameOver || isInContact(player.getActor(), groundPlane) || player.lives <= 0.0f;
+    if (gameOver && !wasOver)
+        playSound(Sound::GameOver);
 }
 
 void restartIfRequested(Lumox& player)
@@ -154,13 +165,16 @@ void restartIfRequested(Lumox& player)
     }
     player.restart();
     restartRequested = false;
+    playSound(Sound::Restart);
 }
 
 void applyWinRule(Lumox& player)
 {
     const float d = glm::length(findObject("Santa")->getPosition() - findObject("Lumox")->getPosition());
-    if (d <= kWinDistance)
-        gameWon = gameWon || player.hasHat;
+    if (d <= kWinDistance && player.hasHat && !gameWon) {
+        gameWon = true;
+        playSound(Sound::Win);
+    }
 }
 
 // Lumox turns with the camera (a half turn off, so it shows its back), and the keys walk
@@ -219,6 +233,7 @@ void runFrame()
 {
     clearFrame();
     updateActiveCamera();
+    moveListenerToCamera();
     updateCullingFrustum();
     activeCamera->uploadData(*spriteShader); // R4
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/AppContext.h"
+#include "audio/Audio.h"
 #include "effects/Frustum.h"
 #include "effects/Hud.h"
 #include "effects/ParticleSystem.h"
@@ -31,6 +32,8 @@ std::shared_ptr<ParticleSystem> particleSystem;
 namespace {
 
 constexpr glm::vec3 kPlayerModelStart{0.0f, 24.0f, 0.0f};
+// The wind stays under everything else.
+constexpr float kWindGain = 0.5f;
 
 constexpr std::array<glm::vec3, 11> kSnowmen{{
     {-150, 3, -90}, {-100, 3, -10}, {-90, 3, -78}, {-70, 3, -190}, {-50, 3, -100}, {-20, 3, -90},
@@ -226,10 +229,12 @@ void setUpLevel()
     lamp = std::make_shared<PointLight>(glm::vec3(0.0f), glm::vec3(1.0f), glm::vec3(1.0f, 0.4f, 0.1f));
 
     setUpSnow(player->getPosition());
+    startLoop(Sound::Wind, kWindGain);
 }
 
 void releaseLevel()
 {
+    stopLoop(Sound::Wind);
     sceneObjects.clear();
     particleSystem.reset();
     sun.reset();

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "game/GameObject.h"
+#include "game/PlayerSounds.h"
 
 class Geometry;
 class RigidDynamic;
@@ -43,4 +44,8 @@ public:
 private:
     void syncToBody();
     void drawShownModel(float dt);
+    // Footsteps in step with the walk cycle, and landings.
+    void makeSounds();
+
+    PlayerSounds sounds;
 };

@@ -4,6 +4,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "audio/Audio.h"
 #include "game/Snowball.h"
 #include "render/Geometry.h"
 #include "render/ModelImport.h"
@@ -36,6 +37,7 @@ void Snowman::draw(float dt)
         auto ball = std::make_shared<Snowball>();
         ball->setPosition(model->getPosition() + kThrowOffset);
         ball->velocity = direction;
+        playSoundAt(Sound::Throw, ball->getPosition());
         addObject(ball);
         throwTimer = 0.0f;
     }

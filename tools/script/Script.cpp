@@ -121,6 +121,8 @@ const std::map<std::string, Syntax>& syntaxTable()
         {"lives", {K::Lives, 1, "lives L"}},
         {"find", {K::Find, 1, "find NAME"}},
         {"glerrors", {K::GlErrors, 0, "glerrors"}},
+        {"soundclock", {K::SoundClock, 0, "soundclock"}},
+        {"sleep", {K::Sleep, 1, "sleep MS"}},
     };
     return table;
 }
@@ -133,6 +135,10 @@ std::string parseArguments(ScriptCommand& command, const std::vector<std::string
     case K::FrameTime:
         if (!parseNumber(args[0], command.values[0]) || command.values[0] < 0.0)
             return "frame time must be a number of milliseconds, 0 or more";
+        return "";
+    case K::Sleep:
+        if (!parseNumber(args[0], command.values[0]) || command.values[0] < 0.0 || command.values[0] > 60000.0)
+            return "sleep takes milliseconds, 0 to 60000";
         return "";
     case K::Run:
         if (!parseCount(args[0], command.count))
@@ -174,6 +180,7 @@ std::string parseArguments(ScriptCommand& command, const std::vector<std::string
     case K::State:
     case K::Quit:
     case K::GlErrors:
+    case K::SoundClock:
         return "";
     }
     return "";

@@ -22,11 +22,13 @@ struct ScriptCommand {
         Lives,      // lives L
         Find,       // find NAME
         GlErrors,   // glerrors
+        SoundClock, // soundclock
+        Sleep,      // sleep MS
     };
 
     Kind kind = Kind::State;
     int line = 0;            // 1-based, for messages
-    double values[3] = {};   // frametime, cursor, scroll, teleport, lives
+    double values[3] = {};   // frametime, cursor, scroll, teleport, lives, sleep
     long count = 0;          // run: passes
     int code = 0;            // press/release: GLFW key; button: GLFW mouse button
     int action = 0;          // button: GLFW_PRESS or GLFW_RELEASE

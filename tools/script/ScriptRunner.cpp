@@ -1,8 +1,10 @@
 #include "tools/script/ScriptRunner.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -10,6 +12,7 @@
 #include "app/AppContext.h"
 #include "app/Frame.h"
 #include "app/MainLoop.h"
+#include "audio/Audio.h"
 #include "game/GameObject.h"
 #include "game/Lumox.h"
 #include "game/Santa.h"
@@ -197,6 +200,17 @@ void saveScreenshot(const ScriptCommand& command)
     std::printf(saved ? "screenshot %s\n" : "screenshot %s: could not be saved\n", command.text.c_str());
 }
 
+// Where the sound device's output stands, in seconds since it opened: a recording of the
+// output can be cut at the events of the script.
+void printSoundClock()
+{
+    const double seconds = audioClockSeconds();
+    if (seconds < 0.0)
+        std::printf("soundclock off\n");
+    else
+        std::printf("soundclock %.3f\n", seconds);
+}
+
 // Returns false once the script is done (quit).
 bool execute(const ScriptCommand& command)
 {
@@ -246,6 +260,12 @@ bool execute(const ScriptCommand& command)
         break;
     case K::GlErrors:
         std::printf("glerrors %ld\n", runner.glErrors);
+        break;
+    case K::SoundClock:
+        printSoundClock();
+        break;
+    case K::Sleep:
+        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(command.values[0]));
         break;
     }
     std::fflush(stdout);
