@@ -33,7 +33,7 @@ namespace {
 
 constexpr glm::vec3 kPlayerModelStart{0.0f, 24.0f, 0.0f};
 // The wind stays under everything else.
-constexpr float kWindGain = 0.5f;
+constexpr float kWindGain = 0.35f;
 
 constexpr std::array<glm::vec3, 11> kSnowmen{{
     {-150, 3, -90}, {-100, 3, -10}, {-90, 3, -78}, {-70, 3, -190}, {-50, 3, -100}, {-20, 3, -90},
