@@ -212,9 +212,12 @@ INSTANTIATE_TEST_SUITE_P(
         AudioCase{"[audio]\nvolume = 0.25\nmute = yes\n", 0.25f, true, ""},
         AudioCase{"[audio]\nvolume = 0\n", 0.0f, false, ""},
         AudioCase{"[audio]\nvolume = 1\n", 1.0f, false, ""},
-        AudioCase{"[audio]\nvolume = 1.5\n", 0.8f, false, "WARNING: settings [audio] volume = 1.5 is out of range, using 0.8\n"},
-        AudioCase{"[audio]\nvolume = -0.1\n", 0.8f, false, "WARNING: settings [audio] volume = -0.1 is out of range, using 0.8\n"},
-        AudioCase{"[audio]\nvolume = nan\n", 0.8f, false, "WARNING: settings [audio] volume = nan is out of range, using 0.8\n"},
+        AudioCase{"[audio]\nvolume = 1.5\n", 0.8f, false,
+                  "WARNING: settings [audio] volume = 1.5 is out of range, using 0.8\n"},
+        AudioCase{"[audio]\nvolume = -0.1\n", 0.8f, false,
+                  "WARNING: settings [audio] volume = -0.1 is out of range, using 0.8\n"},
+        AudioCase{"[audio]\nvolume = nan\n", 0.8f, false,
+                  "WARNING: settings [audio] volume = nan is out of range, using 0.8\n"},
         AudioCase{"[audio]\nvolume = loud\n", 0.8f, false, ""}, // does not parse: the default, silently
         AudioCase{"[audio]\nmute = 2\n", 0.8f, false, ""}, // not a boolean word: the default, silently
         AudioCase{"[audio]\nmute = off\n", 0.8f, false, ""}));

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -33,7 +34,7 @@ void operator delete(void* p, std::size_t) noexcept
     std::free(p);
 }
 
-TEST(AudioFrameCost, UnderATenthOfTheBudgetAndNoAllocation)
+TEST(AudioFrameCost, UnderTwoTenthsOfAMillisecondWithoutAllocation)
 {
     const WaveDevice wave;
     startAudio(0.8f, false);
