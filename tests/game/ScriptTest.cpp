@@ -333,21 +333,22 @@ release F3
 press F3
 release F3
 run 2
-# Q1: the hat, then the top step (top at 26) with Santa's platform 8 units above
-frametime 16.666667
+# Q1: the hat, then the top step (top at 26) with Santa's platform 8 units above; 20 frames a
+# second, as this game runs on a software renderer
+frametime 50
 teleport -220 24.5 0
-run 3
+run 2
 teleport 155 30 -140
-run 40
+run 15
 state
-# Q2: hold W towards the castle, tap Space, tap it again seven passes later
+# Q2: hold W towards the castle, tap Space, tap it again 100 ms later
 press W
 press SPACE
 release SPACE
-run 7
+run 2
 press SPACE
 release SPACE
-run 200
+run 45
 state
 release W
 # Escape tapped within one pass: delivered at the end of the next pass, acted on in the one
