@@ -202,7 +202,7 @@ def wind():
     tilt = 1.0 / np.sqrt(np.maximum(f, 80.0) / 80.0)
     rush = np.fft.irfft(spectrum * tilt * ((f > 90.0) & (f < 2500.0)), n)
     whistle = np.fft.irfft(np.fft.rfft(noise(length, 1002)) * (np.abs(f - 720.0) < 25.0), n)
-    gusts = 0.8 + 0.2 * periodic_smooth(n, 4, 1003)
+    gusts = 0.85 + 0.12 * periodic_smooth(n, 4, 1003)
     sway = np.clip(periodic_smooth(n, 3, 1004), 0.0, 1.0)
     air = normalise(rush, 1.0) * gusts + 0.35 * normalise(whistle, 1.0) * sway
     return normalise(air, 0.5)
