@@ -6,6 +6,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include "app/KeyNames.h"
 #include "tools/script/Script.h"
 
 namespace {
@@ -51,8 +52,11 @@ TEST(ScriptParse, KeyNamesFollowGlfw)
         {"ESCAPE", GLFW_KEY_ESCAPE}, {"9", GLFW_KEY_9},        {"0", GLFW_KEY_0},         {"F25", GLFW_KEY_F25},
         {"KP_0", GLFW_KEY_KP_0}, {"LEFT_SHIFT", GLFW_KEY_LEFT_SHIFT}, {"MENU", GLFW_KEY_MENU},
     };
-    for (const auto& [name, code] : keys)
+    for (const auto& [name, code] : keys) {
         EXPECT_EQ(keyCodeForName(name), code) << name;
+        EXPECT_EQ(keyNameForCode(code), name) << code; // as recordings write them
+    }
+    EXPECT_EQ(keyNameForCode(GLFW_KEY_UNKNOWN), "");
     EXPECT_EQ(keyCodeForName("w"), -1);
     EXPECT_EQ(keyCodeForName("GLFW_KEY_W"), -1);
     EXPECT_EQ(keyCodeForName("F26"), -1);

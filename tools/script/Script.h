@@ -24,6 +24,7 @@ struct ScriptCommand {
         GlErrors,   // glerrors
         SoundClock, // soundclock
         Sleep,      // sleep MS
+        Clock,      // clock SECONDS (before the first run)
     };
 
     Kind kind = Kind::State;
@@ -38,8 +39,15 @@ struct ScriptCommand {
 
 inline constexpr double kDefaultFrameTimeMs = 16.666667;
 
-// Parses the whole script. On a malformed line returns false with error naming the line.
-bool parseScript(std::istream& in, std::vector<ScriptCommand>& commands, std::string& error);
+// What the script says about itself besides its commands.
+struct ScriptNotes {
+    bool recording = false;       // written by kesto --record
+    std::string recordedSettings; // "width=800 height=800 fov=60 near=0.1 far=100", if given
+    std::vector<std::string> warnings;
+};
 
-// GLFW key code for a key name without its "GLFW_KEY_" prefix ("W", "SPACE", "F5", "9"), or -1.
-int keyCodeForName(const std::string& name);
+// Parses the whole script. On a malformed line returns false with error naming the line.
+// A recording whose last line has no end of line was cut off while being written: that line
+// is left out, with a warning in notes.
+bool parseScript(std::istream& in, std::vector<ScriptCommand>& commands, std::string& error,
+                 ScriptNotes* notes = nullptr);

@@ -12,11 +12,10 @@
 #include "app/AppContext.h"
 #include "app/Frame.h"
 #include "app/MainLoop.h"
+#include "app/StateLine.h"
 #include "audio/Audio.h"
 #include "game/GameObject.h"
 #include "game/Lumox.h"
-#include "game/Santa.h"
-#include "game/Snowball.h"
 #include "physics/Physics.h"
 #include "render/Camera.h"
 
@@ -34,6 +33,10 @@ struct Event {
 struct RunnerState {
     double frameTimeMs = kDefaultFrameTimeMs;
     double clockSeconds = 0.0;
+    bool clockRead = false;
+    double startClock = -1.0; // from a "clock" command; otherwise the clock starts at one frame
+    bool watch = false;
+    std::chrono::steady_clock::time_point wallStart;
     double cursorX = 0.0;
     double cursorY = 0.0;
     std::vector<Event> queue;
@@ -49,7 +52,18 @@ RunnerState runner;
 
 double scriptedClock()
 {
-    runner.clockSeconds += runner.frameTimeMs / 1000.0;
+    if (!runner.clockRead && runner.startClock >= 0.0)
+        runner.clockSeconds = runner.startClock; // start-up's reading, as recorded
+    else
+        runner.clockSeconds += runner.frameTimeMs / 1000.0;
+    if (!runner.clockRead) {
+        runner.clockRead = true;
+        runner.wallStart = std::chrono::steady_clock::now();
+        runner.startClock = runner.clockSeconds;
+    }
+    if (runner.watch)
+        std::this_thread::sleep_until(runner.wallStart + std::chrono::duration<double>(runner.clockSeconds -
+                                                                                        runner.startClock));
     return runner.clockSeconds;
 }
 
@@ -131,20 +145,7 @@ std::shared_ptr<Lumox> player()
 
 void printState()
 {
-    const auto lumox = player();
-    const glm::vec3 pos = lumox->getPosition();
-    const glm::vec3 vel = lumox->body->getLinearVelocity();
-    const auto santa = std::dynamic_pointer_cast<Santa>(findObject("Santa"));
-    long snowballs = 0;
-    for (const auto& object : sceneObjects) {
-        if (dynamic_cast<Snowball*>(object.get()))
-            ++snowballs;
-    }
-    std::printf("state frame=%ld pos=%.3f,%.3f,%.3f vel=%.3f,%.3f,%.3f lives=%.3f hasHat=%d gameOver=%d "
-                "gameWon=%d santaHat=%d hat=%d objects=%zu snowballs=%ld bodies=%zu yaw=%.3f\n",
-                runner.frames, pos.x, pos.y, pos.z, vel.x, vel.y, vel.z, lumox->lives, lumox->hasHat ? 1 : 0,
-                gameOver ? 1 : 0, gameWon ? 1 : 0, santa && santa->hasHat ? 1 : 0, findObject("Santahat") ? 1 : 0,
-                sceneObjects.size(), snowballs, physicsScene->actorCount(), activeCamera->yaw);
+    std::printf("%s\n", stateLine(runner.frames).c_str());
 }
 
 void printFind(const std::string& name)
@@ -239,7 +240,13 @@ bool execute(const ScriptCommand& command)
         runner.queue.push_back({Event::Kind::Scroll, 0, 0, 0.0, command.values[0]});
         break;
     case K::Cursor:
-        runner.queue.push_back({Event::Kind::Cursor, 0, 0, command.values[0], command.values[1]});
+        if (runner.frames == 0) {
+            // Before the first pass: where the cursor starts.
+            runner.cursorX = command.values[0];
+            runner.cursorY = command.values[1];
+        } else {
+            runner.queue.push_back({Event::Kind::Cursor, 0, 0, command.values[0], command.values[1]});
+        }
         break;
     case K::Teleport:
         teleport(glm::vec3(command.values[0], command.values[1], command.values[2]));
@@ -267,21 +274,44 @@ bool execute(const ScriptCommand& command)
     case K::Sleep:
         std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(command.values[0]));
         break;
+    case K::Clock:
+        break; // taken before start-up
     }
     std::fflush(stdout);
     return true;
 }
 
+// A recording replays faithfully only with the settings it was made with; a difference is worth
+// one line, and the replay goes on.
+void checkRecordedSettings(const std::string& recorded)
+{
+    if (recorded.empty())
+        return;
+    char current[160];
+    std::snprintf(current, sizeof current, "width=%d height=%d fov=%g near=%g far=%g", appContext->width,
+                  appContext->height, appContext->fov, appContext->nearPlane, appContext->farPlane);
+    if (recorded != current)
+        std::printf("kesto-script: recorded with %s, replayed with %s\n", recorded.c_str(), current);
+}
+
 } // namespace
 
-int runScript(const std::vector<ScriptCommand>& commands)
+int runScript(const std::vector<ScriptCommand>& commands, const RunOptions& options)
 {
     frameClock = scriptedClock;
     pollEvents = scriptedPoll;
     readCursor = scriptedCursor;
+    runner.watch = options.watch;
+    for (const ScriptCommand& command : commands) {
+        if (command.kind == ScriptCommand::Kind::Clock)
+            runner.startClock = command.values[0];
+    }
+    for (const std::string& warning : options.notes.warnings)
+        std::fprintf(stderr, "kesto-script: %s\n", warning.c_str());
 
     if (startUp() != 0)
         return 1;
+    checkRecordedSettings(options.notes.recordedSettings);
     glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
     glDebugMessageCallback(countGlError, nullptr);
 
