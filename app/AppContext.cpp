@@ -6,7 +6,7 @@
 #include <GLFW/glfw3.h>
 #include <INIReader.h>
 
-#include "app/Console.h"
+#include "render/Console.h"
 
 AppContext context;
 AppContext* appContext = nullptr;

@@ -13,10 +13,10 @@
 #include "app/FrameProfile.h"
 #include "app/Input.h"
 #include "app/MainLoop.h"
-#include "effects/Frustum.h"
+#include "render/Frustum.h"
 #include "effects/Hud.h"
 #include "effects/ParticleSystem.h"
-#include "effects/SharedShaders.h"
+#include "render/SharedShaders.h"
 #include "game/GameObject.h"
 #include "game/Level.h"
 #include "game/Lumox.h"
@@ -26,8 +26,10 @@
 #include "render/Camera.h"
 #include "render/DirectionalLight.h"
 #include "render/Geometry.h"
+#include "render/MeshPass.h"
 #include "render/PointLight.h"
 #include "render/Shader.h"
+#include "render/ShaderVariants.h"
 
 bool gameOver = false;
 bool gameWon = false;
@@ -52,6 +54,8 @@ constexpr float kQuarterTurn = 1.5707964f;
 constexpr glm::vec3 kModelVertical{0.0f, 0.0f, -1.0f};
 constexpr glm::vec3 kSnowAbovePlayer{0.0f, 100.0f, 0.0f};
 constexpr glm::vec3 kRestartPosition{0.0f, 18.0f, 0.0f};
+// The level's lights: one sun, one lamp.
+constexpr LightCounts kLevelLights{1, 1};
 
 // With the cursor captured its position is unbounded; keep the truncation defined.
 int truncateCursor(double value)
@@ -66,6 +70,12 @@ int truncateCursor(double value)
 glm::vec3 rotateAbout(const glm::vec3& v, float angle, const glm::vec3& axis)
 {
     return glm::vec3(glm::rotate(glm::mat4(1.0f), angle, axis) * glm::vec4(v, 0.0f));
+}
+
+// The debug keys switch the application's flags; the mesh draw reads its own copy.
+void handOnDrawFlags()
+{
+    drawFlags = {appContext->wireframe, appContext->backfaceCulling, appContext->frustumCulling};
 }
 
 void clearFrame() // R1
@@ -104,9 +114,11 @@ void uploadLights() // R5
     activeCamera->uploadData(*colorShader);
     sun->uploadData(*cellShader);
     lamp->uploadData(*cellShader);
+    // The cel program's variants have the light counts built in; they are chosen by these.
+    sceneLights = kLevelLights;
     cellShader->use();
-    cellShader->setUniform("dl_count", 1);
-    cellShader->setUniform("pl_count", 1);
+    cellShader->setUniform("dl_count", kLevelLights.suns);
+    cellShader->setUniform("pl_count", kLevelLights.lamps);
     cellShader->setUniform("sl_count", 0);
 }
 
@@ -217,6 +229,7 @@ std::string frameTimeText(float frameTimeMs)
 
 void runFrame()
 {
+    handOnDrawFlags();
     clearFrame();
     updateActiveCamera();
     updateCullingFrustum();
@@ -231,10 +244,13 @@ void runFrame()
     markFramePhase(FramePhase::SetUp, PhaseEnd::Resumes);
     pickUpHat(*player);
     markFramePhase(FramePhase::Rules);
+    // The object pass: what is drawn until its end is drawn then, every fill before any outline.
+    meshPass.begin();
     signModel->draw(true, false, 0.0f); // R7
     markFramePhase(FramePhase::SetUp);
     countFrame(deltaTimeMs);             // H1
     drawSceneObjects(deltaTimeMs);
+    meshPass.end();
     markFramePhase(FramePhase::Objects);
     drawSnow(*player);
     markFramePhase(FramePhase::Particles);

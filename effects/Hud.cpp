@@ -7,7 +7,7 @@
 #include FT_FREETYPE_H
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "effects/SharedShaders.h"
+#include "render/SharedShaders.h"
 #include "render/Geometry.h"
 #include "render/Material.h"
 #include "render/Shader.h"

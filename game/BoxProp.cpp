@@ -2,7 +2,7 @@
 
 #include <glm/mat4x4.hpp>
 
-#include "effects/SharedShaders.h"
+#include "render/SharedShaders.h"
 #include "game/PropSupport.h"
 #include "physics/Physics.h"
 #include "render/Geometry.h"

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "app/AppContext.h"
-#include "effects/Frustum.h"
+#include "render/Frustum.h"
 #include "effects/Hud.h"
 #include "effects/ParticleSystem.h"
-#include "effects/SharedShaders.h"
+#include "render/SharedShaders.h"
 #include "game/Castle.h"
 #include "game/House.h"
 #include "game/Iceblock.h"

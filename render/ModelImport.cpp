@@ -15,7 +15,7 @@
 #include <assimp/material.h>
 #include <assimp/scene.h>
 
-#include "effects/SharedShaders.h"
+#include "render/SharedShaders.h"
 #include "render/Geometry.h"
 #include "render/Material.h"
 

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "effects/Hud.h"
-#include "effects/SharedShaders.h"
+#include "render/SharedShaders.h"
 #include "render/Geometry.h"
 #include "render/Material.h"
 #include "render/Shader.h"

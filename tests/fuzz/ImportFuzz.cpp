@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "app/AppContext.h"
-#include "effects/SharedShaders.h"
+#include "render/SharedShaders.h"
 #include "render/Geometry.h"
 #include "render/ModelImport.h"
 

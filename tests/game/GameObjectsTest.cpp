@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "effects/SharedShaders.h"
+#include "render/SharedShaders.h"
 #include "game/Castle.h"
 #include "game/GameObject.h"
 #include "game/Iceblock.h"

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "ImportTestSupport.h"
-#include "effects/SharedShaders.h"
+#include "render/SharedShaders.h"
 #include "render/Animation.h"
 #include "render/Geometry.h"
 #include "render/Material.h"

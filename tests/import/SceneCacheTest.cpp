@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "ImportTestSupport.h"
-#include "effects/SharedShaders.h"
+#include "render/SharedShaders.h"
 #include "render/Geometry.h"
 #include "render/ModelImport.h"
 #include "tests/support/CaptureStdout.h"

@@ -15,7 +15,7 @@
 
 #include "ImportTestSupport.h"
 #include "app/AppContext.h"
-#include "effects/SharedShaders.h"
+#include "render/SharedShaders.h"
 #include "render/Animation.h"
 #include "render/Geometry.h"
 #include "render/ModelImport.h"

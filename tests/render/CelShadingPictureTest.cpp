@@ -12,7 +12,7 @@
 
 #include "RenderTestSupport.h"
 #include "app/AppContext.h"
-#include "effects/SharedShaders.h"
+#include "render/SharedShaders.h"
 #include "render/Camera.h"
 #include "render/DirectionalLight.h"
 #include "render/Geometry.h"

@@ -6,7 +6,7 @@
 
 #include "RenderTestSupport.h"
 #include "tests/support/GlTest.h"
-#include "effects/Frustum.h"
+#include "render/Frustum.h"
 #include "render/Camera.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include "RenderTestSupport.h"
 #include "app/AppContext.h"
-#include "effects/Frustum.h"
-#include "effects/SharedShaders.h"
+#include "render/Frustum.h"
+#include "render/SharedShaders.h"
 #include "render/Geometry.h"
 #include "render/Material.h"
 #include "tests/support/CaptureStdout.h"
