@@ -10,9 +10,10 @@
 #include <unistd.h>
 
 #include "app/AppContext.h"
-#include "render/SharedShaders.h"
 #include "render/Geometry.h"
+#include "render/MeshPass.h"
 #include "render/ModelImport.h"
+#include "render/SharedShaders.h"
 
 namespace {
 std::string directory;
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     if (glewInit() != GLEW_OK)
         return 1;
     appContext = &context;
-    context.frustumCulling = false;
+    drawFlags.frustumCulling = false;
     createSharedShaders();
     // The import traces every node; keep the fuzzer's own output readable.
     std::freopen("/dev/null", "w", stdout);

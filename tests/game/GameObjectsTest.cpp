@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "render/SharedShaders.h"
 #include "game/Castle.h"
 #include "game/GameObject.h"
 #include "game/Iceblock.h"
@@ -19,6 +18,7 @@
 #include "game/SolidBox.h"
 #include "physics/Physics.h"
 #include "render/Geometry.h"
+#include "render/SharedShaders.h"
 #include "tests/support/CaptureStdout.h"
 #include "tests/support/GlTest.h"
 

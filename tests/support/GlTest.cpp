@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "app/AppContext.h"
+#include "render/MeshPass.h"
+#include "render/ShaderVariants.h"
 
 namespace {
 
@@ -100,6 +102,8 @@ void GlTest::SetUp()
     context.width = kGlTestWidth;
     context.height = kGlTestHeight;
     appContext = &context;
+    drawFlags = DrawFlags{};
+    sceneLights = LightCounts{};
     takeGlErrors();
 }
 
