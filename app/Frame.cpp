@@ -13,10 +13,8 @@
 #include "app/FrameProfile.h"
 #include "app/Input.h"
 #include "app/MainLoop.h"
-#include "render/Frustum.h"
 #include "effects/Hud.h"
 #include "effects/ParticleSystem.h"
-#include "render/SharedShaders.h"
 #include "game/GameObject.h"
 #include "game/Level.h"
 #include "game/Lumox.h"
@@ -25,11 +23,13 @@
 #include "physics/Physics.h"
 #include "render/Camera.h"
 #include "render/DirectionalLight.h"
+#include "render/Frustum.h"
 #include "render/Geometry.h"
 #include "render/MeshPass.h"
 #include "render/PointLight.h"
 #include "render/Shader.h"
 #include "render/ShaderVariants.h"
+#include "render/SharedShaders.h"
 
 bool gameOver = false;
 bool gameWon = false;

@@ -4,10 +4,8 @@
 #include <vector>
 
 #include "app/AppContext.h"
-#include "render/Frustum.h"
 #include "effects/Hud.h"
 #include "effects/ParticleSystem.h"
-#include "render/SharedShaders.h"
 #include "game/Castle.h"
 #include "game/House.h"
 #include "game/Iceblock.h"
@@ -19,9 +17,11 @@
 #include "game/Tree.h"
 #include "render/Camera.h"
 #include "render/DirectionalLight.h"
+#include "render/Frustum.h"
 #include "render/Geometry.h"
 #include "render/ModelImport.h"
 #include "render/PointLight.h"
+#include "render/SharedShaders.h"
 
 std::shared_ptr<Geometry> signModel;
 std::shared_ptr<DirectionalLight> sun;
