@@ -1,11 +1,14 @@
 #include "app/AppContext.h"
 
+#include <algorithm>
 #include <iostream>
+#include <string>
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <INIReader.h>
 
+#include "app/SettingRange.h"
 #include "render/Console.h"
 
 AppContext context;
@@ -21,16 +24,68 @@ int AppContext::loadSettings()
         return 1;
     }
 
-    width = static_cast<int>(reader.GetInteger("window", "width", 800));
-    height = static_cast<int>(reader.GetInteger("window", "height", 800));
+    width = checkedInteger(reader, "window", "width", kDefaultWidth, 1, kMaxWindowSize);
+    height = checkedInteger(reader, "window", "height", kDefaultHeight, 1, kMaxWindowSize);
     title = reader.Get("window", "title", "Kesto");
     fullscreen = reader.GetBoolean("window", "fullscreen", false);
-    refresh = static_cast<int>(reader.GetInteger("window", "refresh", 60));
-    brightness = static_cast<float>(reader.GetReal("window", "brightness", 1.0));
-    fov = static_cast<float>(reader.GetReal("camera", "fov", 60.0));
-    nearPlane = static_cast<float>(reader.GetReal("camera", "near", 0.1));
-    farPlane = static_cast<float>(reader.GetReal("camera", "far", 100.0));
+    refresh = checkedInteger(reader, "window", "refresh", 60, 1, kMaxRefresh);
+    brightness = checkedReal(reader, "window", "brightness", 1.0f, 0.0, kUnbounded);
+    fov = checkedReal(reader, "camera", "fov", kDefaultFov, 1.0, 179.0);
+    nearPlane = checkedReal(reader, "camera", "near", kDefaultNear, 0.0, kUnbounded);
+    farPlane = checkedReal(reader, "camera", "far", kDefaultFar, 0.0, kUnbounded);
+    if (nearPlane >= farPlane) {
+        // Neither plane is wrong alone; the pair is, so both take their defaults.
+        warnSetting("camera", "near/far", settingText(nearPlane) + "/" + settingText(farPlane),
+                    settingText(kDefaultNear) + "/" + settingText(kDefaultFar));
+        nearPlane = kDefaultNear;
+        farPlane = kDefaultFar;
+    }
     return 0;
+}
+
+// A size the window system cannot show takes the default (or the limit, if that is smaller).
+static int fittedSize(const char* key, int size, int limit, int fallback)
+{
+    if (size <= limit)
+        return size;
+    const int used = std::min(fallback, limit);
+    warnSetting("window", key, std::to_string(size), std::to_string(used));
+    return used;
+}
+
+void AppContext::fitToScreen(GLFWmonitor* monitor)
+{
+    if (!monitor)
+        return;
+    // A window fits the screen as it is now; a full-screen one may switch to the largest mode.
+    const GLFWvidmode* current = glfwGetVideoMode(monitor);
+    if (!current)
+        return;
+    int limitWidth = current->width;
+    int limitHeight = current->height;
+    int count = 0;
+    const GLFWvidmode* modes = fullscreen ? glfwGetVideoModes(monitor, &count) : nullptr;
+    for (int i = 0; i < count; ++i) {
+        limitWidth = std::max(limitWidth, modes[i].width);
+        limitHeight = std::max(limitHeight, modes[i].height);
+    }
+    width = fittedSize("width", width, limitWidth, kDefaultWidth);
+    height = fittedSize("height", height, limitHeight, kDefaultHeight);
+}
+
+void AppContext::fitToViewportLimit()
+{
+    GLint limit[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, limit);
+    if (limit[0] <= 0 || limit[1] <= 0)
+        return;
+    const int w = fittedSize("width", width, limit[0], kDefaultWidth);
+    const int h = fittedSize("height", height, limit[1], kDefaultHeight);
+    if (w == width && h == height)
+        return;
+    width = w;
+    height = h;
+    glfwSetWindowSize(window, width, height);
 }
 
 static int windowError(const char* message)
@@ -57,6 +112,7 @@ int AppContext::createWindow()
     if (primary && brightness > 0.0f)
         glfwSetGamma(primary, brightness);
 
+    fitToScreen(primary);
     window = glfwCreateWindow(width, height, title.c_str(), fullscreen ? primary : nullptr, nullptr);
     if (!window) {
         glfwTerminate();
@@ -72,6 +128,7 @@ int AppContext::createWindow()
     }
     // GLEW's loader leaves a harmless GL_INVALID_ENUM behind on core contexts; drop it.
     glGetError();
+    fitToViewportLimit();
 
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     glEnable(GL_CULL_FACE);

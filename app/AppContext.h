@@ -4,6 +4,7 @@
 #include <string>
 
 struct GLFWwindow;
+struct GLFWmonitor;
 
 struct AppContext {
     int width = 0;
@@ -26,9 +27,24 @@ struct AppContext {
     int loadSettings();
     // 0 on success, 1 when GLFW, the window or GLEW cannot start (after printing why).
     int createWindow();
+
+private:
+    // A size larger than the screen's current mode (its largest mode when full-screen), or
+    // beyond the GL viewport limit, takes its default with a warning.
+    void fitToScreen(GLFWmonitor* monitor);
+    void fitToViewportLimit();
 };
 
 extern AppContext context;
 extern AppContext* appContext;
 
 inline constexpr const char* kSettingsPath = "assets/settings.ini";
+inline constexpr int kDefaultWidth = 800;
+inline constexpr int kDefaultHeight = 800;
+// X11 cannot make a window larger than this (its sizes are 16-bit); the screen and the GL
+// viewport limit are checked once the window system is up.
+inline constexpr long kMaxWindowSize = 32767;
+inline constexpr long kMaxRefresh = 2147483647;
+inline constexpr float kDefaultFov = 60.0f;
+inline constexpr float kDefaultNear = 0.1f;
+inline constexpr float kDefaultFar = 100.0f;

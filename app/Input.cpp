@@ -180,8 +180,9 @@ void keyCallback(GLFWwindow*, int key, int, int action, int)
             keysLatched[key] = true;
         }
     } else if (action == GLFW_RELEASE) {
+        // The pressed mark stays: a tap shorter than one frame still acts once at the next
+        // handleInput, where it would otherwise vanish at these frame rates.
         keysDown[key] = false;
-        keysPressed[key] = false;
         keysLatched[key] = false;
     }
 }

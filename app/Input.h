@@ -12,7 +12,7 @@ struct GLFWwindow;
 inline constexpr int kKeyCount = 349;
 
 extern std::array<bool, kKeyCount> keysDown;    // held
-extern std::array<bool, kKeyCount> keysPressed; // pressed and not yet consumed by handleInput
+extern std::array<bool, kKeyCount> keysPressed; // pressed and not yet consumed by handleInput, released or not
 extern std::array<bool, kKeyCount> keysLatched; // pressed once and not yet released
 extern bool leftMouseDown;                      // rotates the active camera
 extern bool rightMouseDown;                     // pans the active camera

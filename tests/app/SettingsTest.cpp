@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -114,6 +115,71 @@ TEST(Settings, RealsFallBackPerKey)
     EXPECT_FLOAT_EQ(s.nearPlane, 0.1f);
     EXPECT_FLOAT_EQ(s.farPlane, 1000.0f);
 }
+
+// Values that parse but make no sense: each takes its default with one line naming it.
+struct RangeCase {
+    const char* file;
+    int width, height, refresh;
+    float brightness, fov, nearPlane, farPlane;
+    const char* output;
+};
+
+void PrintTo(const RangeCase& c, std::ostream* os)
+{
+    for (const char* p = c.file; *p; ++p)
+        *os << (*p == '\n' ? ' ' : *p);
+}
+
+class SettingsRange : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(SettingsRange, OutOfRangeTakesTheDefaultWithOneLine)
+{
+    const RangeCase& c = GetParam();
+    const Loaded loaded = loadFrom(c.file);
+    EXPECT_EQ(loaded.status, 0);
+    EXPECT_EQ(loaded.output, c.output) << c.file;
+    const AppContext& s = loaded.settings;
+    EXPECT_EQ(s.width, c.width) << c.file;
+    EXPECT_EQ(s.height, c.height) << c.file;
+    EXPECT_EQ(s.refresh, c.refresh) << c.file;
+    EXPECT_FLOAT_EQ(s.brightness, c.brightness) << c.file;
+    EXPECT_FLOAT_EQ(s.fov, c.fov) << c.file;
+    EXPECT_FLOAT_EQ(s.nearPlane, c.nearPlane) << c.file;
+    EXPECT_FLOAT_EQ(s.farPlane, c.farPlane) << c.file;
+}
+
+#define W(k, v, u) "WARNING: settings [window] " k " = " v " is out of range, using " u "\n"
+#define C(k, v, u) "WARNING: settings [camera] " k " = " v " is out of range, using " u "\n"
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, SettingsRange,
+    ::testing::Values(
+        RangeCase{"[window]\nwidth=-5\nheight=0\n", 800, 800, 60, 1, 60, 0.1f, 100,
+                  W("width", "-5", "800") W("height", "0", "800")},
+        RangeCase{"[window]\nwidth=100000\nheight=4294967297\n", 800, 800, 60, 1, 60, 0.1f, 100,
+                  W("width", "100000", "800") W("height", "4294967297", "800")},
+        RangeCase{"[window]\nwidth=1\nheight=32767\n", 1, 32767, 60, 1, 60, 0.1f, 100, ""}, // the bounds
+        RangeCase{"[window]\nheight=32768\n", 800, 800, 60, 1, 60, 0.1f, 100, W("height", "32768", "800")},
+        RangeCase{"[window]\nrefresh=0\nbrightness=-1\n", 800, 800, 60, 1, 60, 0.1f, 100,
+                  W("refresh", "0", "60") W("brightness", "-1", "1")},
+        RangeCase{"[window]\nbrightness=0\n", 800, 800, 60, 1, 60, 0.1f, 100, W("brightness", "0", "1")},
+        RangeCase{"[camera]\nfov=0\nnear=0\nfar=0\n", 800, 800, 60, 1, 60, 0.1f, 100,
+                  C("fov", "0", "60") C("near", "0", "0.1") C("far", "0", "100")},
+        RangeCase{"[camera]\nfov=180\nnear=10\nfar=1\n", 800, 800, 60, 1, 60, 0.1f, 100,
+                  C("fov", "180", "60") C("near/far", "10/1", "0.1/100")},
+        RangeCase{"[camera]\nfov=nan\nnear=inf\n", 800, 800, 60, 1, 60, 0.1f, 100,
+                  C("fov", "nan", "60") C("near", "inf", "0.1")},
+        RangeCase{"[camera]\nfov=-inf\nfar=1e39\n", 800, 800, 60, 1, 60, 0.1f, 100,
+                  C("fov", "-inf", "60") C("far", "1e39", "100")}, // 1e39 overflows a float
+        RangeCase{"[camera]\nfov=1\n", 800, 800, 60, 1, 60, 0.1f, 100, C("fov", "1", "60")},
+        RangeCase{"[camera]\nfov=178.9\nnear=150\n", 800, 800, 60, 1, 178.9f, 0.1f, 100,
+                  C("near/far", "150/100", "0.1/100")}, // a near plane beyond the default far one
+        RangeCase{"[camera]\nnear=5\nfar=5\n", 800, 800, 60, 1, 60, 0.1f, 100, C("near/far", "5/5", "0.1/100")},
+        RangeCase{"[camera]\nnear=0.001\nfar=1e6\nfov=1.5\n[window]\nbrightness=3\nrefresh=1\n", 800, 800, 1, 3,
+                  1.5f, 0.001f, 1e6f, ""}));
+
+#undef W
+#undef C
 
 TEST(Settings, TitleGivenTwiceOrContinuedKeepsBothLines)
 {

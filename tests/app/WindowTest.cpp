@@ -69,6 +69,51 @@ TEST(Window, SettingsDecideSizeAndTitleOfTheWindow)
     glfwTerminate();
 }
 
+// The tests' X screen is 1280x1024 with no other mode: a window beyond it, full-screen or not,
+// takes the default size (X would refuse it, or try to allocate gigabytes for it).
+struct ScreenCase {
+    const char* file;
+    int width, height;             // the settings after the checks
+    int windowWidth, windowHeight; // full-screen: the monitor's mode
+    const char* output;
+};
+
+class WindowScreen : public ::testing::TestWithParam<ScreenCase> {};
+
+TEST_P(WindowScreen, SizeBeyondTheScreenTakesTheDefault)
+{
+    AppContext settings;
+    {
+        TempWorkDir dir;
+        dir.write("assets/settings.ini", GetParam().file);
+        ASSERT_EQ(settings.loadSettings(), 0);
+    }
+    testing::internal::CaptureStdout();
+    const int status = settings.createWindow();
+    const std::string output = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(output, GetParam().output);
+    int width = 0;
+    int height = 0;
+    glfwGetWindowSize(settings.window, &width, &height);
+    EXPECT_EQ(settings.width, GetParam().width);
+    EXPECT_EQ(settings.height, GetParam().height);
+    EXPECT_EQ(width, GetParam().windowWidth);
+    EXPECT_EQ(height, GetParam().windowHeight);
+    glfwDestroyWindow(settings.window);
+    glfwTerminate();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, WindowScreen,
+    ::testing::Values(
+        ScreenCase{"[window]\nwidth = 20000\nheight = 1000\n", 800, 1000, 800, 1000,
+                   "WARNING: settings [window] width = 20000 is out of range, using 800\n"},
+        ScreenCase{"[window]\nwidth = 1280\nheight = 1024\n", 1280, 1024, 1280, 1024, ""},
+        ScreenCase{"[window]\nfullscreen = yes\nwidth = 32767\nheight = 32767\n", 800, 800, 1280, 1024,
+                   "WARNING: settings [window] width = 32767 is out of range, using 800\n"
+                   "WARNING: settings [window] height = 32767 is out of range, using 800\n"}));
+
 TEST(Window, ZeroSizeIsRefusedWithItsMessage)
 {
     AppContext settings;

@@ -43,13 +43,19 @@ TEST_F(InputCallbacks, PressIsAnEdgeOnlyOnceUntilRelease)
     EXPECT_TRUE(keysPressed[GLFW_KEY_F3]);
 }
 
-TEST_F(InputCallbacks, TapWithinOnePollLeavesNoEdge)
+TEST_F(InputCallbacks, TapWithinOnePollKeepsItsEdgeOnce)
 {
     key(GLFW_KEY_SPACE, GLFW_PRESS);
     key(GLFW_KEY_SPACE, GLFW_RELEASE);
-    EXPECT_FALSE(keysPressed[GLFW_KEY_SPACE]);
+    EXPECT_TRUE(keysPressed[GLFW_KEY_SPACE]);
     EXPECT_FALSE(keysDown[GLFW_KEY_SPACE]);
     EXPECT_FALSE(keysLatched[GLFW_KEY_SPACE]);
+
+    // Two taps in one poll are still one edge: the mark is a flag, not a count.
+    key(GLFW_KEY_SPACE, GLFW_PRESS);
+    key(GLFW_KEY_SPACE, GLFW_RELEASE);
+    EXPECT_TRUE(keysPressed[GLFW_KEY_SPACE]);
+    EXPECT_FALSE(keysDown[GLFW_KEY_SPACE]);
 }
 
 TEST_F(InputCallbacks, UnknownAndOutOfRangeKeysAreIgnored)

@@ -308,6 +308,73 @@ glerrors
     EXPECT_EQ(run.count("PhysX closed"), 1);
 }
 
+// A tap shorter than one frame (press and release in the same event poll) acts once, as a
+// held press does; the last castle step is climbed by keys alone with a second tap just after
+// take-off, which the ground probe still takes for standing.
+TEST(KestoScript, QuickTapsActOnceAndClimbTheCastle)
+{
+    const ScriptRun run = runScript("taps", R"(
+frametime 100
+run 20
+# Q0: Space tapped within one pass jumps, measured before any physics step
+frametime 0
+press SPACE
+release SPACE
+run 2
+state
+# F3 and F2 tapped within one pass, then F3 tapped twice within one pass: one edge each time
+press F3
+release F3
+press F2
+release F2
+run 2
+press F3
+release F3
+press F3
+release F3
+run 2
+# Q1: the hat, then the top step (top at 26) with Santa's platform 8 units above
+frametime 16.666667
+teleport -220 24.5 0
+run 3
+teleport 155 30 -140
+run 40
+state
+# Q2: hold W towards the castle, tap Space, tap it again seven passes later
+press W
+press SPACE
+release SPACE
+run 7
+press SPACE
+release SPACE
+run 200
+state
+release W
+# Escape tapped within one pass: delivered at the end of the next pass, acted on in the one
+# after, which is the last
+press ESCAPE
+release ESCAPE
+run 50
+state
+)");
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(run.states.size(), 4u) << run.output;
+    const auto& s = run.states;
+    SCOPED_TRACE(run.summary());
+
+    EXPECT_NEAR(s[0].vec("vel").y, 12.0f, 1e-3f);
+    EXPECT_EQ(run.count("wireframe on"), 1);
+    EXPECT_EQ(run.count("wireframe off"), 1);
+    EXPECT_EQ(run.count("frame time on"), 1);
+
+    EXPECT_EQ(s[1].flag("hasHat"), 1);
+    EXPECT_NEAR(s[1].vec("pos").y, 24.0f, 0.05f) << "standing on the top step";
+    EXPECT_EQ(s[2].flag("gameWon"), 1);
+    EXPECT_EQ(s[2].flag("santaHat"), 1);
+    EXPECT_NEAR(s[2].vec("pos").y, 32.0f, 0.05f) << "standing on the castle platform";
+    EXPECT_EQ(s[3].number("frame"), s[2].number("frame") + 2) << "Escape closed the window";
+}
+
 // A snowball flies at the player's body (thrown 5 above the snowman, aimed at the reported
 // position 5 below the body's centre), so a player within range is hit once a second until
 // the game is lost; nothing is left behind once the balls are gone.
