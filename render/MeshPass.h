@@ -8,7 +8,8 @@
 // and a fill meet at equal depth.
 //
 // Geometry::draw adds its meshes while a pass is open; outside one it makes a pass of its own
-// tree and draws it at once.
+// tree and draws it at once. A geometry added to a pass must live until the pass ends (the game's
+// objects leave the scene only at the next object pass).
 
 #include <cstddef>
 #include <vector>
