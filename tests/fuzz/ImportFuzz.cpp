@@ -9,7 +9,6 @@
 #include <GLFW/glfw3.h>
 #include <unistd.h>
 
-#include "app/AppContext.h"
 #include "render/Geometry.h"
 #include "render/MeshPass.h"
 #include "render/ModelImport.h"
@@ -40,7 +39,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     glewExperimental = GL_TRUE;
     if (glewInit() != GLEW_OK)
         return 1;
-    appContext = &context;
     drawFlags.frustumCulling = false;
     createSharedShaders();
     // The import traces every node; keep the fuzzer's own output readable.
