@@ -13,13 +13,16 @@
 #include "app/FrameProfile.h"
 #include "app/Input.h"
 #include "app/MainLoop.h"
+#include "effects/DropShadow.h"
 #include "effects/Hud.h"
 #include "effects/ParticleSystem.h"
+#include "game/CameraCollision.h"
 #include "game/GameObject.h"
 #include "game/Level.h"
 #include "game/Lumox.h"
 #include "game/Santa.h"
 #include "game/Santahat.h"
+#include "game/ShadowCasters.h"
 #include "physics/Physics.h"
 #include "render/Camera.h"
 #include "render/DirectionalLight.h"
@@ -57,6 +60,9 @@ constexpr glm::vec3 kRestartPosition{0.0f, 18.0f, 0.0f};
 // The level's lights: one sun, one lamp.
 constexpr LightCounts kLevelLights{1, 1};
 
+CameraCollision cameraCollision;
+std::vector<ShadowSpot> shadowSpots; // refilled every frame; its room is reused
+
 // With the cursor captured its position is unbounded; keep the truncation defined.
 int truncateCursor(double value)
 {
@@ -90,6 +96,19 @@ void updateActiveCamera() // R2
     readCursor(appContext->window, &cursorX, &cursorY);
     activeCamera->update(orbitDistance, truncateCursor(cursorX), truncateCursor(cursorY), leftMouseDown,
                          rightMouseDown);
+}
+
+// The player camera comes in front of any wall between it and the rabbit; the debug camera flies
+// free. A second update with no cursor movement re-places the camera at the shorter distance.
+void keepCameraOutOfWalls()
+{
+    if (activeCamera != playerCamera || !(orbitDistance > 0.0f)) {
+        cameraCollision.reset();
+        return;
+    }
+    const float distance = cameraCollision.distanceFor(playerCamera->target, playerCamera->position, deltaTimeMs);
+    if (distance < orbitDistance)
+        playerCamera->update(distance, playerCamera->lastMouseX, playerCamera->lastMouseY, false, false);
 }
 
 // R3: the culling frustum always follows the player camera, also while the debug camera is on.
@@ -129,6 +148,13 @@ void pickUpHat(Lumox& player)
         hat->active = false;
         player.hasHat = true;
     }
+}
+
+// After the objects, so that each disc lies over the surface already drawn, and before the snow.
+void drawShadows()
+{
+    collectShadowSpots(shadowSpots);
+    dropShadow->draw(*activeCamera, shadowSpots);
 }
 
 void drawSnow(Lumox& player) // R8
@@ -232,6 +258,7 @@ void runFrame()
     handOnDrawFlags();
     clearFrame();
     updateActiveCamera();
+    keepCameraOutOfWalls();
     updateCullingFrustum();
     activeCamera->uploadData(*spriteShader); // R4
 
@@ -252,6 +279,8 @@ void runFrame()
     drawSceneObjects(deltaTimeMs);
     meshPass.end();
     markFramePhase(FramePhase::Objects);
+    drawShadows();
+    markFramePhase(FramePhase::Shadows);
     drawSnow(*player);
     markFramePhase(FramePhase::Particles);
     drawHearts(player->lives); // H2

@@ -17,6 +17,7 @@ bool drawsWithGl(FramePhase phase)
     switch (phase) {
     case FramePhase::SetUp:
     case FramePhase::Objects:
+    case FramePhase::Shadows:
     case FramePhase::Particles:
     case FramePhase::Hud:
     case FramePhase::Swap:
@@ -40,6 +41,7 @@ const char* framePhaseName(FramePhase phase)
     case FramePhase::Input: return "input";
     case FramePhase::SetUp: return "setup";
     case FramePhase::Objects: return "objects";
+    case FramePhase::Shadows: return "shadows";
     case FramePhase::Particles: return "particles";
     case FramePhase::Hud: return "hud";
     case FramePhase::Rules: return "rules";

@@ -14,13 +14,14 @@ enum class FramePhase {
     Input,     // the input handling and the event poll
     SetUp,     // clear, cameras, culling frustum, uploads, sign model
     Objects,   // the object pass: every object acts and draws itself (snowball throws included)
+    Shadows,   // the drop shadows: the queries under the casters and the discs
     Particles, // the snow: update and draw
     Hud,       // hearts, the debug frustum view, texts
     Rules,     // hat pick-up, lose, restart and win rules, the player's facing
     Swap,      // the buffer swap
     Physics,   // the fixed physics steps with the camera re-aim
 };
-inline constexpr int kFramePhaseCount = 8;
+inline constexpr int kFramePhaseCount = 9;
 
 enum class PhaseEnd {
     Final,   // the phase is done for this pass

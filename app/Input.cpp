@@ -1,5 +1,6 @@
 #include "app/Input.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <GL/glew.h>
@@ -7,6 +8,7 @@
 
 #include "app/AppContext.h"
 #include "app/Frame.h"
+#include "app/Gamepad.h"
 #include "game/GameObject.h"
 #include "physics/Physics.h"
 #include "render/Camera.h"
@@ -167,24 +169,56 @@ void actOnPressedKey(GLFWwindow* window, int key, bool grounded, RigidDynamic& b
     }
 }
 
+// The left stick walks like the direction keys, at a speed scaled by its deflection; the keys win
+// while one of them is held. With the debug view on it moves the debug camera's point instead.
+void walkWithStick(float deltaMs, RigidDynamic& body)
+{
+    const Stick stick = deadZoned(gamepad.axes[GLFW_GAMEPAD_AXIS_LEFT_X], gamepad.axes[GLFW_GAMEPAD_AXIS_LEFT_Y]);
+    if ((stick.x == 0.0f && stick.y == 0.0f) || gameOver || anyDirectionKeyDown())
+        return;
+    if (freeCamera) {
+        freeCameraPoint.x += stick.x * deltaMs * kFreeCameraSpeed;
+        freeCameraPoint.z += stick.y * deltaMs * kFreeCameraSpeed;
+        return;
+    }
+    // Stick y is positive when pulled back, towards the player.
+    Walk w;
+    w.back = walkBack * stick.y;
+    w.right = walkRight * stick.x;
+    walk(w, body);
+}
+
+// The right stick orbits the active camera, as a drag with the left mouse button does.
+void orbitWithStick(float deltaMs)
+{
+    const Stick stick = deadZoned(gamepad.axes[GLFW_GAMEPAD_AXIS_RIGHT_X], gamepad.axes[GLFW_GAMEPAD_AXIS_RIGHT_Y]);
+    const float turn = kStickOrbitSpeed * deltaMs / 1000.0f;
+    activeCamera->yaw += stick.x * turn;
+    activeCamera->pitch = std::clamp(activeCamera->pitch + stick.y * turn, -kMaxPitch, kMaxPitch);
+}
+
+// The pad's buttons act as the keys they stand for, by the same edge rule.
+int keyForPadButton(std::size_t button)
+{
+    switch (button) {
+    case GLFW_GAMEPAD_BUTTON_A: return GLFW_KEY_SPACE;
+    case GLFW_GAMEPAD_BUTTON_START: return GLFW_KEY_F5;
+    case GLFW_GAMEPAD_BUTTON_BACK: return GLFW_KEY_F2;
+    default: return GLFW_KEY_UNKNOWN;
+    }
+}
+
 } // namespace
 
 void keyCallback(GLFWwindow*, int key, int, int action, int)
 {
     if (!isKey(key))
         return;
-    if (action == GLFW_PRESS) {
-        keysDown[key] = true;
-        if (!keysLatched[key]) {
-            keysPressed[key] = true;
-            keysLatched[key] = true;
-        }
-    } else if (action == GLFW_RELEASE) {
-        // The pressed mark stays: a tap shorter than one frame still acts once at the next
-        // handleInput, where it would otherwise vanish at these frame rates.
-        keysDown[key] = false;
-        keysLatched[key] = false;
-    }
+    const auto i = static_cast<std::size_t>(key);
+    if (action == GLFW_PRESS)
+        latchPress(keysDown, keysPressed, keysLatched, i);
+    else if (action == GLFW_RELEASE)
+        latchRelease(keysDown, keysLatched, i);
 }
 
 void mouseButtonCallback(GLFWwindow*, int button, int action, int)
@@ -204,6 +238,7 @@ void scrollCallback(GLFWwindow*, double, double yOffset)
 void handleInput(GLFWwindow* window, float deltaMs)
 {
     glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_DISABLED);
+    pollGamepad();
 
     const auto player = findObject("Lumox");
     const bool grounded = groundProbe(player->getPosition(), player->getActor());
@@ -227,11 +262,20 @@ void handleInput(GLFWwindow* window, float deltaMs)
             break;
         actOnHeldKey(key, deltaMs, w, body);
     }
+    walkWithStick(deltaMs, body);
+    orbitWithStick(deltaMs);
 
     for (int key = 0; key < kKeyCount; ++key) {
         if (!keysPressed[key])
             continue;
         keysPressed[key] = false;
         actOnPressedKey(window, key, grounded, body);
+    }
+    for (std::size_t button = 0; button < kPadButtonCount; ++button) {
+        if (!padButtonsPressed[button])
+            continue;
+        padButtonsPressed[button] = false;
+        if (const int key = keyForPadButton(button); key != GLFW_KEY_UNKNOWN)
+            actOnPressedKey(window, key, grounded, body);
     }
 }

@@ -3,6 +3,7 @@
 // of a frame) only record state; handleInput, at the start of the next frame, acts on it.
 
 #include <array>
+#include <cstddef>
 
 #include <glm/vec3.hpp>
 
@@ -32,6 +33,27 @@ inline constexpr double kBrakeStep = 0.1;
 // Debug camera point speed, units per millisecond.
 inline constexpr float kFreeCameraSpeed = 0.02f;
 inline constexpr float kScrollStep = 0.5f;
+
+// The edge rule of keys and pad buttons alike: a press marks the button pressed once per hold
+// (the latch opens again on release), and handleInput consumes the mark. The mark outlives the
+// release: a tap shorter than one frame still acts once at the next handleInput, where it would
+// otherwise vanish at these frame rates.
+template <std::size_t N>
+void latchPress(std::array<bool, N>& down, std::array<bool, N>& pressed, std::array<bool, N>& latched, std::size_t i)
+{
+    down[i] = true;
+    if (!latched[i]) {
+        pressed[i] = true;
+        latched[i] = true;
+    }
+}
+
+template <std::size_t N>
+void latchRelease(std::array<bool, N>& down, std::array<bool, N>& latched, std::size_t i)
+{
+    down[i] = false;
+    latched[i] = false;
+}
 
 void keyCallback(GLFWwindow* window, int key, int scancode, int action, int mods);
 void mouseButtonCallback(GLFWwindow* window, int button, int action, int mods);

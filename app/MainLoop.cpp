@@ -6,6 +6,7 @@
 #include "app/AppContext.h"
 #include "app/FixedStep.h"
 #include "app/Frame.h"
+#include "app/Gamepad.h"
 #include "app/FrameProfile.h"
 #include "app/Input.h"
 #include "game/GameObject.h"
@@ -71,6 +72,7 @@ int startUp()
     glfwSetKeyCallback(appContext->window, keyCallback);
     glfwSetMouseButtonCallback(appContext->window, mouseButtonCallback);
     glfwSetScrollCallback(appContext->window, scrollCallback);
+    loadGamepadMappings();
 
     lastTime = static_cast<float>(frameClock());
     return 0;

@@ -13,8 +13,9 @@ constexpr double kThrowRatioTarget = 1.5;
 constexpr double kStartupTargetSeconds = 3.0;
 constexpr double kLogicShareTarget = 0.03;
 
-constexpr FramePhase kPhases[] = {FramePhase::Input, FramePhase::SetUp, FramePhase::Objects, FramePhase::Particles,
-                                  FramePhase::Hud,   FramePhase::Rules, FramePhase::Swap,    FramePhase::Physics};
+constexpr FramePhase kPhases[] = {FramePhase::Input,     FramePhase::SetUp, FramePhase::Objects,
+                                  FramePhase::Shadows,   FramePhase::Particles, FramePhase::Hud,
+                                  FramePhase::Rules,     FramePhase::Swap,  FramePhase::Physics};
 
 double phaseMs(const FrameTimes& frame, FramePhase phase)
 {
@@ -233,8 +234,8 @@ bool writeJson(const BenchReport& report, const BenchRatios& ratios, const std::
     std::fprintf(out, ",\n    \"first_frame_ms\": %.3f,\n    \"phases\": ",
                  report.gameFrames.empty() ? 0.0 : report.gameFrames.front().totalMs);
     writePhases(out, report.gameFrames,
-                {FramePhase::Input, FramePhase::SetUp, FramePhase::Objects, FramePhase::Particles, FramePhase::Hud,
-                 FramePhase::Rules, FramePhase::Swap, FramePhase::Physics});
+                {FramePhase::Input, FramePhase::SetUp, FramePhase::Objects, FramePhase::Shadows, FramePhase::Particles,
+                 FramePhase::Hud, FramePhase::Rules, FramePhase::Swap, FramePhase::Physics});
     std::fprintf(out, ",\n    \"input_physics_rules\": ");
     writeSummary(out, summarizeFrames(report.gameFrames, logicMs));
     std::fprintf(out, "\n  },\n  \"throws\": {\n    \"snowballs\": %d,\n    \"frames\": %zu,\n    \"frame\": ",

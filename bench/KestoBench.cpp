@@ -226,7 +226,7 @@ int rerunUnderXvfb(int argc, char** argv)
     }
     setenv("KESTO_BENCH_UNDER_XVFB", "1", 1);
     std::vector<char*> args{const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
-                            const_cast<char*>("-screen 0 1700x850x24")};
+                            const_cast<char*>("-screen 0 1700x850x24 -noreset")};
     const std::string self = executableFolder() + "/kesto-bench";
     args.push_back(const_cast<char*>(self.c_str()));
     for (int i = 1; i < argc; ++i)

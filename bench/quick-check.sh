@@ -18,7 +18,7 @@ if [ -n "$asan" ] && [ -n "$driver" ]; then
 fi
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(dirname "$0")/../tests/lsan.supp:print_suppressions=0}
 if [ -z "${DISPLAY:-}" ]; then
-  run=(xvfb-run -a -s "-screen 0 1700x850x24" "${run[@]}")
+  run=("$(dirname "$0")/../scripts/with-private-x" 1700x850 "${run[@]}")
 fi
 
 output=$("${run[@]}" "$bench" --quick --json "$json" --log "$out/kesto-bench-quick.log")

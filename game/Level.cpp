@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/AppContext.h"
+#include "effects/DropShadow.h"
 #include "effects/Hud.h"
 #include "effects/ParticleSystem.h"
 #include "game/Castle.h"
@@ -27,6 +28,7 @@ std::shared_ptr<Geometry> signModel;
 std::shared_ptr<DirectionalLight> sun;
 std::shared_ptr<PointLight> lamp;
 std::shared_ptr<ParticleSystem> particleSystem;
+std::shared_ptr<DropShadow> dropShadow;
 
 namespace {
 
@@ -226,12 +228,14 @@ void setUpLevel()
     lamp = std::make_shared<PointLight>(glm::vec3(0.0f), glm::vec3(1.0f), glm::vec3(1.0f, 0.4f, 0.1f));
 
     setUpSnow(player->getPosition());
+    dropShadow = std::make_shared<DropShadow>();
 }
 
 void releaseLevel()
 {
     sceneObjects.clear();
     particleSystem.reset();
+    dropShadow.reset();
     sun.reset();
     lamp.reset();
     signModel.reset();

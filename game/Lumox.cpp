@@ -1,5 +1,7 @@
 #include "game/Lumox.h"
 
+#include <cstdio>
+
 #include "physics/Physics.h"
 #include "render/Geometry.h"
 #include "render/ModelImport.h"
@@ -19,6 +21,48 @@ Lumox::Lumox()
     pose.p = kLumoxStartPosition;
     body->setGlobalPose(pose, true);
     body->lockAngularAxes();
+    loadClips();
+}
+
+void Lumox::loadClips()
+{
+    // The walk is the model's own animation; the other clips come from files made for its rig.
+    if (model->animations.empty())
+        return; // nothing to blend: the model keeps its own first animation, if any
+    const int walk = animator.addClip(model->animations.front(), true);
+    clipNumbers_.fill(walk);
+    struct ClipFile {
+        LumoxClip clip;
+        const char* path;
+        bool loops;
+    };
+    const ClipFile files[] = {{LumoxClip::Idle, "assets/models/hase_idle.dae", true},
+                              {LumoxClip::Jump, "assets/models/hase_jump.dae", true},
+                              {LumoxClip::Fall, "assets/models/hase_fall.dae", true},
+                              {LumoxClip::Land, "assets/models/hase_land.dae", false}};
+    for (const ClipFile& file : files) {
+        const std::vector<Animation> clips = importAnimationClips(file.path);
+        if (clips.empty()) {
+            std::printf("%s has no animation; the rabbit walks in its place\n", file.path);
+            continue;
+        }
+        clipNumbers_[static_cast<std::size_t>(file.clip)] = animator.addClip(clips.front(), file.loops);
+    }
+    animator.play(clipNumbers_[static_cast<std::size_t>(animationState.clip())]);
+    model->setPoseSource(&animator.pose());
+    modelWithHat->setPoseSource(&animator.pose());
+}
+
+void Lumox::animateClips(float dt)
+{
+    if (animator.clipCount() == 0)
+        return;
+    LumoxMotion motion;
+    motion.grounded = groundProbe(getPosition(), body);
+    motion.walking = animate;
+    motion.verticalSpeed = body->getLinearVelocity().y;
+    animator.play(clipNumbers_[static_cast<std::size_t>(animationState.update(motion, dt))]);
+    animator.advance(dt);
 }
 
 void Lumox::syncToBody()
@@ -37,6 +81,7 @@ void Lumox::drawShownModel(float dt)
 void Lumox::update(float dt, bool draw)
 {
     syncToBody();
+    animateClips(dt);
     if (draw)
         drawShownModel(dt);
 }
@@ -44,6 +89,7 @@ void Lumox::update(float dt, bool draw)
 void Lumox::draw(float dt)
 {
     syncToBody();
+    animateClips(dt);
     drawShownModel(dt);
 }
 

@@ -2,9 +2,12 @@
 // The rabbit the player steers: one upright dynamic box that cannot tip over, shown as one of
 // two models (without or with Santa's hat) glued to the box every frame.
 
+#include <array>
 #include <memory>
 
 #include "game/GameObject.h"
+#include "game/LumoxAnimation.h"
+#include "render/AnimationBlender.h"
 
 class Geometry;
 class RigidDynamic;
@@ -25,6 +28,9 @@ public:
     float lives = kLumoxLives;
     bool hasHat = false;
     bool animate = false; // the walk cycle runs; set each frame from the input
+    // Walk, idle, jump, fall and land, crossfaded; both models show its pose.
+    AnimationBlender animator;
+    LumoxAnimation animationState;
 
     Lumox();
 
@@ -41,6 +47,10 @@ public:
     void restart();
 
 private:
+    void loadClips();
+    void animateClips(float dt);
     void syncToBody();
     void drawShownModel(float dt);
+
+    std::array<int, 5> clipNumbers_{}; // by LumoxClip
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "game/Snowball.h"
 #include "render/Geometry.h"
@@ -12,6 +13,8 @@ namespace {
 
 // The vertical in model space (models are authored Z-up and stood upright by the importer).
 constexpr glm::vec3 kModelVertical{0.0f, 0.0f, -1.0f};
+// The snowman faces model +X; turning about model +Y tips its top that way, about its feet.
+constexpr glm::vec3 kModelLeanAxis{0.0f, 1.0f, 0.0f};
 
 } // namespace
 
@@ -32,13 +35,17 @@ void Snowman::draw(float dt)
 
     model->setRotation(angleTowards(*this, *player), kModelVertical);
 
-    if (throwTimer >= kThrowIntervalMs && distance < kThrowRange) {
+    const bool aiming = distance < kThrowRange;
+    if (throwTimer >= kThrowIntervalMs && aiming) {
         auto ball = std::make_shared<Snowball>();
         ball->setPosition(model->getPosition() + kThrowOffset);
         ball->velocity = direction;
         addObject(ball);
         throwTimer = 0.0f;
+        hasThrown = true;
     }
+    const float lean = throwMotion.update(dt, throwTimer, kThrowIntervalMs - throwTimer, hasThrown, aiming);
+    model->rotation = model->rotation * glm::rotate(glm::mat4(1.0f), lean, kModelLeanAxis);
 
     model->draw(true, false, 0.0f);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "game/GameObject.h"
+#include "game/ThrowMotion.h"
 
 class Geometry;
 
@@ -17,6 +18,8 @@ class Snowman : public GameObject {
 public:
     std::shared_ptr<Geometry> model;
     float throwTimer = 0.0f; // ms since the last throw (or since construction)
+    bool hasThrown = false;
+    ThrowMotion throwMotion;
 
     Snowman();
 

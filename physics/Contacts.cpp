@@ -9,34 +9,6 @@ namespace {
 constexpr float kProbeStartAbove = 1.1f; // above the player's reported position
 constexpr float kProbeLength = 0.5f;
 
-// Whether the segment a-b, in the box's own frame, meets the closed box of half extents h.
-// Bullet's rayTest misses a segment that starts inside a box or on its surface; the player
-// standing on a block has the probe's start 0.9 deep inside it, so the test here is its own.
-bool segmentTouchesBox(const btVector3& a, const btVector3& b, const btVector3& h)
-{
-    float enter = 0.0f;
-    float leave = 1.0f;
-    const btVector3 d = b - a;
-    for (int axis = 0; axis < 3; ++axis) {
-        const float lo = -h[axis];
-        const float hi = h[axis];
-        if (d[axis] == 0.0f) {
-            if (a[axis] < lo || a[axis] > hi)
-                return false;
-            continue;
-        }
-        float t0 = (lo - a[axis]) / d[axis];
-        float t1 = (hi - a[axis]) / d[axis];
-        if (t0 > t1)
-            std::swap(t0, t1);
-        enter = std::max(enter, t0);
-        leave = std::min(leave, t1);
-        if (enter > leave)
-            return false;
-    }
-    return true;
-}
-
 bool segmentTouches(const btCollisionObject& object, const btVector3& a, const btVector3& b)
 {
     const btTransform toLocal = object.getWorldTransform().inverse();
@@ -46,7 +18,9 @@ bool segmentTouches(const btCollisionObject& object, const btVector3& a, const b
     if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE)
         return false; // every body of the game is a box
     const auto* box = static_cast<const btBoxShape*>(shape);
-    return segmentTouchesBox(localA, localB, box->getHalfExtentsWithMargin());
+    // Bullet's rayTest misses a segment that starts inside a box or on its surface; the player
+    // standing on a block has the probe's start 0.9 deep inside it, so the test here is its own.
+    return physics_local::clipSegmentToBox(localA, localB, box->getHalfExtentsWithMargin()).meets;
 }
 
 class ProbeCandidates : public btBroadphaseAabbCallback {

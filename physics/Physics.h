@@ -121,3 +121,14 @@ void releaseActor(RigidActor* actor);
 // True when the 0.5-long downward segment starting 1.1 above playerPosition (the player's
 // reported position) touches any body but the player's own, including from inside a box.
 bool groundProbe(const glm::vec3& playerPosition, const RigidActor* playerBody);
+
+// The first face of the level's fixed geometry (static boxes, the ground plane included) that a
+// segment enters. Moving bodies (the player, snowballs) are not seen, and a box that holds the
+// segment's start is passed through.
+struct RayHit {
+    bool hit = false;
+    float fraction = 0.0f;    // along the segment: 0 at its start, 1 at its end
+    glm::vec3 position{0.0f}; // where it enters
+    glm::vec3 normal{0.0f};   // of the face it enters, pointing out of the box
+};
+RayHit castRayStatic(const glm::vec3& from, const glm::vec3& to);

@@ -41,6 +41,17 @@ RigidActor* actorOf(const btCollisionObject* object);
 // Wakes every dynamic body that has a contact manifold with `body`.
 void wakeTouching(btDiscreteDynamicsWorld& world, const btCollisionObject* body);
 
+// Where the segment a-b (t from 0 at a to 1 at b), in a box's own frame, meets the closed box of
+// half extents h: enter and leave are the t of its way in and out (enter 0 when a lies inside),
+// enterAxis the axis of the face it comes in through (-1 when a lies inside).
+struct SegmentClip {
+    bool meets = false;
+    float enter = 0.0f;
+    float leave = 1.0f;
+    int enterAxis = -1;
+};
+SegmentClip clipSegmentToBox(const btVector3& a, const btVector3& b, const btVector3& h);
+
 // Erases every pair that holds `actor` on either side; compares pointers only.
 void dropPairsOf(const RigidActor* actor);
 

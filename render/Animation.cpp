@@ -138,7 +138,9 @@ void poseSkeleton(Geometry& geometry, bool animate, float elapsed)
         geometry.animationClock += elapsed;
     // A skinned mesh without an animation or a root bone keeps its matrices (identity after
     // import), so it is drawn in its rest pose.
-    if (!geometry.animations.empty() && geometry.rootBone) {
+    if (geometry.poseSource && geometry.rootBone) {
+        evaluateBone(*geometry.poseSource, geometry.rootBone, glm::mat4(1.0f), 0.0f, geometry.boneTransforms);
+    } else if (!geometry.animations.empty() && geometry.rootBone) {
         const Animation& animation = geometry.animations.front();
         evaluateBone(animation, geometry.rootBone, glm::mat4(1.0f), animationTime(animation, geometry.animationClock),
                      geometry.boneTransforms);

@@ -18,10 +18,12 @@ class Shader;
 // Called by the draw of a geometry with bones. When animate is true the clock grows by elapsed (ms);
 // the pose at the clock is evaluated into boneTransforms and uploaded to program, which is made
 // current. Without an animation or a root bone the matrices are left as they are (the rest pose).
+// A geometry with a poseSource takes that pose instead of its first animation.
 void animateSkeleton(Geometry& geometry, bool animate, float elapsed, Shader& program);
 
 // The pose alone: when animate is true the clock grows by elapsed (ms), and the pose at the clock
-// is evaluated into boneTransforms (left as they are without an animation or a root bone).
+// (or the poseSource's, when there is one) is evaluated into boneTransforms (left as they are
+// without an animation or a root bone).
 void poseSkeleton(Geometry& geometry, bool animate, float elapsed);
 
 // Sets "boneTransforms[i]" for every bone on program, which the caller has made current.

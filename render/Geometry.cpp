@@ -157,6 +157,13 @@ void Geometry::setCullable(bool flag)
         child->setCullable(flag);
 }
 
+void Geometry::setPoseSource(const Animation* pose)
+{
+    poseSource = pose;
+    for (const auto& child : children)
+        child->setPoseSource(pose);
+}
+
 void Geometry::setParentTransform(const glm::mat4& matrix)
 {
     placement = matrix;

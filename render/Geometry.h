@@ -80,6 +80,9 @@ public:
     std::map<std::string, BoneNode> bones;
     std::vector<Animation> animations; // only the first is played
     std::vector<glm::mat4> boneTransforms; // by bone index
+    // A pose made elsewhere (clips blended by an AnimationBlender) that the skeleton takes instead
+    // of playing the first animation; not owned.
+    const Animation* poseSource = nullptr;
 
     // A grouping node. Prints "Created empty geometry".
     Geometry();
@@ -97,6 +100,8 @@ public:
     void setUpright(bool upright);
     // On this geometry and all its descendants.
     void setCullable(bool flag);
+    // On this geometry and all its descendants; null goes back to the first animation.
+    void setPoseSource(const Animation* pose);
     void setParentTransform(const glm::mat4& matrix);
     void propagateParentTransform(const glm::mat4& matrix);
 

@@ -179,16 +179,23 @@ SceneCache& sceneCache()
     return cache;
 }
 
+// The scene of path once the importer is known to survive it, or null after one line that says
+// why not; what names what was being imported ("model", "animations from").
+const aiScene* readScene(const std::string& path, const char* what)
+{
+    const aiScene* scene = nullptr;
+    if (!importerSurvives(path, kModelPostProcessFlags))
+        std::printf("Cannot import %s %s: the importer crashes on this file\n", what, path.c_str());
+    else if (!(scene = sceneCache().get(path)))
+        std::printf("Cannot import %s %s: %s\n", what, path.c_str(), importErrorText().c_str());
+    return scene;
+}
+
 } // namespace
 
 std::shared_ptr<Geometry> importModel(const std::string& path)
 {
-    const aiScene* scene = nullptr;
-    if (!importerSurvives(path, kModelPostProcessFlags))
-        std::printf("Cannot import model %s: the importer crashes on this file\n", path.c_str());
-    else if (!(scene = sceneCache().get(path)))
-        std::printf("Cannot import model %s: %s\n", path.c_str(), importErrorText().c_str());
-
+    const aiScene* scene = readScene(path, "model");
     auto root = std::make_shared<Geometry>();
     if (scene) {
         root->animations = importAnimations(scene);
@@ -200,6 +207,12 @@ std::shared_ptr<Geometry> importModel(const std::string& path)
     }
     root->setUpright(true);
     return root;
+}
+
+std::vector<Animation> importAnimationClips(const std::string& path)
+{
+    const aiScene* scene = readScene(path, "animations from");
+    return scene ? importAnimations(scene) : std::vector<Animation>{};
 }
 
 void processNode(Geometry& root, const aiScene* scene, const aiNode* node)

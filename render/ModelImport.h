@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "render/Skeleton.h"
 
@@ -24,6 +25,10 @@ inline constexpr int kMaxBoneInfluences = 4;
 
 // The whole import. A file that cannot be read prints one line naming it and gives an empty root.
 std::shared_ptr<Geometry> importModel(const std::string& path);
+
+// Only the animations of a model file (no GL needed): clips made for another model's skeleton. A
+// file that cannot be read prints one line naming it and gives none.
+std::vector<Animation> importAnimationClips(const std::string& path);
 
 // Appends a geometry for the meshes of node (a child of the scene's root) to root's children; the
 // node's own children are not visited. Several meshes of one node are combined into one geometry.

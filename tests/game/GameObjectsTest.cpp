@@ -3,21 +3,27 @@
 // player's body and models, the props' boxes and the hat's actor.
 
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/AppContext.h"
+#include "effects/DropShadow.h"
 #include "game/Castle.h"
 #include "game/GameObject.h"
 #include "game/Iceblock.h"
 #include "game/Lumox.h"
 #include "game/Santa.h"
 #include "game/Santahat.h"
+#include "game/ShadowCasters.h"
 #include "game/Snowball.h"
 #include "game/Snowman.h"
 #include "game/SolidBox.h"
 #include "physics/Physics.h"
+#include "render/Camera.h"
 #include "render/Geometry.h"
+#include "render/Shader.h"
 #include "render/SharedShaders.h"
 #include "tests/support/CaptureStdout.h"
 #include "tests/support/GlTest.h"
@@ -88,6 +94,17 @@ protected:
         snowman->setPosition(position);
         addObject(snowman);
         return snowman;
+    }
+
+    // A registered 30 x 2 x 30 snow block with its top at y 10.
+    static std::shared_ptr<SolidBox> addPlatform()
+    {
+        CaptureStdout quiet;
+        auto block = std::make_shared<SolidBox>();
+        makeSnowBlock(*block, 30.0f, 2.0f, 30.0f);
+        block->setPosition(glm::vec3(0.0f, 9.0f, 0.0f));
+        addObject(block);
+        return block;
     }
 
     // Runs frames of the object pass only; snowballs thrown here are drawn too.
@@ -342,6 +359,136 @@ TEST_F(GameObjects, SantaFacesThePlayerAndWearsTheHatWhereItWasPut)
     santa->draw(16.0f);
     EXPECT_EQ(santa->modelWithHat->getPosition(), santaAt);
     EXPECT_EQ(santa->model->rotation, santa->modelWithHat->rotation);
+    EXPECT_TRUE(takeGlErrors().empty());
+}
+
+} // namespace
+
+namespace {
+
+// What the frame pass draws, as seen by camera: the objects given, then the drop shadows of spots.
+std::vector<Rgba> drawShadowScene(const Camera& camera, DropShadow& shadow,
+                                  const std::vector<std::shared_ptr<GameObject>>& objects,
+                                  const std::vector<ShadowSpot>& spots)
+{
+    for (Shader* program : {cellShader.get(), colorShader.get()})
+        camera.uploadData(*program);
+    cellShader->use();
+    cellShader->setUniform("dl_direction[0]", glm::vec3(0.0f, -1.0f, -1.0f));
+    cellShader->setUniform("dl_color[0]", glm::vec3(0.8f));
+    cellShader->setUniform("dl_count", 1);
+    cellShader->setUniform("pl_count", 0);
+    cellShader->setUniform("sl_count", 0);
+    glViewport(0, 0, kGlTestWidth, kGlTestHeight);
+    glClearColor(0.3f, 0.35f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (const auto& object : objects)
+        object->draw(0.0f);
+    shadow.draw(camera, spots);
+    return readPixels();
+}
+
+float brightness(const Rgba& p)
+{
+    return (static_cast<float>(p.r) + static_cast<float>(p.g) + static_cast<float>(p.b)) / 3.0f;
+}
+
+TEST_F(GameObjects, DropShadowLiesUnderTheRabbitOverAPlatformAndNowhereOverTheVoid)
+{
+    AppContext drawContext;
+    drawContext.frustumCulling = false;
+    AppContext* savedContext = appContext;
+    appContext = &drawContext;
+    CaptureStdout quiet;
+    DropShadow shadow;
+
+    // The rabbit mid-jump, its feet 7 above the platform.
+    auto block = addPlatform();
+    auto player = addPlayer(glm::vec3(0.0f, 20.0f, 0.0f));
+
+    std::vector<ShadowSpot> spots;
+    collectShadowSpots(spots);
+    ASSERT_EQ(spots.size(), 1u) << "the rabbit's; the block casts none";
+    const ShadowSpot spot = spots[0];
+    EXPECT_NEAR(spot.position.y, 10.0f, 0.06f);
+    EXPECT_NEAR(spot.height, 7.0f, 0.06f);
+    EXPECT_EQ(spot.normal, glm::vec3(0.0f, 1.0f, 0.0f));
+    EXPECT_EQ(spot.radius, kLumoxShadowRadius);
+
+    // Looking down from above and behind, as the player camera does.
+    Camera camera(60.0f, 1.0f, 0.1f, 1000.0f);
+    camera.target = glm::vec3(0.0f, 12.0f, 0.0f);
+    camera.pitch = 0.9f;
+    camera.update(25.0f, 0, 0, false, false);
+    const auto pixelAt = [&](const std::vector<Rgba>& pixels, glm::vec3 world) {
+        const glm::vec4 clip = camera.projectionMatrix * camera.viewMatrix * glm::vec4(world, 1.0f);
+        const int x = static_cast<int>((clip.x / clip.w * 0.5f + 0.5f) * kGlTestWidth);
+        const int y = static_cast<int>((clip.y / clip.w * 0.5f + 0.5f) * kGlTestHeight);
+        return pixels[static_cast<std::size_t>(y * kGlTestWidth + x)];
+    };
+
+    // For a person: the rabbit and its shadow. The check leaves the rabbit out, which would hide
+    // part of the disc from this angle.
+    const std::filesystem::path directory = std::filesystem::temp_directory_path() / "kesto-shadows";
+    std::filesystem::create_directories(directory);
+    savePng((directory / "mid-jump.png").string(), drawShadowScene(camera, shadow, {block, player}, spots));
+    const std::vector<Rgba> bare = drawShadowScene(camera, shadow, {block}, {});
+    const std::vector<Rgba> shaded = drawShadowScene(camera, shadow, {block}, spots);
+    const float under = brightness(pixelAt(shaded, spot.position));
+    EXPECT_LT(under, 0.85f * brightness(pixelAt(bare, spot.position))) << "a dark disc under the rabbit";
+    const glm::vec3 aside = spot.position + glm::vec3(6.0f, 0.0f, 0.0f);
+    EXPECT_NEAR(brightness(pixelAt(shaded, aside)), brightness(pixelAt(bare, aside)), 1.0f) << "and only there";
+
+    // Standing on the platform it is darker still; higher up it is smaller and fainter.
+    placeBody(*player, glm::vec3(0.0f, 13.0f, 0.0f));
+    collectShadowSpots(spots);
+    ASSERT_EQ(spots.size(), 1u);
+    EXPECT_NEAR(spots[0].height, 0.0f, 0.06f);
+    const std::vector<Rgba> standing = drawShadowScene(camera, shadow, {block}, spots);
+    EXPECT_LT(brightness(pixelAt(standing, spot.position)), under);
+    EXPECT_LT(DropShadow::diameter(kLumoxShadowRadius, 7.0f), DropShadow::diameter(kLumoxShadowRadius, 0.0f));
+    EXPECT_LT(DropShadow::opacity(7.0f), DropShadow::opacity(0.0f));
+
+    // More than its reach above anything there is no shadow at all.
+    placeBody(*player, glm::vec3(0.0f, 10.0f + 3.0f + kShadowReach + 1.0f, 0.0f));
+    collectShadowSpots(spots);
+    EXPECT_TRUE(spots.empty()) << "over the void";
+    EXPECT_EQ(DropShadow::opacity(kShadowReach), 0.0f);
+
+    appContext = savedContext;
+    EXPECT_TRUE(takeGlErrors().empty());
+}
+
+// The rabbit shows the clip of its motion, on both of its models.
+TEST_F(GameObjects, PlayerShowsTheClipOfItsMotion)
+{
+    CaptureStdout quiet;
+    addPlatform();
+    auto player = addPlayer(glm::vec3(0.0f, 13.0f, 0.0f));
+    ASSERT_EQ(player->animator.clipCount(), 5) << "walk and the four clip files";
+    for (const auto& child : player->modelWithHat->children) {
+        if (child->hasBones)
+            EXPECT_EQ(child->poseSource, &player->animator.pose());
+    }
+
+    player->update(16.0f, false);
+    EXPECT_EQ(player->animationState.clip(), LumoxClip::Idle);
+    player->animate = true;
+    player->update(16.0f, false);
+    EXPECT_EQ(player->animationState.clip(), LumoxClip::Walk);
+
+    player->body->setLinearVelocity(glm::vec3(0.0f, 12.0f, 0.0f), true);
+    player->update(16.0f, false);
+    EXPECT_EQ(player->animationState.clip(), LumoxClip::Jump);
+    placeBody(*player, glm::vec3(0.0f, 25.0f, 0.0f));
+    player->body->setLinearVelocity(glm::vec3(0.0f, -3.0f, 0.0f), true);
+    player->update(16.0f, false);
+    EXPECT_EQ(player->animationState.clip(), LumoxClip::Fall);
+    EXPECT_LT(player->animator.playingWeight(), 1.0f) << "fading from the jump";
+    for (int i = 0; i < 12; ++i)
+        player->update(16.0f, false);
+    EXPECT_FLOAT_EQ(player->animator.playingWeight(), 1.0f);
+    player->draw(16.0f);
     EXPECT_TRUE(takeGlErrors().empty());
 }
 

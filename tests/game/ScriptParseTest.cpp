@@ -6,6 +6,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include "app/KeyNames.h"
 #include "tools/script/Script.h"
 
 namespace {
@@ -51,11 +52,33 @@ TEST(ScriptParse, KeyNamesFollowGlfw)
         {"ESCAPE", GLFW_KEY_ESCAPE}, {"9", GLFW_KEY_9},        {"0", GLFW_KEY_0},         {"F25", GLFW_KEY_F25},
         {"KP_0", GLFW_KEY_KP_0}, {"LEFT_SHIFT", GLFW_KEY_LEFT_SHIFT}, {"MENU", GLFW_KEY_MENU},
     };
-    for (const auto& [name, code] : keys)
+    for (const auto& [name, code] : keys) {
         EXPECT_EQ(keyCodeForName(name), code) << name;
+        EXPECT_EQ(keyNameForCode(code), name) << code; // as recordings write them
+    }
+    EXPECT_EQ(keyNameForCode(GLFW_KEY_UNKNOWN), "");
     EXPECT_EQ(keyCodeForName("w"), -1);
     EXPECT_EQ(keyCodeForName("GLFW_KEY_W"), -1);
     EXPECT_EQ(keyCodeForName("F26"), -1);
+}
+
+TEST(ScriptParse, ReadsThePadAndTheCamera)
+{
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    ASSERT_TRUE(parse("pad axis 1 -0.75\npad button 7 press\npad button 0 release\ncamera\n", commands, error))
+        << error;
+    ASSERT_EQ(commands.size(), 4u);
+    using K = ScriptCommand::Kind;
+    EXPECT_EQ(commands[0].kind, K::PadAxis);
+    EXPECT_EQ(commands[0].code, GLFW_GAMEPAD_AXIS_LEFT_Y);
+    EXPECT_DOUBLE_EQ(commands[0].values[0], -0.75);
+    EXPECT_EQ(commands[1].kind, K::PadButton);
+    EXPECT_EQ(commands[1].code, GLFW_GAMEPAD_BUTTON_START);
+    EXPECT_EQ(commands[1].action, GLFW_PRESS);
+    EXPECT_EQ(commands[2].action, GLFW_RELEASE);
+    EXPECT_EQ(commands[2].line, 3);
+    EXPECT_EQ(commands[3].kind, K::Camera);
 }
 
 TEST(ScriptParse, MalformedLinesAreNamed)
@@ -75,6 +98,15 @@ TEST(ScriptParse, MalformedLinesAreNamed)
         {"cursor 1\n", "line 1: expected 'cursor X Y'"},
         {"state extra\n", "line 1: expected 'state'"},
         {"run 1\nscreenshot /tmp/a b.png\n", "line 2: expected 'screenshot FILE'"},
+        {"camera now\n", "line 1: expected 'camera'"},
+        {"pad\n", "line 1: expected 'pad axis N VALUE' or 'pad button N press|release'"},
+        {"pad axis 1\n", "line 1: expected 'pad axis N VALUE' or 'pad button N press|release'"},
+        {"pad trigger 1 1\n", "line 1: expected 'pad axis N VALUE' or 'pad button N press|release'"},
+        {"pad axis 6 0.5\n", "line 1: pad axis must be 0 to 5"},
+        {"pad axis -1 0.5\n", "line 1: pad number must be a whole number, 0 or more"},
+        {"pad axis 0 1.5\n", "line 1: pad axis value must be a number from -1 to 1"},
+        {"pad button 15 press\n", "line 1: pad button must be 0 to 14"},
+        {"pad button 0 click\n", "line 1: unknown pad button action 'click'"},
     };
     for (const auto& [text, message] : cases) {
         std::vector<ScriptCommand> commands;

@@ -15,6 +15,8 @@
 #include <glm/geometric.hpp>
 #include <glm/vec3.hpp>
 
+#include "game/Castle.h"
+
 namespace {
 
 // One "state" line, field by field.
@@ -41,6 +43,7 @@ struct ScriptRun {
     int status = -1;
     std::string output;
     std::vector<State> states;
+    std::vector<State> cameras; // the "camera" lines: pos and target
 
     // The lines a failure message needs, without the import traces.
     std::string summary() const
@@ -48,7 +51,8 @@ struct ScriptRun {
         std::string lines;
         std::istringstream all(output);
         for (std::string l; std::getline(all, l);) {
-            if (l.rfind("state ", 0) == 0 || l.rfind("GL error", 0) == 0 || l.rfind("kesto-script", 0) == 0)
+            if (l.rfind("state ", 0) == 0 || l.rfind("camera ", 0) == 0 || l.rfind("GL error", 0) == 0 ||
+                l.rfind("kesto-script", 0) == 0 || l.rfind("gamepad", 0) == 0)
                 lines += l + "\n";
         }
         return lines;
@@ -83,16 +87,18 @@ ScriptRun runScript(const std::string& name, const std::string& script)
 
     std::istringstream lines(run.output);
     for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("state ", 0) != 0)
+        const bool isState = line.rfind("state ", 0) == 0;
+        const bool isCamera = line.rfind("camera ", 0) == 0;
+        if (!isState && !isCamera)
             continue;
         State state;
-        std::istringstream words(line.substr(6));
+        std::istringstream words(line.substr(isState ? 6 : 7));
         for (std::string word; words >> word;) {
             const auto eq = word.find('=');
             if (eq != std::string::npos)
                 state.fields[word.substr(0, eq)] = word.substr(eq + 1);
         }
-        run.states.push_back(state);
+        (isState ? run.states : run.cameras).push_back(state);
     }
     return run;
 }
@@ -333,21 +339,22 @@ release F3
 press F3
 release F3
 run 2
-# Q1: the hat, then the top step (top at 26) with Santa's platform 8 units above
-frametime 16.666667
+# Q1: the hat, then the top step (top at 26) with Santa's platform 8 units above; 20 frames a
+# second, as this game runs on a software renderer
+frametime 50
 teleport -220 24.5 0
-run 3
+run 2
 teleport 155 30 -140
-run 40
+run 15
 state
-# Q2: hold W towards the castle, tap Space, tap it again seven passes later
+# Q2: hold W towards the castle, tap Space, tap it again 100 ms later
 press W
 press SPACE
 release SPACE
-run 7
+run 2
 press SPACE
 release SPACE
-run 200
+run 45
 state
 release W
 # Escape tapped within one pass: delivered at the end of the next pass, acted on in the one
@@ -428,6 +435,119 @@ glerrors
     EXPECT_EQ(s[5].at("snowballs"), "0");
     EXPECT_EQ(s[5].at("objects"), "165");
     EXPECT_EQ(s[5].at("bodies"), "156");
+    EXPECT_EQ(run.count("glerrors 0"), 1);
+}
+
+bool insideBox(glm::vec3 point, glm::vec3 centre, glm::vec3 halfExtents)
+{
+    const glm::vec3 d = glm::abs(point - centre);
+    return d.x < halfExtents.x && d.y < halfExtents.y && d.z < halfExtents.z;
+}
+
+// The camera with the rabbit's back to the castle tower, and the gamepad driving the real input
+// path: the left stick walks, A jumps once per press, the right stick turns the camera, Start
+// restarts and Back switches the frame-time read-out.
+TEST(KestoScript, CameraStaysOutOfTheTowerAndThePadPlays)
+{
+    const ScriptRun run = runScript("feel", R"(
+# C0: on the castle platform, 3.5 units in front of the tower with the camera behind: the
+# camera (6 units back, looking along -z) would stand inside the tower
+frametime 50
+teleport 155 38 -185
+run 20
+camera
+# C1, C2: walked off to where the way is clear, the camera eases back out to 6 units
+teleport 155 38 -194
+run 2
+camera
+run 20
+camera
+# P0: the pad's first touch connects it; half the stick past the dead zone walks at half speed
+teleport 0 8 0
+run 20
+pad axis 1 -0.6
+run 1
+frametime 0
+run 1
+state
+# P1: full stick forward
+frametime 50
+pad axis 1 -1
+run 10
+frametime 0
+run 1
+state
+# P2: A on the ground jumps
+frametime 50
+pad axis 1 0
+run 20
+pad button 0 press
+run 1
+frametime 0
+run 1
+state
+# P3: held through the landing, A does not jump again
+frametime 50
+run 60
+frametime 0
+run 1
+state
+# P4: released and pressed again, it does
+pad button 0 release
+frametime 50
+run 1
+pad button 0 press
+run 1
+frametime 0
+run 1
+state
+# P5: the right stick turns the camera at 2.5 rad/s (10 passes of 100 ms see it, the last one
+# before its release reaches the game)
+frametime 100
+pad button 0 release
+pad axis 2 1
+run 10
+pad axis 2 0
+run 1
+state
+# P6: Start restarts, Back switches the frame-time read-out
+pad button 7 press
+pad button 6 press
+run 2
+pad button 7 release
+pad button 6 release
+run 1
+state
+glerrors
+)");
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(run.cameras.size(), 3u) << run.output;
+    ASSERT_EQ(run.states.size(), 7u) << run.output;
+    SCOPED_TRACE(run.summary());
+
+    const glm::vec3 castle(155.0f, 32.5f, -174.0f);
+    for (const State& camera : run.cameras) {
+        const glm::vec3 pos = camera.vec("pos");
+        EXPECT_FALSE(insideBox(pos, castle, kCastleTowerHalfExtents)) << "in the tower at " << camera.at("pos");
+        EXPECT_FALSE(insideBox(pos, castle, kCastlePlatformHalfExtents)) << "in the platform at " << camera.at("pos");
+    }
+    const auto distance = [](const State& camera) { return glm::length(camera.vec("pos") - camera.vec("target")); };
+    EXPECT_LT(distance(run.cameras[0]), 4.0f) << "pulled in front of the tower";
+    EXPECT_GT(run.cameras[0].vec("pos").z, run.cameras[0].vec("target").z) << "still behind the rabbit";
+    EXPECT_GT(distance(run.cameras[1]), distance(run.cameras[0]) + 0.3f) << "easing out";
+    EXPECT_LT(distance(run.cameras[1]), 5.8f) << "not at once";
+    EXPECT_NEAR(distance(run.cameras[2]), 6.0f, 0.02f);
+
+    const auto& s = run.states;
+    EXPECT_EQ(run.count("gamepad connected: kesto-script pad"), 1);
+    EXPECT_VEC_NEAR(s[0].vec("vel") * glm::vec3(1, 0, 1), glm::vec3(0.0f, 0.0f, -3.75f), 0.01f);
+    EXPECT_VEC_NEAR(s[1].vec("vel") * glm::vec3(1, 0, 1), glm::vec3(0.0f, 0.0f, -7.5f), 0.01f);
+    EXPECT_NEAR(s[2].vec("vel").y, 12.0f, 1e-3f);
+    EXPECT_NEAR(s[3].vec("vel").y, 0.0f, 0.5f) << "landed, and no new jump while A stays down";
+    EXPECT_NEAR(s[4].vec("vel").y, 12.0f, 1e-3f);
+    EXPECT_NEAR(s[5].number("yaw"), 2.5, 0.01);
+    EXPECT_VEC_NEAR(s[6].vec("pos"), glm::vec3(0.0f, 13.0f, 0.0f), 0.5f);
+    EXPECT_EQ(run.count("frame time on"), 1);
     EXPECT_EQ(run.count("glerrors 0"), 1);
 }
 

@@ -3,29 +3,19 @@
 # would. Checks the printed toggles, the physics shutdown line and exit status 0.
 # Usage: end-to-end.sh KESTO (run from the repository root; it starts its own X server).
 set -u
+# Keys typed through the X server reach whatever window has the focus: this test runs on an X
+# server of its own, so that it types into no other test's window.
+if [ -z "${KESTO_END_TO_END_X:-}" ]; then
+  KESTO_END_TO_END_X=1 exec "$(dirname "$0")/../../scripts/with-private-x" 1280x1024 "$0" "$@"
+fi
 kesto=$1
 out=$(mktemp)
-displayfile=$(mktemp)
-xserver=
 game=
 cleanup() {
   [ -n "$game" ] && kill "$game" 2>/dev/null
-  [ -n "$xserver" ] && kill "$xserver" 2>/dev/null
-  rm -f "$out" "$displayfile"
+  rm -f "$out"
 }
 trap cleanup EXIT
-
-# Keys typed through the X server reach whatever window has the focus: this test starts an X
-# server of its own, so that it types into no other test's window. Xvfb picks a free display
-# and writes its number to the descriptor given.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displayfile" 2>/dev/null &
-xserver=$!
-for _ in $(seq 1 100); do
-  [ -s "$displayfile" ] && break
-  sleep 0.1
-done
-[ -s "$displayfile" ] || { echo "FAIL: no X server"; exit 1; }
-export DISPLAY=":$(cat "$displayfile")"
 
 # Closing the window system unloads Mesa's driver, whose allocations LeakSanitizer would then
 # report without a usable stack.

@@ -16,6 +16,7 @@
 #include "ImportTestSupport.h"
 #include "app/AppContext.h"
 #include "render/Animation.h"
+#include "render/AnimationBlender.h"
 #include "render/Geometry.h"
 #include "render/ModelImport.h"
 #include "render/Shader.h"
@@ -335,5 +336,145 @@ std::string modelName(const ::testing::TestParamInfo<ShippedModel>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Assets, ShippedModelsTest, ::testing::ValuesIn(kShippedModels), modelName);
+
+} // namespace
+
+namespace {
+
+constexpr float kFrameMs = 1000.0f / 60.0f;
+const char* const kRabbitClips[] = {"hase_idle.dae", "hase_jump.dae", "hase_fall.dae", "hase_land.dae"};
+
+// The rabbit and the clips made for its rig, as the player loads them.
+class RabbitClips : public GlTest {
+protected:
+    void SetUp() override
+    {
+        GlTest::SetUp();
+        if (!cellShader)
+            createSharedShaders();
+        CaptureStdout quiet;
+        rabbit = importModel(modelPath("hase.dae"));
+        for (const auto& child : rabbit->children) {
+            if (child->hasBones && (!skinned || child->bones.size() > skinned->bones.size()))
+                skinned = child.get();
+        }
+        for (const char* file : kRabbitClips)
+            clips.push_back(importAnimationClips(modelPath(file)));
+    }
+
+    // Every bone's position in model space for the blender's pose now.
+    std::vector<glm::vec3> bonePositions(const AnimationBlender& blender)
+    {
+        skinned->setPoseSource(&blender.pose());
+        animateSkeleton(*skinned, false, 0.0f, *cellShader);
+        std::vector<glm::vec3> positions;
+        for (const auto& [name, bone] : skinned->bones)
+            positions.push_back(glm::vec3((skinned->boneTransforms[bone.index] * glm::inverse(bone.offset))[3]));
+        return positions;
+    }
+
+    static float largestMove(const std::vector<glm::vec3>& a, const std::vector<glm::vec3>& b)
+    {
+        float largest = 0.0f;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            largest = std::max(largest, glm::length(a[i] - b[i]));
+        return largest;
+    }
+
+    std::shared_ptr<Geometry> rabbit;
+    Geometry* skinned = nullptr;
+    std::vector<std::vector<Animation>> clips;
+};
+
+TEST_F(RabbitClips, EachClipKeysEveryBoneOfTheRabbit)
+{
+    ASSERT_NE(skinned, nullptr);
+    for (std::size_t c = 0; c < clips.size(); ++c) {
+        ASSERT_EQ(clips[c].size(), 1u) << kRabbitClips[c];
+        const Animation& clip = clips[c][0];
+        EXPECT_GT(clip.duration, 0.0) << kRabbitClips[c];
+        for (const auto& [name, bone] : skinned->bones) {
+            const auto channel = clip.channels.find(name);
+            ASSERT_NE(channel, clip.channels.end()) << kRabbitClips[c] << " has no channel for " << name;
+            EXPECT_FALSE(channel->second.positionKeys.empty());
+            EXPECT_FALSE(channel->second.rotationKeys.empty());
+        }
+    }
+}
+
+// The idle clip breathes: its pose changes over time, and it is not the walk frozen.
+TEST_F(RabbitClips, IdleMovesOverTime)
+{
+    AnimationBlender blender;
+    blender.play(blender.addClip(clips[0][0], true));
+    const std::vector<glm::vec3> start = bonePositions(blender);
+    float largest = 0.0f;
+    for (int frame = 0; frame < 120; ++frame) {
+        blender.advance(kFrameMs);
+        largest = std::max(largest, largestMove(start, bonePositions(blender)));
+    }
+    EXPECT_GT(largest, 0.05f) << "units in model space over two seconds";
+}
+
+// A switch between any two clips moves no bone much further in one frame than the clips move
+// themselves; switching without the fade does (the test would see a pop).
+TEST_F(RabbitClips, SwitchingClipsCrossfadesWithoutAPop)
+{
+    const Animation& walk = rabbit->animations.at(0);
+    const std::vector<const Animation*> all = {&walk, &clips[0][0], &clips[1][0], &clips[2][0], &clips[3][0]};
+    const char* names[] = {"walk", "idle", "jump", "fall", "land"};
+    // The largest step of any bone per frame while the clip plays alone.
+    const auto ownMotion = [&](int clip) {
+        AnimationBlender blender;
+        blender.play(blender.addClip(*all[clip], clip != 4));
+        std::vector<glm::vec3> previous = bonePositions(blender);
+        float largest = 0.0f;
+        for (int frame = 0; frame < 60; ++frame) {
+            blender.advance(kFrameMs);
+            const std::vector<glm::vec3> now = bonePositions(blender);
+            largest = std::max(largest, largestMove(previous, now));
+            previous = now;
+        }
+        return largest;
+    };
+    // The largest step of any bone per frame from 20 frames into `from` to 20 frames after the
+    // switch to `to`.
+    const auto switchStep = [&](int from, int to, float fadeMs) {
+        AnimationBlender blender;
+        const int a = blender.addClip(*all[from], true);
+        const int b = blender.addClip(*all[to], to != 4);
+        blender.play(a);
+        blender.advance(20.0f * kFrameMs);
+        std::vector<glm::vec3> previous = bonePositions(blender);
+        blender.play(b, fadeMs);
+        float largest = 0.0f;
+        for (int frame = 0; frame < 20; ++frame) {
+            const std::vector<glm::vec3> now = bonePositions(blender);
+            largest = std::max(largest, largestMove(previous, now));
+            previous = now;
+            blender.advance(kFrameMs);
+        }
+        return largest;
+    };
+    float own[5];
+    for (int clip = 0; clip < 5; ++clip)
+        own[clip] = ownMotion(clip);
+    float worstPop = 0.0f;
+    for (int from = 0; from < 5; ++from) {
+        for (int to = 0; to < 5; ++to) {
+            if (from == to)
+                continue;
+            const float blended = switchStep(from, to, kCrossfadeMs);
+            const float popped = switchStep(from, to, 0.0f);
+            worstPop = std::max(worstPop, popped);
+            const float clipsOwn = std::max(own[from], own[to]);
+            std::printf("%s -> %s: largest bone step %.3f blended, %.3f without the fade (the clips' own %.3f)\n",
+                        names[from], names[to], blended, popped, clipsOwn);
+            EXPECT_LE(blended, std::max(0.35f * popped, clipsOwn) + 0.05f) << names[from] << " -> " << names[to];
+            EXPECT_LE(blended, 0.4f) << names[from] << " -> " << names[to];
+        }
+    }
+    EXPECT_GT(worstPop, 0.45f) << "no switch pops without the fade: the bound above proves nothing";
+}
 
 } // namespace

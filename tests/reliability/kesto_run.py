@@ -78,7 +78,7 @@ def ensure_display(argv):
     """Re-runs this program under its own X server when there is no display."""
     if os.environ.get("DISPLAY"):
         return
-    os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"] + argv)
+    os.execvp(os.path.join(REPO, "scripts", "with-private-x"), ["with-private-x", "1280x1024"] + argv)
 
 
 class Workdir:

@@ -1,8 +1,6 @@
 #include "GlTest.h"
 
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
 #include "app/AppContext.h"
 #include "render/MeshPass.h"
@@ -29,15 +27,7 @@ GLFWwindow* ensureGlContext()
         return window;
     }
     glfwSetErrorCallback([](int code, const char* text) { std::fprintf(stderr, "GLFW error %d: %s\n", code, text); });
-    // Several test processes connect to one X server at once (ctest -j); the server now and then
-    // refuses one of them, so try again before giving up.
-    bool started = false;
-    for (int attempt = 0; attempt < 10 && !started; ++attempt) {
-        started = glfwInit();
-        if (!started)
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    }
-    if (!started)
+    if (!glfwInit())
         return nullptr;
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
@@ -45,11 +35,7 @@ GLFWwindow* ensureGlContext()
     glfwWindowHint(GLFW_OPENGL_DEBUG_CONTEXT, GLFW_TRUE);
     glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    for (int attempt = 0; attempt < 10 && !window; ++attempt) {
-        window = glfwCreateWindow(kGlTestWidth, kGlTestHeight, "kesto test", nullptr, nullptr);
-        if (!window)
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
+    window = glfwCreateWindow(kGlTestWidth, kGlTestHeight, "kesto test", nullptr, nullptr);
     if (!window)
         return nullptr;
     glfwMakeContextCurrent(window);

@@ -346,6 +346,106 @@ def build_rabbit(path, with_hat):
 
 
 
+def _bump(frame, start, end):
+    """0 outside start..end, one smooth half sine across it."""
+    if frame <= start or frame >= end:
+        return 0.0
+    return math.sin(math.pi * (frame - start) / (end - start))
+
+
+def rabbit_idle_pose(frame):
+    """Standing still: a slow breath (chest and arms rise and fall, the body bobs a hair) and,
+    late in the loop, a quick twitch of the right ear's tip. 48 frames, repeating at 48."""
+    p = 2.0 * math.pi * frame / 48.0
+    breath = math.sin(p)
+    twitch = _bump(frame, 30, 34) - 0.5 * _bump(frame, 34, 38)
+    return {
+        "root": ((0, 0, 0), (0, 0, 0.03 * (1.0 - math.cos(p)))),
+        "chest": ((-2.5 * breath, 0, 0), (0, 0, 0)),
+        "head": ((2.0 * breath, 0, 1.5 * math.sin(p * 0.5)), (0, 0, 0)),
+        "ear_L": ((3.0 * math.sin(p - 0.8), 0, 0), (0, 0, 0)),
+        "ear_R": ((3.0 * math.sin(p - 0.8) + 10.0 * twitch, 0, 0), (0, 0, 0)),
+        "ear_L_tip": ((4.0 * math.sin(p - 1.4), 0, 0), (0, 0, 0)),
+        "ear_R_tip": ((4.0 * math.sin(p - 1.4) + 35.0 * twitch, 0, 0), (0, 0, 0)),
+        "arm_L": ((4.0 * breath, 0, 0), (0, 0, 0)),
+        "arm_R": ((4.0 * breath, 0, 0), (0, 0, 0)),
+        "tail": ((0, 0, 12.0 * math.sin(2.0 * p)), (0, 0, 0)),
+    }
+
+
+def rabbit_jump_pose(frame):
+    """Rising: legs tucked up under the body, arms swept back, ears streaming back with a
+    flutter at the tips. 12 frames, repeating at 12."""
+    p = 2.0 * math.pi * frame / 12.0
+    flutter = math.sin(p)
+    return {
+        "root": ((-6.0, 0, 0), (0, 0, 0.15)),
+        "chest": ((10.0, 0, 0), (0, 0, 0)),
+        "head": ((-8.0, 0, 0), (0, 0, 0)),
+        "ear_L": ((28.0 + 3.0 * flutter, 0, -6.0), (0, 0, 0)),
+        "ear_R": ((28.0 + 3.0 * flutter, 0, 6.0), (0, 0, 0)),
+        "ear_L_tip": ((18.0 + 8.0 * math.sin(p - 1.0), 0, 0), (0, 0, 0)),
+        "ear_R_tip": ((18.0 + 8.0 * math.sin(p - 1.0), 0, 0), (0, 0, 0)),
+        "arm_L": ((45.0, 0, -10.0), (0, 0, 0)),
+        "arm_R": ((45.0, 0, 10.0), (0, 0, 0)),
+        "leg_L": ((-55.0, 0, 0), (0, 0.05, 0.35)),
+        "leg_R": ((-55.0, 0, 0), (0, 0.05, 0.35)),
+        "tail": ((-15.0, 0, 0), (0, 0, 0)),
+    }
+
+
+def rabbit_fall_pose(frame):
+    """Falling: ears up and spread, flapping at the tips; arms raised; legs stretched down
+    and forward, reaching for the ground. 8 frames, repeating at 8."""
+    p = 2.0 * math.pi * frame / 8.0
+    flap = math.sin(p)
+    return {
+        "root": ((4.0, 0, 0), (0, 0, -0.05)),
+        "chest": ((-6.0, 0, 0), (0, 0, 0)),
+        "head": ((-6.0, 0, 0), (0, 0, 0)),
+        "ear_L": ((-10.0, 0, -16.0 + 3.0 * flap), (0, 0, 0)),
+        "ear_R": ((-10.0, 0, 16.0 - 3.0 * flap), (0, 0, 0)),
+        "ear_L_tip": ((12.0 * flap, 0, 0), (0, 0, 0)),
+        "ear_R_tip": ((-12.0 * flap, 0, 0), (0, 0, 0)),
+        "arm_L": ((-75.0, 0, 25.0 + 4.0 * flap), (0, 0, 0)),
+        "arm_R": ((-75.0, 0, -25.0 - 4.0 * flap), (0, 0, 0)),
+        "leg_L": ((-22.0, 0, 8.0), (0, 0, -0.12)),
+        "leg_R": ((-22.0, 0, -8.0), (0, 0, -0.12)),
+        "tail": ((20.0, 0, 0), (0, 0, 0)),
+    }
+
+
+def rabbit_land_pose(frame):
+    """Touching down: a quick squash (the body drops and leans in, legs bend, ears flop
+    forward a moment later) and back up to standing. 6 frames, played once."""
+    squash = _bump(frame, 0, 6) ** 0.7 if frame < 6 else 0.0
+    late = _bump(frame, 1, 6)
+    return {
+        "root": ((0, 0, 0), (0, 0, -0.45 * squash)),
+        "chest": ((14.0 * squash, 0, 0), (0, 0, 0)),
+        "head": ((10.0 * squash, 0, 0), (0, 0, 0)),
+        "ear_L": ((-22.0 * late, 0, -8.0 * late), (0, 0, 0)),
+        "ear_R": ((-22.0 * late, 0, 8.0 * late), (0, 0, 0)),
+        "ear_L_tip": ((-30.0 * late, 0, 0), (0, 0, 0)),
+        "ear_R_tip": ((-30.0 * late, 0, 0), (0, 0, 0)),
+        "arm_L": ((-20.0 * squash, 0, 12.0 * squash), (0, 0, 0)),
+        "arm_R": ((-20.0 * squash, 0, -12.0 * squash), (0, 0, 0)),
+        "leg_L": ((-18.0 * squash, 0, 0), (0, 0, 0.25 * squash)),
+        "leg_R": ((-18.0 * squash, 0, 0), (0, 0, 0.25 * squash)),
+    }
+
+
+def build_rabbit_clip(path, frames, pose_fn):
+    """One more clip of the rabbit, which the game blends onto the meshes of hase.dae: the rig
+    and its keys, with the eyes as the one mesh bound to it (the exporter writes an armature
+    only together with a mesh it deforms)."""
+    new_scene()
+    rig = make_rig("Armature", RABBIT_BONES)
+    add_object("Eyes", rabbit_parts()["dark"], "Eyes", "dark", rig=rig)
+    animate(rig, frames, 24, pose_fn)
+    export(path, skinned=True)
+
+
 def build_hat(path):
     new_scene()
     red, brim, pompom = santa_hat()
@@ -755,6 +855,10 @@ def build_sign(path):
 MODELS = {
     "hase.dae": lambda p: build_rabbit(p, with_hat=False),
     "lumox_withhat_cardboard.dae": lambda p: build_rabbit(p, with_hat=True),
+    "hase_idle.dae": lambda p: build_rabbit_clip(p, 48, rabbit_idle_pose),
+    "hase_jump.dae": lambda p: build_rabbit_clip(p, 12, rabbit_jump_pose),
+    "hase_fall.dae": lambda p: build_rabbit_clip(p, 8, rabbit_fall_pose),
+    "hase_land.dae": lambda p: build_rabbit_clip(p, 6, rabbit_land_pose),
     "chrismashat_cardboard.dae": build_hat,
     "santa_cardboard.dae": lambda p: build_santa(p, with_hat=False),
     "santa_cardboard_withhat.dae": lambda p: build_santa(p, with_hat=True),

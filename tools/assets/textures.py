@@ -4,8 +4,8 @@
     textures.py OUTDIR WORKDIR
 
 Every texture comes from fixed random seeds, so each run gives the same pixels; ImageMagick
-(single-threaded) compresses them: DXT1 for the opaque ones, DXT5 for the snowflake, whose
-alpha is its shape. Only the top level is stored: the game uploads that level and lets the
+(single-threaded) compresses them: DXT1 for the opaque ones, DXT5 for the snowflake and the drop
+shadow, whose alpha is their shape. Only the top level is stored: the game uploads that level and lets the
 GPU build the mipmaps.
 """
 
@@ -133,12 +133,26 @@ def snowflake(size=64):
     return Image.fromarray((rgba * 255.0 + 0.5).astype(np.uint8), "RGBA")
 
 
+def shadow_disc(size=64):
+    """The drop shadow: black, its alpha a soft disc, darkest in the middle and fading to nothing
+    well inside the square, so that the quad's edges never show."""
+    y, x = np.mgrid[0:size, 0:size].astype(np.float64)
+    c = (size - 1) / 2.0
+    r = np.hypot(x - c, y - c) / (size / 2.0)
+    alpha = 1.0 - np.clip((r - 0.35) / 0.6, 0.0, 1.0)
+    alpha = alpha * alpha * (3.0 - 2.0 * alpha)
+    rgba = np.zeros((size, size, 4))
+    rgba[..., 3] = alpha
+    return Image.fromarray((rgba * 255.0 + 0.5).astype(np.uint8), "RGBA")
+
+
 TEXTURES = {
     "snow_texture.dds": (snow, "dxt1"),
     "wood_snow_texture.dds": (wood_snow, "dxt1"),
     "LightmapCastle.dds": (ice_block, "dxt1"),
     "heart.dds": (heart, "dxt1"),
     "snowflake1.dds": (snowflake, "dxt5"),
+    "shadow_disc.dds": (shadow_disc, "dxt5"),
 }
 
 

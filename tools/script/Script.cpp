@@ -8,74 +8,9 @@
 
 #include <GLFW/glfw3.h>
 
-namespace {
+#include "app/KeyNames.h"
 
-const std::map<std::string, int>& keyNames()
-{
-    static const std::map<std::string, int> names = [] {
-        std::map<std::string, int> table{
-            {"SPACE", GLFW_KEY_SPACE},
-            {"APOSTROPHE", GLFW_KEY_APOSTROPHE},
-            {"COMMA", GLFW_KEY_COMMA},
-            {"MINUS", GLFW_KEY_MINUS},
-            {"PERIOD", GLFW_KEY_PERIOD},
-            {"SLASH", GLFW_KEY_SLASH},
-            {"SEMICOLON", GLFW_KEY_SEMICOLON},
-            {"EQUAL", GLFW_KEY_EQUAL},
-            {"LEFT_BRACKET", GLFW_KEY_LEFT_BRACKET},
-            {"BACKSLASH", GLFW_KEY_BACKSLASH},
-            {"RIGHT_BRACKET", GLFW_KEY_RIGHT_BRACKET},
-            {"GRAVE_ACCENT", GLFW_KEY_GRAVE_ACCENT},
-            {"WORLD_1", GLFW_KEY_WORLD_1},
-            {"WORLD_2", GLFW_KEY_WORLD_2},
-            {"ESCAPE", GLFW_KEY_ESCAPE},
-            {"ENTER", GLFW_KEY_ENTER},
-            {"TAB", GLFW_KEY_TAB},
-            {"BACKSPACE", GLFW_KEY_BACKSPACE},
-            {"INSERT", GLFW_KEY_INSERT},
-            {"DELETE", GLFW_KEY_DELETE},
-            {"RIGHT", GLFW_KEY_RIGHT},
-            {"LEFT", GLFW_KEY_LEFT},
-            {"DOWN", GLFW_KEY_DOWN},
-            {"UP", GLFW_KEY_UP},
-            {"PAGE_UP", GLFW_KEY_PAGE_UP},
-            {"PAGE_DOWN", GLFW_KEY_PAGE_DOWN},
-            {"HOME", GLFW_KEY_HOME},
-            {"END", GLFW_KEY_END},
-            {"CAPS_LOCK", GLFW_KEY_CAPS_LOCK},
-            {"SCROLL_LOCK", GLFW_KEY_SCROLL_LOCK},
-            {"NUM_LOCK", GLFW_KEY_NUM_LOCK},
-            {"PRINT_SCREEN", GLFW_KEY_PRINT_SCREEN},
-            {"PAUSE", GLFW_KEY_PAUSE},
-            {"KP_DECIMAL", GLFW_KEY_KP_DECIMAL},
-            {"KP_DIVIDE", GLFW_KEY_KP_DIVIDE},
-            {"KP_MULTIPLY", GLFW_KEY_KP_MULTIPLY},
-            {"KP_SUBTRACT", GLFW_KEY_KP_SUBTRACT},
-            {"KP_ADD", GLFW_KEY_KP_ADD},
-            {"KP_ENTER", GLFW_KEY_KP_ENTER},
-            {"KP_EQUAL", GLFW_KEY_KP_EQUAL},
-            {"LEFT_SHIFT", GLFW_KEY_LEFT_SHIFT},
-            {"LEFT_CONTROL", GLFW_KEY_LEFT_CONTROL},
-            {"LEFT_ALT", GLFW_KEY_LEFT_ALT},
-            {"LEFT_SUPER", GLFW_KEY_LEFT_SUPER},
-            {"RIGHT_SHIFT", GLFW_KEY_RIGHT_SHIFT},
-            {"RIGHT_CONTROL", GLFW_KEY_RIGHT_CONTROL},
-            {"RIGHT_ALT", GLFW_KEY_RIGHT_ALT},
-            {"RIGHT_SUPER", GLFW_KEY_RIGHT_SUPER},
-            {"MENU", GLFW_KEY_MENU},
-        };
-        for (int i = 0; i <= 9; ++i) {
-            table[std::to_string(i)] = GLFW_KEY_0 + i;
-            table["KP_" + std::to_string(i)] = GLFW_KEY_KP_0 + i;
-        }
-        for (char c = 'A'; c <= 'Z'; ++c)
-            table[std::string(1, c)] = GLFW_KEY_A + (c - 'A');
-        for (int i = 1; i <= 25; ++i)
-            table["F" + std::to_string(i)] = GLFW_KEY_F1 + (i - 1);
-        return table;
-    }();
-    return names;
-}
+namespace {
 
 bool parseNumber(const std::string& token, double& value)
 {
@@ -121,8 +56,43 @@ const std::map<std::string, Syntax>& syntaxTable()
         {"lives", {K::Lives, 1, "lives L"}},
         {"find", {K::Find, 1, "find NAME"}},
         {"glerrors", {K::GlErrors, 0, "glerrors"}},
+        {"clock", {K::Clock, 1, "clock SECONDS"}},
+        {"camera", {K::Camera, 0, "camera"}},
     };
     return table;
+}
+
+// "pad axis N VALUE" and "pad button N press|release": GLFW's gamepad numbering.
+std::string parsePad(ScriptCommand& command, const std::vector<std::string>& args)
+{
+    const std::string usage = "expected 'pad axis N VALUE' or 'pad button N press|release'";
+    if (args.size() != 3)
+        return usage;
+    long index = 0;
+    if (!parseCount(args[1], index))
+        return "pad number must be a whole number, 0 or more";
+    command.code = static_cast<int>(index);
+    if (args[0] == "axis") {
+        command.kind = ScriptCommand::Kind::PadAxis;
+        if (index > GLFW_GAMEPAD_AXIS_LAST)
+            return "pad axis must be 0 to " + std::to_string(GLFW_GAMEPAD_AXIS_LAST);
+        if (!parseNumber(args[2], command.values[0]) || command.values[0] < -1.0 || command.values[0] > 1.0)
+            return "pad axis value must be a number from -1 to 1";
+        return "";
+    }
+    if (args[0] == "button") {
+        command.kind = ScriptCommand::Kind::PadButton;
+        if (index > GLFW_GAMEPAD_BUTTON_LAST)
+            return "pad button must be 0 to " + std::to_string(GLFW_GAMEPAD_BUTTON_LAST);
+        if (args[2] == "press")
+            command.action = GLFW_PRESS;
+        else if (args[2] == "release")
+            command.action = GLFW_RELEASE;
+        else
+            return "unknown pad button action '" + args[2] + "'";
+        return "";
+    }
+    return usage;
 }
 
 // Fills command from the tokens after the command word; returns a reason when they do not fit.
@@ -158,6 +128,10 @@ std::string parseArguments(ScriptCommand& command, const std::vector<std::string
         else
             return "unknown button action '" + args[1] + "'";
         return "";
+    case K::Clock:
+        if (!parseNumber(args[0], command.values[0]) || command.values[0] < 0.0)
+            return "clock must be a number of seconds, 0 or more";
+        return "";
     case K::Cursor:
     case K::Scroll:
     case K::Teleport:
@@ -174,24 +148,48 @@ std::string parseArguments(ScriptCommand& command, const std::vector<std::string
     case K::State:
     case K::Quit:
     case K::GlErrors:
+    case K::Camera:
         return "";
+    case K::PadAxis:
+    case K::PadButton:
+        return parsePad(command, args);
     }
     return "";
 }
 
-} // namespace
+constexpr const char* kRecordingMark = "# kesto recording";
+constexpr const char* kSettingsMark = "# settings: ";
 
-int keyCodeForName(const std::string& name)
+bool startsWith(const std::string& text, const char* prefix)
 {
-    const auto it = keyNames().find(name);
-    return it == keyNames().end() ? -1 : it->second;
+    return text.rfind(prefix, 0) == 0;
 }
 
-bool parseScript(std::istream& in, std::vector<ScriptCommand>& commands, std::string& error)
+// Header comments of a recording.
+void readNotes(const std::string& text, int line, ScriptNotes& notes)
 {
+    if (line == 1 && startsWith(text, kRecordingMark))
+        notes.recording = true;
+    else if (notes.recording && startsWith(text, kSettingsMark))
+        notes.recordedSettings = text.substr(std::string(kSettingsMark).size());
+}
+
+} // namespace
+
+bool parseScript(std::istream& in, std::vector<ScriptCommand>& commands, std::string& error, ScriptNotes* notes)
+{
+    ScriptNotes ownNotes;
+    ScriptNotes& info = notes ? *notes : ownNotes;
     commands.clear();
+    bool ran = false;
     std::string text;
     for (int line = 1; std::getline(in, text); ++line) {
+        if (in.eof() && info.recording) {
+            info.warnings.push_back("line " + std::to_string(line) +
+                                    ": the recording ends in the middle of this line; it is left out");
+            break;
+        }
+        readNotes(text, line, info);
         const auto hash = text.find('#');
         if (hash != std::string::npos)
             text.erase(hash);
@@ -202,6 +200,17 @@ bool parseScript(std::istream& in, std::vector<ScriptCommand>& commands, std::st
         if (tokens.empty())
             continue;
 
+        if (tokens[0] == "pad") {
+            ScriptCommand command;
+            command.line = line;
+            const std::string reason = parsePad(command, {tokens.begin() + 1, tokens.end()});
+            if (!reason.empty()) {
+                error = "line " + std::to_string(line) + ": " + reason;
+                return false;
+            }
+            commands.push_back(std::move(command));
+            continue;
+        }
         const auto syntax = syntaxTable().find(tokens[0]);
         if (syntax == syntaxTable().end()) {
             error = "line " + std::to_string(line) + ": unknown command '" + tokens[0] + "'";
@@ -214,11 +223,14 @@ bool parseScript(std::istream& in, std::vector<ScriptCommand>& commands, std::st
         ScriptCommand command;
         command.kind = syntax->second.kind;
         command.line = line;
-        const std::string reason = parseArguments(command, {tokens.begin() + 1, tokens.end()});
+        std::string reason = parseArguments(command, {tokens.begin() + 1, tokens.end()});
+        if (reason.empty() && command.kind == ScriptCommand::Kind::Clock && ran)
+            reason = "clock must come before the first run";
         if (!reason.empty()) {
             error = "line " + std::to_string(line) + ": " + reason;
             return false;
         }
+        ran = ran || command.kind == ScriptCommand::Kind::Run;
         commands.push_back(std::move(command));
     }
 

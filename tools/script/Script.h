@@ -22,22 +22,33 @@ struct ScriptCommand {
         Lives,      // lives L
         Find,       // find NAME
         GlErrors,   // glerrors
+        Clock,      // clock SECONDS (before the first run)
+        PadAxis,    // pad axis N VALUE
+        PadButton,  // pad button N press|release
+        Camera,     // camera
     };
 
     Kind kind = Kind::State;
     int line = 0;            // 1-based, for messages
-    double values[3] = {};   // frametime, cursor, scroll, teleport, lives
+    double values[3] = {};   // frametime, cursor, scroll, teleport, lives, pad axis value
     long count = 0;          // run: passes
-    int code = 0;            // press/release: GLFW key; button: GLFW mouse button
-    int action = 0;          // button: GLFW_PRESS or GLFW_RELEASE
+    int code = 0;            // press/release: GLFW key; button: GLFW mouse button; pad: axis or button
+    int action = 0;          // button, pad button: GLFW_PRESS or GLFW_RELEASE
     std::string text;        // screenshot: file; find: name
     bool captureLastFrame = false; // run: a screenshot follows before the next run
 };
 
 inline constexpr double kDefaultFrameTimeMs = 16.666667;
 
-// Parses the whole script. On a malformed line returns false with error naming the line.
-bool parseScript(std::istream& in, std::vector<ScriptCommand>& commands, std::string& error);
+// What the script says about itself besides its commands.
+struct ScriptNotes {
+    bool recording = false;       // written by kesto --record
+    std::string recordedSettings; // "width=800 height=800 fov=60 near=0.1 far=100", if given
+    std::vector<std::string> warnings;
+};
 
-// GLFW key code for a key name without its "GLFW_KEY_" prefix ("W", "SPACE", "F5", "9"), or -1.
-int keyCodeForName(const std::string& name);
+// Parses the whole script. On a malformed line returns false with error naming the line.
+// A recording whose last line has no end of line was cut off while being written: that line
+// is left out, with a warning in notes.
+bool parseScript(std::istream& in, std::vector<ScriptCommand>& commands, std::string& error,
+                 ScriptNotes* notes = nullptr);

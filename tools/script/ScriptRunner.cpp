@@ -1,27 +1,31 @@
 #include "tools/script/ScriptRunner.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
 #include "app/AppContext.h"
 #include "app/Frame.h"
+#include "app/Gamepad.h"
 #include "app/MainLoop.h"
+#include "app/StateLine.h"
 #include "game/GameObject.h"
 #include "game/Lumox.h"
-#include "game/Santa.h"
-#include "game/Snowball.h"
 #include "physics/Physics.h"
 #include "render/Camera.h"
 
 namespace {
 
+constexpr const char* kScriptPadName = "kesto-script pad";
+
 // Scripted input, delivered at the end of a frame like real events.
 struct Event {
-    enum class Kind { Key, Button, Scroll, Cursor } kind;
+    enum class Kind { Key, Button, Scroll, Cursor, PadAxis, PadButton } kind;
     int code = 0;
     int action = 0;
     double x = 0.0;
@@ -31,6 +35,10 @@ struct Event {
 struct RunnerState {
     double frameTimeMs = kDefaultFrameTimeMs;
     double clockSeconds = 0.0;
+    bool clockRead = false;
+    double startClock = -1.0; // from a "clock" command; otherwise the clock starts at one frame
+    bool watch = false;
+    std::chrono::steady_clock::time_point wallStart;
     double cursorX = 0.0;
     double cursorY = 0.0;
     std::vector<Event> queue;
@@ -40,13 +48,25 @@ struct RunnerState {
     int lastFrameWidth = 0;
     int lastFrameHeight = 0;
     long glErrors = 0;
+    GamepadState pad; // connected once the script first touches it
 };
 
 RunnerState runner;
 
 double scriptedClock()
 {
-    runner.clockSeconds += runner.frameTimeMs / 1000.0;
+    if (!runner.clockRead && runner.startClock >= 0.0)
+        runner.clockSeconds = runner.startClock; // start-up's reading, as recorded
+    else
+        runner.clockSeconds += runner.frameTimeMs / 1000.0;
+    if (!runner.clockRead) {
+        runner.clockRead = true;
+        runner.wallStart = std::chrono::steady_clock::now();
+        runner.startClock = runner.clockSeconds;
+    }
+    if (runner.watch)
+        std::this_thread::sleep_until(runner.wallStart + std::chrono::duration<double>(runner.clockSeconds -
+                                                                                        runner.startClock));
     return runner.clockSeconds;
 }
 
@@ -54,6 +74,27 @@ void scriptedCursor(GLFWwindow*, double* x, double* y)
 {
     *x = runner.cursorX;
     *y = runner.cursorY;
+}
+
+// The scripted pad after one of its events; its first event connects it.
+void setScriptedPad(const Event& event)
+{
+    runner.pad.connected = true;
+    runner.pad.name = kScriptPadName;
+    const auto index = static_cast<std::size_t>(event.code);
+    if (event.kind == Event::Kind::PadAxis)
+        runner.pad.axes[index] = static_cast<float>(event.x);
+    else
+        runner.pad.buttons[index] = event.action == GLFW_PRESS;
+}
+
+// The game reads the pad where it would read a real one, once per pass; it gets the script's.
+bool scriptedGamepad(GamepadState& state)
+{
+    if (!runner.pad.connected)
+        return false;
+    state = runner.pad;
+    return true;
 }
 
 void captureBackBuffer()
@@ -105,6 +146,10 @@ void scriptedPoll()
             runner.cursorX = event.x;
             runner.cursorY = event.y;
             break;
+        case Event::Kind::PadAxis:
+        case Event::Kind::PadButton:
+            setScriptedPad(event);
+            break;
         }
     }
     runner.queue.clear();
@@ -128,20 +173,7 @@ std::shared_ptr<Lumox> player()
 
 void printState()
 {
-    const auto lumox = player();
-    const glm::vec3 pos = lumox->getPosition();
-    const glm::vec3 vel = lumox->body->getLinearVelocity();
-    const auto santa = std::dynamic_pointer_cast<Santa>(findObject("Santa"));
-    long snowballs = 0;
-    for (const auto& object : sceneObjects) {
-        if (dynamic_cast<Snowball*>(object.get()))
-            ++snowballs;
-    }
-    std::printf("state frame=%ld pos=%.3f,%.3f,%.3f vel=%.3f,%.3f,%.3f lives=%.3f hasHat=%d gameOver=%d "
-                "gameWon=%d santaHat=%d hat=%d objects=%zu snowballs=%ld bodies=%zu yaw=%.3f\n",
-                runner.frames, pos.x, pos.y, pos.z, vel.x, vel.y, vel.z, lumox->lives, lumox->hasHat ? 1 : 0,
-                gameOver ? 1 : 0, gameWon ? 1 : 0, santa && santa->hasHat ? 1 : 0, findObject("Santahat") ? 1 : 0,
-                sceneObjects.size(), snowballs, physicsScene->actorCount(), activeCamera->yaw);
+    std::printf("%s\n", stateLine(runner.frames).c_str());
 }
 
 void printFind(const std::string& name)
@@ -156,6 +188,13 @@ void printFind(const std::string& name)
         ++index;
     }
     std::printf("find %s none\n", name.c_str());
+}
+
+void printCamera()
+{
+    const glm::vec3 p = activeCamera->position;
+    const glm::vec3 t = activeCamera->target;
+    std::printf("camera pos=%.3f,%.3f,%.3f target=%.3f,%.3f,%.3f\n", p.x, p.y, p.z, t.x, t.y, t.z);
 }
 
 void teleport(const glm::vec3& centre)
@@ -225,7 +264,13 @@ bool execute(const ScriptCommand& command)
         runner.queue.push_back({Event::Kind::Scroll, 0, 0, 0.0, command.values[0]});
         break;
     case K::Cursor:
-        runner.queue.push_back({Event::Kind::Cursor, 0, 0, command.values[0], command.values[1]});
+        if (runner.frames == 0) {
+            // Before the first pass: where the cursor starts.
+            runner.cursorX = command.values[0];
+            runner.cursorY = command.values[1];
+        } else {
+            runner.queue.push_back({Event::Kind::Cursor, 0, 0, command.values[0], command.values[1]});
+        }
         break;
     case K::Teleport:
         teleport(glm::vec3(command.values[0], command.values[1], command.values[2]));
@@ -247,21 +292,58 @@ bool execute(const ScriptCommand& command)
     case K::GlErrors:
         std::printf("glerrors %ld\n", runner.glErrors);
         break;
+    case K::Clock:
+        break; // taken before start-up
+    case K::PadAxis:
+    case K::PadButton: {
+        const Event event{command.kind == K::PadAxis ? Event::Kind::PadAxis : Event::Kind::PadButton, command.code,
+                          command.action, command.values[0]};
+        if (runner.frames == 0)
+            setScriptedPad(event); // before the first pass: how the pad starts
+        else
+            runner.queue.push_back(event);
+        break;
+    }
+    case K::Camera:
+        printCamera();
+        break;
     }
     std::fflush(stdout);
     return true;
 }
 
+// A recording replays faithfully only with the settings it was made with; a difference is worth
+// one line, and the replay goes on.
+void checkRecordedSettings(const std::string& recorded)
+{
+    if (recorded.empty())
+        return;
+    char current[160];
+    std::snprintf(current, sizeof current, "width=%d height=%d fov=%g near=%g far=%g", appContext->width,
+                  appContext->height, appContext->fov, appContext->nearPlane, appContext->farPlane);
+    if (recorded != current)
+        std::printf("kesto-script: recorded with %s, replayed with %s\n", recorded.c_str(), current);
+}
+
 } // namespace
 
-int runScript(const std::vector<ScriptCommand>& commands)
+int runScript(const std::vector<ScriptCommand>& commands, const RunOptions& options)
 {
     frameClock = scriptedClock;
     pollEvents = scriptedPoll;
     readCursor = scriptedCursor;
+    runner.watch = options.watch;
+    for (const ScriptCommand& command : commands) {
+        if (command.kind == ScriptCommand::Kind::Clock)
+            runner.startClock = command.values[0];
+    }
+    for (const std::string& warning : options.notes.warnings)
+        std::fprintf(stderr, "kesto-script: %s\n", warning.c_str());
+    readGamepad = scriptedGamepad;
 
     if (startUp() != 0)
         return 1;
+    checkRecordedSettings(options.notes.recordedSettings);
     glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
     glDebugMessageCallback(countGlError, nullptr);
 

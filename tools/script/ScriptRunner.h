@@ -6,5 +6,11 @@
 
 #include "tools/script/Script.h"
 
+struct RunOptions {
+    // Pace the passes to their frame times on the wall clock, so a person can watch the run.
+    bool watch = false;
+    ScriptNotes notes;
+};
+
 // Returns the process exit status: 0 after a normal shutdown, 1 when the game could not start.
-int runScript(const std::vector<ScriptCommand>& commands);
+int runScript(const std::vector<ScriptCommand>& commands, const RunOptions& options = {});

@@ -1,7 +1,9 @@
 // kesto-script: the real game, driven by a script (see tools/README.md).
-//   kesto-script [FILE]   reads the script from FILE, or from standard input without one.
+//   kesto-script [--watch] [FILE]   reads the script from FILE, or from standard input without one;
+//                                   --watch paces the passes to the script's frame times.
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 
@@ -10,26 +12,32 @@
 
 int main(int argc, char** argv)
 {
-    if (argc > 2) {
-        std::fprintf(stderr, "usage: kesto-script [FILE]\n");
+    RunOptions options;
+    int first = 1;
+    if (argc > 1 && std::strcmp(argv[1], "--watch") == 0) {
+        options.watch = true;
+        first = 2;
+    }
+    if (argc - first > 1) {
+        std::fprintf(stderr, "usage: kesto-script [--watch] [FILE]\n");
         return 2;
     }
     std::vector<ScriptCommand> commands;
     std::string error;
     bool parsed = false;
-    if (argc == 2) {
-        std::ifstream file(argv[1]);
+    if (argc - first == 1) {
+        std::ifstream file(argv[first]);
         if (!file) {
-            std::fprintf(stderr, "kesto-script: cannot open %s\n", argv[1]);
+            std::fprintf(stderr, "kesto-script: cannot open %s\n", argv[first]);
             return 2;
         }
-        parsed = parseScript(file, commands, error);
+        parsed = parseScript(file, commands, error, &options.notes);
     } else {
-        parsed = parseScript(std::cin, commands, error);
+        parsed = parseScript(std::cin, commands, error, &options.notes);
     }
     if (!parsed) {
         std::fprintf(stderr, "kesto-script: %s\n", error.c_str());
         return 2;
     }
-    return runScript(commands);
+    return runScript(commands, options);
 }

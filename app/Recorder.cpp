@@ -1,0 +1,212 @@
+#include "app/Recorder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <utility>
+
+#include <GLFW/glfw3.h>
+
+#include "app/KeyNames.h"
+
+namespace {
+
+constexpr double kFlushIntervalSeconds = 1.0;
+constexpr std::size_t kBlockCapacity = 512;
+constexpr std::size_t kFileBuffer = 256 * 1024;
+
+} // namespace
+
+Recorder::~Recorder()
+{
+    if (file)
+        std::fclose(file);
+}
+
+bool Recorder::open(const std::string& path)
+{
+    file = std::fopen(path.c_str(), "w");
+    if (!file)
+        return false;
+    // Large enough that only the flushes once a second reach the file: a game that dies leaves
+    // whole passes behind (or at worst a last line cut short, which the replay leaves out).
+    std::setvbuf(file, nullptr, _IOFBF, kFileBuffer);
+    pending.lines.reserve(kBlockCapacity);
+    current.lines.reserve(kBlockCapacity);
+    return true;
+}
+
+void Recorder::startClock(double seconds)
+{
+    lastReading = static_cast<float>(seconds);
+    replayClock = static_cast<double>(lastReading);
+    lastFlush = seconds;
+}
+
+void Recorder::writeHeader(const RecordingHeader& header)
+{
+    if (!file)
+        return;
+    std::fprintf(file, "# kesto recording: build %s\n", header.build.c_str());
+    std::fprintf(file, "# settings: width=%d height=%d fov=%g near=%g far=%g\n", header.width, header.height,
+                 header.fov, header.nearPlane, header.farPlane);
+    // The loop keeps its clock as float seconds counted from the window system's start; the
+    // replay starts its own clock at the same reading so that every float rounds alike.
+    std::fprintf(file, "clock %.17g\n", replayClock);
+    std::fflush(file);
+}
+
+void Recorder::beginPass(double clockSeconds)
+{
+    if (!file)
+        return;
+    if (pending.open)
+        closeBlock(pending); // its successor never read the cursor
+    if (current.open)
+        std::swap(pending, current);
+
+    // The frame time whose addition to the replay's clock gives this reading once rounded to
+    // float, as the loop rounds it.
+    const float reading = static_cast<float>(clockSeconds);
+    double frameTimeMs = std::max(0.0, (static_cast<double>(reading) - replayClock) * 1000.0);
+    for (int nudge = 0; nudge < 64 && static_cast<float>(replayClock + frameTimeMs / 1000.0) != reading; ++nudge) {
+        const bool low = static_cast<float>(replayClock + frameTimeMs / 1000.0) < reading;
+        frameTimeMs = std::nextafter(frameTimeMs, low ? HUGE_VAL : 0.0);
+    }
+    replayClock += frameTimeMs / 1000.0;
+    lastReading = reading;
+
+    current.open = true;
+    current.frameTimeMs = frameTimeMs;
+    current.lines.clear();
+    ++passCount;
+    flushIfDue(clockSeconds);
+}
+
+void Recorder::cursorRead(double x, double y)
+{
+    if (!file || (x == cursorX && y == cursorY)) {
+        if (pending.open)
+            closeBlock(pending);
+        return;
+    }
+    cursorX = x;
+    cursorY = y;
+    if (pending.open) {
+        append(pending, "cursor %.17g %.17g\n", x, y);
+        closeBlock(pending);
+    } else {
+        // The first pass: a cursor before the first run is where the replay's cursor starts.
+        std::fprintf(file, "cursor %.17g %.17g\n", x, y);
+    }
+}
+
+void Recorder::padRead(const GamepadState& pad)
+{
+    if (!file)
+        return;
+    std::string lines;
+    char line[96];
+    for (std::size_t i = 0; i < pad.axes.size(); ++i) {
+        if (pad.axes[i] != padWritten.axes[i]) {
+            std::snprintf(line, sizeof line, "pad axis %zu %.9g\n", i, static_cast<double>(pad.axes[i]));
+            lines += line;
+        }
+    }
+    for (std::size_t i = 0; i < pad.buttons.size(); ++i) {
+        if (pad.buttons[i] != padWritten.buttons[i]) {
+            std::snprintf(line, sizeof line, "pad button %zu %s\n", i, pad.buttons[i] ? "press" : "release");
+            lines += line;
+        }
+    }
+    padWritten.axes = pad.axes;
+    padWritten.buttons = pad.buttons;
+    if (lines.empty())
+        return;
+    if (pending.open)
+        pending.lines += lines;
+    else
+        std::fputs(lines.c_str(), file); // the first pass: where the replay's pad starts
+}
+
+void Recorder::key(int code, int action)
+{
+    const std::string& name = keyNameForCode(code);
+    // Repeats change nothing in the game and have no script command.
+    if (!file || name.empty() || (action != GLFW_PRESS && action != GLFW_RELEASE))
+        return;
+    append(current, action == GLFW_PRESS ? "press %s\n" : "release %s\n", name.c_str());
+}
+
+void Recorder::button(int button, int action)
+{
+    if (!file || (button != GLFW_MOUSE_BUTTON_LEFT && button != GLFW_MOUSE_BUTTON_RIGHT))
+        return;
+    append(current, "button %s %s\n", button == GLFW_MOUSE_BUTTON_LEFT ? "left" : "right",
+           action == GLFW_PRESS ? "press" : "release");
+}
+
+void Recorder::scroll(double dy)
+{
+    if (file)
+        append(current, "scroll %.17g\n", dy);
+}
+
+void Recorder::finish(const std::string& stateLine)
+{
+    if (!file)
+        return;
+    if (pending.open)
+        closeBlock(pending);
+    if (current.open)
+        closeBlock(current);
+    writeRun();
+    std::fprintf(file, "state\n# %s\n", stateLine.c_str());
+    std::fclose(file);
+    file = nullptr;
+}
+
+void Recorder::closeBlock(Block& block)
+{
+    block.open = false;
+    const bool newFrameTime = block.frameTimeMs != writtenFrameTimeMs;
+    if (!newFrameTime && block.lines.empty()) {
+        ++runLength;
+        return;
+    }
+    // Events are queued before the run whose first pass delivers them.
+    writeRun();
+    if (newFrameTime) {
+        std::fprintf(file, "frametime %.17g\n", block.frameTimeMs);
+        writtenFrameTimeMs = block.frameTimeMs;
+    }
+    std::fputs(block.lines.c_str(), file);
+    runLength = 1;
+}
+
+void Recorder::writeRun()
+{
+    if (runLength > 0)
+        std::fprintf(file, "run %ld\n", runLength);
+    runLength = 0;
+}
+
+void Recorder::flushIfDue(double clockSeconds)
+{
+    if (clockSeconds - lastFlush < kFlushIntervalSeconds)
+        return;
+    writeRun();
+    std::fflush(file);
+    lastFlush = clockSeconds;
+}
+
+void Recorder::append(Block& block, const char* format, ...)
+{
+    char line[128];
+    va_list args;
+    va_start(args, format);
+    const int length = std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (length > 0)
+        block.lines.append(line, static_cast<std::size_t>(std::min<int>(length, sizeof line - 1)));
+}

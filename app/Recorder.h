@@ -1,0 +1,83 @@
+#pragma once
+// Writes a play session as a kesto-script file, pass by pass, so that kesto-script replays it
+// exactly: the same frame times (the replay's float clock reads what the game's read), the same
+// events delivered at the same event polls, the same cursor read by the same frame passes.
+//
+// A pass's block is written once the next pass has read the cursor, since the replay has to
+// queue that position before the pass whose poll delivers it. The file is flushed at least once
+// a second of game clock, and always ends with whole passes, so a game that dies leaves a
+// recording that replays up to its last flush.
+
+#include <cstdio>
+#include <string>
+
+#include "app/Gamepad.h"
+
+struct RecordingHeader {
+    std::string build; // git commit, or "unknown"
+    int width = 0;
+    int height = 0;
+    float fov = 0.0f;
+    float nearPlane = 0.0f;
+    float farPlane = 0.0f;
+};
+
+class Recorder {
+public:
+    Recorder() = default;
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+    ~Recorder();
+
+    // False when the file cannot be written (nothing is recorded then).
+    bool open(const std::string& path);
+    bool isOpen() const { return file != nullptr; }
+
+    // The clock reading at start-up (seconds); before the first pass.
+    void startClock(double seconds);
+    void writeHeader(const RecordingHeader& header);
+
+    // One loop pass, in the order the loop meets them: its clock reading, the cursor its frame
+    // pass reads, the events its poll delivers.
+    void beginPass(double clockSeconds);
+    void cursorRead(double x, double y);
+    void key(int code, int action);
+    void button(int button, int action);
+    void scroll(double dy);
+    // The gamepad as the pass's input handling read it (a pad that is not there reads as one
+    // at rest). Its changes go with the previous pass's events, so that the replay's scripted
+    // pad holds them when the same input handling reads it.
+    void padRead(const GamepadState& pad);
+
+    // Writes what is left and the closing "state" line; closes the file.
+    void finish(const std::string& stateLine);
+
+    long passes() const { return passCount; }
+
+private:
+    struct Block {
+        bool open = false;
+        double frameTimeMs = 0.0;
+        std::string lines; // events and the cursor, in delivery order
+    };
+
+    void closeBlock(Block& block);
+    void writeRun();
+    void flushIfDue(double clockSeconds);
+    void append(Block& block, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
+    std::FILE* file = nullptr;
+    // The replay's clock, kept as kesto-script keeps it, to write frame times it turns back into
+    // exactly the float clock readings of this run.
+    double replayClock = 0.0;
+    float lastReading = 0.0f;
+    double writtenFrameTimeMs = -1.0;
+    GamepadState padWritten; // what the replay's pad holds (at rest until the first pad line)
+    double cursorX = 0.0; // what the replay's cursor is (it starts at 0, 0)
+    double cursorY = 0.0;
+    Block pending; // the previous pass, waiting for the cursor its successor reads
+    Block current; // this pass
+    long runLength = 0; // passes written as one "run N" not yet put in the file
+    long passCount = 0;
+    double lastFlush = 0.0;
+};

@@ -1,0 +1,35 @@
+#include "app/StateLine.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "app/Frame.h"
+#include "game/GameObject.h"
+#include "game/Lumox.h"
+#include "game/Santa.h"
+#include "game/Snowball.h"
+#include "physics/Physics.h"
+#include "render/Camera.h"
+
+std::string stateLine(long frames)
+{
+    const auto lumox = std::dynamic_pointer_cast<Lumox>(findObject("Lumox"));
+    if (!lumox)
+        return "state frame=" + std::to_string(frames) + " no player";
+    const glm::vec3 pos = lumox->getPosition();
+    const glm::vec3 vel = lumox->body->getLinearVelocity();
+    const auto santa = std::dynamic_pointer_cast<Santa>(findObject("Santa"));
+    long snowballs = 0;
+    for (const auto& object : sceneObjects) {
+        if (dynamic_cast<Snowball*>(object.get()))
+            ++snowballs;
+    }
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "state frame=%ld pos=%.3f,%.3f,%.3f vel=%.3f,%.3f,%.3f lives=%.3f hasHat=%d gameOver=%d "
+                  "gameWon=%d santaHat=%d hat=%d objects=%zu snowballs=%ld bodies=%zu yaw=%.3f",
+                  frames, pos.x, pos.y, pos.z, vel.x, vel.y, vel.z, lumox->lives, lumox->hasHat ? 1 : 0,
+                  gameOver ? 1 : 0, gameWon ? 1 : 0, santa && santa->hasHat ? 1 : 0, findObject("Santahat") ? 1 : 0,
+                  sceneObjects.size(), snowballs, physicsScene->actorCount(), activeCamera->yaw);
+    return line;
+}

@@ -1,0 +1,44 @@
+// What recording costs a frame: one pass's clock, cursor and a few events, written to a file.
+// Run: build/bench/recorder_bench (the budget is 0.05 ms a pass).
+
+#include <cstdio>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include <GLFW/glfw3.h>
+
+#include "app/Recorder.h"
+
+namespace {
+
+void RecordPass(benchmark::State& state)
+{
+    const std::string path = "/tmp/kesto-recorder-bench.kesto";
+    Recorder recorder;
+    if (!recorder.open(path)) {
+        state.SkipWithError("cannot write the recording");
+        return;
+    }
+    recorder.startClock(3.5);
+    recorder.writeHeader({"bench", 800, 800, 60.0f, 0.1f, 1000.0f});
+    double clock = 3.5;
+    long pass = 0;
+    for (auto _ : state) {
+        // A busy player: frame times that never repeat, the mouse moving every pass, a key
+        // every fifth pass.
+        clock += 0.04 + 0.001 * static_cast<double>(pass % 13);
+        recorder.beginPass(clock);
+        recorder.cursorRead(static_cast<double>(pass % 800), 300.0);
+        if (pass % 5 == 0)
+            recorder.key(GLFW_KEY_W, pass % 10 == 0 ? GLFW_PRESS : GLFW_RELEASE);
+        ++pass;
+    }
+    recorder.finish("state");
+    std::remove(path.c_str());
+}
+BENCHMARK(RecordPass);
+
+} // namespace
+
+BENCHMARK_MAIN();
