@@ -9,8 +9,8 @@
 #include <GLFW/glfw3.h>
 #include <INIReader.h>
 
-#include "app/Console.h"
 #include "app/SettingRange.h"
+#include "render/Console.h"
 
 AppContext context;
 AppContext* appContext = nullptr;

@@ -15,10 +15,8 @@
 #include "app/MainLoop.h"
 #include "audio/Audio.h"
 #include "effects/DropShadow.h"
-#include "effects/Frustum.h"
 #include "effects/Hud.h"
 #include "effects/ParticleSystem.h"
-#include "effects/SharedShaders.h"
 #include "game/CameraCollision.h"
 #include "game/GameObject.h"
 #include "game/Level.h"
@@ -29,9 +27,13 @@
 #include "physics/Physics.h"
 #include "render/Camera.h"
 #include "render/DirectionalLight.h"
+#include "render/Frustum.h"
 #include "render/Geometry.h"
+#include "render/MeshPass.h"
 #include "render/PointLight.h"
 #include "render/Shader.h"
+#include "render/ShaderVariants.h"
+#include "render/SharedShaders.h"
 
 bool gameOver = false;
 bool gameWon = false;
@@ -56,6 +58,8 @@ constexpr float kQuarterTurn = 1.5707964f;
 constexpr glm::vec3 kModelVertical{0.0f, 0.0f, -1.0f};
 constexpr glm::vec3 kSnowAbovePlayer{0.0f, 100.0f, 0.0f};
 constexpr glm::vec3 kRestartPosition{0.0f, 18.0f, 0.0f};
+// The level's lights: one sun, one lamp.
+constexpr LightCounts kLevelLights{1, 1};
 
 CameraCollision cameraCollision;
 std::vector<ShadowSpot> shadowSpots; // refilled every frame; its room is reused
@@ -73,6 +77,12 @@ int truncateCursor(double value)
 glm::vec3 rotateAbout(const glm::vec3& v, float angle, const glm::vec3& axis)
 {
     return glm::vec3(glm::rotate(glm::mat4(1.0f), angle, axis) * glm::vec4(v, 0.0f));
+}
+
+// The debug keys switch the application's flags; the mesh draw reads its own copy.
+void handOnDrawFlags()
+{
+    drawFlags = {appContext->wireframe, appContext->backfaceCulling, appContext->frustumCulling};
 }
 
 void clearFrame() // R1
@@ -130,9 +140,11 @@ void uploadLights() // R5
     activeCamera->uploadData(*colorShader);
     sun->uploadData(*cellShader);
     lamp->uploadData(*cellShader);
+    // The cel program's variants have the light counts built in; they are chosen by these.
+    sceneLights = kLevelLights;
     cellShader->use();
-    cellShader->setUniform("dl_count", 1);
-    cellShader->setUniform("pl_count", 1);
+    cellShader->setUniform("dl_count", kLevelLights.suns);
+    cellShader->setUniform("pl_count", kLevelLights.lamps);
     cellShader->setUniform("sl_count", 0);
 }
 
@@ -257,6 +269,7 @@ std::string frameTimeText(float frameTimeMs)
 
 void runFrame()
 {
+    handOnDrawFlags();
     clearFrame();
     updateActiveCamera();
     keepCameraOutOfWalls();
@@ -273,10 +286,13 @@ void runFrame()
     markFramePhase(FramePhase::SetUp, PhaseEnd::Resumes);
     pickUpHat(*player);
     markFramePhase(FramePhase::Rules);
+    // The object pass: what is drawn until its end is drawn then, every fill before any outline.
+    meshPass.begin();
     signModel->draw(true, false, 0.0f); // R7
     markFramePhase(FramePhase::SetUp);
     countFrame(deltaTimeMs);             // H1
     drawSceneObjects(deltaTimeMs);
+    meshPass.end();
     markFramePhase(FramePhase::Objects);
     drawShadows();
     markFramePhase(FramePhase::Shadows);

@@ -188,7 +188,7 @@ void printReport(const BenchReport& report, const BenchRatios& ratios, const std
     printRow("frame (whole pass)", reference);
     for (FramePhase p : {FramePhase::SetUp, FramePhase::Objects, FramePhase::Particles, FramePhase::Swap})
         printRow(framePhaseName(p), phase(report.referenceFrames, p));
-    std::printf("  (%zu frames, interleaved with the game's; %d boxes and %d meshes of %d triangles with outline and cel fill; %.0f particles)\n",
+    std::printf("  (%zu frames, interleaved with the game's; %d boxes and %d meshes of %d triangles, Lambert fill and line outline; %.0f particles)\n",
                 report.referenceFrames.size(), 165, 10, report.referenceMeshTriangles, report.referenceParticles);
 
     std::printf("\nstart-up: %.3f s from process start to the first presented frame (%.3f s from main)\n",

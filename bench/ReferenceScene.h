@@ -1,16 +1,16 @@
 #pragma once
-// The benchmark's yardstick: a scene of the same shape as a game frame, drawn with the same
-// programs and the same draw code, without any game logic. 165 boxes (one of them a 100 x 3 x 100
-// ground slab like the tile under the player, the others 3-unit crates in rows from 40 to
-// 220 units away, spread over the view) and
-// 10 spheres of 1,984 triangles, each drawn with the outline pass and the cel fill, plus 10,000
-// snow particles run through the snow's update and render programs, seen through a camera placed
-// as the player camera at the start of the game.
+// The benchmark's yardstick: a fixed, plain drawing of a scene of the same shape as a game frame,
+// independent of the game's renderer, so that the game's rendering can get faster against it.
+// 165 boxes (one of them a 100 x 3 x 100 ground slab like the tile under the player, the others
+// 3-unit crates in rows from 40 to 220 units away, spread over the view) and 10 spheres of 1,984
+// triangles, all drawn with programs of its own: one Lambert fill each, then each one's outline
+// (the back faces of the mesh enlarged by 5 percent, as 5-pixel lines); plus 10,000 snow particles
+// run through the snow's update and render programs, seen from where the player camera stands at
+// the start of the game.
 //
 // It lives in a second window of the same size whose context shares the game's GL objects, so
-// that its frames can be interleaved with the game's and both are measured under the same load;
-// the game's programs (cellShader, colorShader, spriteShader) are used as they are. Each of its
-// frames makes its own context current and gives the game's back when done.
+// that its frames can be interleaved with the game's and both are measured under the same load.
+// Each of its frames makes its own context current and gives the game's back when done.
 
 #include <memory>
 #include <string>
@@ -29,8 +29,8 @@ public:
     ReferenceScene(const ReferenceScene&) = delete;
     ReferenceScene& operator=(const ReferenceScene&) = delete;
 
-    // Opens the window beside game (same size as appContext) and builds the scene; the game's
-    // shared programs must exist. False when the window cannot be made.
+    // Opens the window beside game (same size as appContext) and builds the scene. False when
+    // the window cannot be made or its programs do not build (after printing why).
     bool open(GLFWwindow* game);
     // One frame of frameTimeMs, timed through the frame profile (FramePhase Input, SetUp,
     // Objects, Particles, Swap). Writes the picture to screenshotPath when not empty (that

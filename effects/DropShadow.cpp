@@ -34,10 +34,10 @@ glm::mat4 layOn(const glm::vec3& position, const glm::vec3& normal, float diamet
 
 } // namespace
 
-void ShadowMaterial::setUniforms()
+void ShadowMaterial::setUniforms(Shader& program)
 {
-    Material::setUniforms();
-    shader->setUniform("opacity", opacity);
+    Material::setUniforms(program);
+    program.setUniform("opacity", opacity);
 }
 
 DropShadow::DropShadow()

@@ -36,7 +36,8 @@ public:
     float opacity = kShadowOpacity;
 
     using Material::Material;
-    void setUniforms() override;
+    using Material::setUniforms;
+    void setUniforms(Shader& program) override;
 };
 
 class DropShadow {

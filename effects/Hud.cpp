@@ -7,10 +7,10 @@
 #include FT_FREETYPE_H
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "effects/SharedShaders.h"
 #include "render/Geometry.h"
 #include "render/Material.h"
 #include "render/Shader.h"
+#include "render/SharedShaders.h"
 
 std::map<char, Character> characters;
 std::shared_ptr<Shader> textShader;

@@ -2,11 +2,11 @@
 
 #include <glm/mat4x4.hpp>
 
-#include "effects/SharedShaders.h"
 #include "game/PropSupport.h"
 #include "physics/Physics.h"
 #include "render/Geometry.h"
 #include "render/Material.h"
+#include "render/SharedShaders.h"
 
 std::shared_ptr<Material> makeBoxMaterial(const std::string& textureName)
 {

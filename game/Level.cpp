@@ -6,10 +6,8 @@
 #include "app/AppContext.h"
 #include "audio/Audio.h"
 #include "effects/DropShadow.h"
-#include "effects/Frustum.h"
 #include "effects/Hud.h"
 #include "effects/ParticleSystem.h"
-#include "effects/SharedShaders.h"
 #include "game/Castle.h"
 #include "game/House.h"
 #include "game/Iceblock.h"
@@ -21,9 +19,11 @@
 #include "game/Tree.h"
 #include "render/Camera.h"
 #include "render/DirectionalLight.h"
+#include "render/Frustum.h"
 #include "render/Geometry.h"
 #include "render/ModelImport.h"
 #include "render/PointLight.h"
+#include "render/SharedShaders.h"
 
 std::shared_ptr<Geometry> signModel;
 std::shared_ptr<DirectionalLight> sun;

@@ -150,7 +150,7 @@ float animationLoopMs(const Animation& animation)
     return static_cast<float>(animation.duration / animation.ticksPerSecond * 1000.0);
 }
 
-void animateSkeleton(Geometry& geometry, bool animate, float elapsed, Shader& program)
+void poseSkeleton(Geometry& geometry, bool animate, float elapsed)
 {
     if (animate)
         geometry.animationClock += elapsed;
@@ -163,13 +163,23 @@ void animateSkeleton(Geometry& geometry, bool animate, float elapsed, Shader& pr
         evaluateBone(animation, geometry.rootBone, glm::mat4(1.0f), animationTime(animation, geometry.animationClock),
                      geometry.boneTransforms);
     }
+}
+
+void animateSkeleton(Geometry& geometry, bool animate, float elapsed, Shader& program)
+{
+    poseSkeleton(geometry, animate, elapsed);
     program.use();
     uploadBoneTransforms(geometry, program);
 }
 
 void uploadBoneTransforms(const Geometry& geometry, Shader& program)
 {
-    const size_t count = std::min(geometry.bones.size(), geometry.boneTransforms.size());
-    for (size_t i = 0; i < count; ++i)
-        program.setUniform(boneUniformName(i), geometry.boneTransforms[i]);
+    uploadBoneMatrices(geometry.boneTransforms.data(), std::min(geometry.bones.size(), geometry.boneTransforms.size()),
+                       program);
+}
+
+void uploadBoneMatrices(const glm::mat4* matrices, std::size_t count, Shader& program)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        program.setUniform(boneUniformName(i), matrices[i]);
 }

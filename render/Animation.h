@@ -3,6 +3,7 @@
 // the bone hierarchy is walked into one matrix per bone, and the matrices go to the program as
 // the uniform array "boneTransforms".
 
+#include <cstddef>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -27,8 +28,15 @@ const Geometry* findAnimatedNode(const Geometry& model);
 // One loop of the animation in milliseconds of clock; 0 when it does not advance.
 float animationLoopMs(const Animation& animation);
 
+// The pose alone: when animate is true the clock grows by elapsed (ms), and the pose at the clock
+// (or the poseSource's, when there is one) is evaluated into boneTransforms (left as they are
+// without an animation or a root bone).
+void poseSkeleton(Geometry& geometry, bool animate, float elapsed);
+
 // Sets "boneTransforms[i]" for every bone on program, which the caller has made current.
 void uploadBoneTransforms(const Geometry& geometry, Shader& program);
+// The same for count matrices kept elsewhere (a mesh pass keeps each mesh's pose until it draws).
+void uploadBoneMatrices(const glm::mat4* matrices, std::size_t count, Shader& program);
 
 // The sample time in ticks for a clock in ms; loops with period duration. An animation without a
 // positive duration is held at time 0.

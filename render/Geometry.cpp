@@ -8,12 +8,12 @@
 #include <glm/mat3x3.hpp>
 #include <glm/matrix.hpp>
 
-#include "app/AppContext.h"
-#include "effects/Frustum.h"
-#include "effects/SharedShaders.h"
 #include "render/Animation.h"
+#include "render/Frustum.h"
 #include "render/Material.h"
+#include "render/MeshPass.h"
 #include "render/Shader.h"
+#include "render/SharedShaders.h"
 
 std::shared_ptr<Frustum> cullingFrustum;
 
@@ -108,6 +108,12 @@ Geometry::Geometry(const glm::mat4& localTransform, const GeometryData& data, st
     setUpright(false);
     animationClock = 0.0f;
     cullable = true;
+
+    // The variants are built now, at load time, rather than in the middle of a frame.
+    if (this->material && this->material->shader) {
+        fillProgram();
+        outlineProgram();
+    }
 }
 
 Geometry::~Geometry()
@@ -181,7 +187,7 @@ glm::mat4 Geometry::outlineScaleMatrix(const glm::mat4& model)
 
 bool Geometry::isOutsideCullingFrustum(const glm::mat4& model, const glm::mat4& extra) const
 {
-    if (!appContext->frustumCulling || !cullable || !hasBuffers || !cullingFrustum)
+    if (!drawFlags.frustumCulling || !cullable || !hasBuffers || !cullingFrustum)
         return false;
     const glm::vec3 centre = glm::vec3(model[3]) + glm::vec3(extra * glm::vec4(boundingCenter, 0.0f));
     return cullingFrustum->testSphere(centre, boundingRadius) == SphereTest::Outside;
@@ -189,7 +195,12 @@ bool Geometry::isOutsideCullingFrustum(const glm::mat4& model, const glm::mat4& 
 
 void Geometry::draw(bool outline, bool animate, float elapsedMs)
 {
+    const bool ownPass = !meshPass.isOpen();
+    if (ownPass)
+        meshPass.begin();
     drawNode(outline, animate, glm::mat4(1.0f), uprightRotation * rotation, elapsedMs);
+    if (ownPass)
+        meshPass.end();
 }
 
 void Geometry::drawNode(bool outline, bool animate, const glm::mat4& parent, const glm::mat4& extra, float elapsedMs)
@@ -198,56 +209,33 @@ void Geometry::drawNode(bool outline, bool animate, const glm::mat4& parent, con
     propagateParentTransform(parent);
 
     if (hasBuffers && material && material->shader && !isOutsideCullingFrustum(model, extra)) {
-        Shader& program = *material->shader;
         if (hasBones)
-            animateSkeleton(*this, animate, elapsedMs, program);
-
-        if (outline && colorShader) {
-            colorShader->use();
-            colorShader->setUniform("modelMatrix", model);
-            colorShader->setUniform("modelScaleMatrix", outlineScaleMatrix(model));
-            colorShader->setUniform("hasBones", hasBones ? 1 : 0);
-            if (hasBones)
-                uploadBoneTransforms(*this, *colorShader);
-            if (!appContext->wireframe) {
-                // Only the back faces of the enlarged mesh, as lines: those beside the filled mesh
-                // are the outline.
-                glEnable(GL_CULL_FACE);
-                glCullFace(GL_FRONT);
-                glDepthMask(GL_TRUE);
-                glBindVertexArray(vao);
-                glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT, nullptr);
-                glBindVertexArray(0);
-            }
-        }
-
-        program.use();
-        program.setUniform("modelMatrix", model);
-        const glm::mat3 normalMatrix(glm::transpose(glm::inverse(model)));
-        const GLint normalMatrixLocation = program.getUniformLocation("normalMatrix");
-        if (normalMatrixLocation != -1)
-            glUniformMatrix3fv(normalMatrixLocation, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        program.setUniform("hasBones", hasBones ? 1 : 0);
-        material->setUniforms();
-        if (appContext->backfaceCulling) {
-            glEnable(GL_CULL_FACE);
-            glCullFace(GL_BACK);
-            glDepthMask(GL_TRUE);
-        } else {
-            glDisable(GL_CULL_FACE);
-        }
-        glBindVertexArray(vao);
-        // Stays set after the draw: it is also the width of every later outline.
-        glLineWidth(kLineWidth);
-        if (!appContext->wireframe)
-            glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT, nullptr);
-        glBindVertexArray(0);
+            poseSkeleton(*this, animate, elapsedMs);
+        meshPass.add(*this, model, outline);
     }
 
     for (const std::shared_ptr<Geometry>& child : children)
         child->drawNode(outline, animate, model, glm::mat4(1.0f), elapsedMs);
+}
+
+Shader& Geometry::fillProgram()
+{
+    VariantKey key;
+    key.noTexture = !material->hasTexture;
+    key.noHighlight = !(material->specularReflection > 0.0f && material->shininess >= 1.0f) || sceneLights.suns <= 0;
+    key.noSkinning = !hasBones;
+    key.suns = sceneLights.suns;
+    key.lamps = sceneLights.lamps;
+    return chosenFill.choose(material->shader, key);
+}
+
+Shader* Geometry::outlineProgram()
+{
+    if (!colorShader)
+        return nullptr;
+    VariantKey key;
+    key.noSkinning = !hasBones;
+    return &chosenOutline.choose(colorShader, key);
 }
 
 GeometryData makeQuad(float width, float height, float depth)

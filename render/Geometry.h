@@ -1,9 +1,10 @@
 #pragma once
 // One drawable mesh on the GPU with its place in the world, or a grouping node of meshes.
 //
-// Drawing is two passes: an optional outline pass (the enlarged back faces as thick lines, through
-// colorShader) and the main pass through the material's program. Geometries are held through
-// std::shared_ptr; parents own their children.
+// Drawing is two passes: the main pass through the material's program and an optional outline pass
+// (the enlarged back faces as thick lines, through colorShader), both run by a MeshPass, each with
+// the variant of its program that fits the material and the mesh (ShaderVariants). Geometries are
+// held through std::shared_ptr; parents own their children.
 
 #include <map>
 #include <memory>
@@ -16,10 +17,12 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "render/ShaderVariants.h"
 #include "render/Skeleton.h"
 
 class Material;
 class Frustum;
+class Shader;
 
 // CPU-side vertex arrays handed to the full constructor; not kept after the upload.
 // The sequences are independent and may differ in length.
@@ -109,8 +112,17 @@ public:
     // model with its first three columns scaled by kOutlineScale, translation kept.
     static glm::mat4 outlineScaleMatrix(const glm::mat4& model);
 
+    // The programs this mesh draws with: the variant of its material's program for the material,
+    // the bones and the scene's light counts, and of colorShader for the bones (none without
+    // colorShader). Chosen when the mesh is made and again only when one of those changes.
+    Shader& fillProgram();
+    Shader* outlineProgram();
+
 private:
     bool isOutsideCullingFrustum(const glm::mat4& model, const glm::mat4& extra) const;
+
+    ChosenProgram chosenFill;
+    ChosenProgram chosenOutline;
 };
 
 // Box centred on the origin, 4 vertices per face (24), faces +Z, -Z, +X, -X, +Y, -Y.

@@ -61,21 +61,21 @@ void Material::replaceTexture(GLuint newTexture)
     texture = newTexture;
 }
 
-void Material::setUniforms()
+void Material::setUniforms(Shader& program)
 {
-    shader->setUniform("diffuseColor", diffuseColor);
-    shader->setUniform("ambientReflection", ambientReflection);
-    shader->setUniform("diffuseReflection", diffuseReflection);
-    shader->setUniform("specularReflection", specularReflection);
-    shader->setUniform("shininess", shininess);
-    shader->setUniform("hasTexture", hasTexture ? 1 : 0);
-    shader->setUniform("levels", 1);
+    program.setUniform("diffuseColor", diffuseColor);
+    program.setUniform("ambientReflection", ambientReflection);
+    program.setUniform("diffuseReflection", diffuseReflection);
+    program.setUniform("specularReflection", specularReflection);
+    program.setUniform("shininess", shininess);
+    program.setUniform("hasTexture", hasTexture ? 1 : 0);
+    program.setUniform("levels", 1);
     if (hasTexture) {
-        shader->setUniform("textureSampler", 0);
+        program.setUniform("textureSampler", 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture);
     }
-    shader->setUniform("hasSpecMap", hasSpecMap ? 1 : 0);
+    program.setUniform("hasSpecMap", hasSpecMap ? 1 : 0);
 }
 
 void Material::loadTexture(const std::string& name)

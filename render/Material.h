@@ -28,9 +28,10 @@ public:
     Material(const Material&) = delete;
     Material& operator=(const Material&) = delete;
 
-    // Uploads the material uniforms to `shader`, which the caller has made current; binds the
-    // texture on unit 0 when there is one.
-    virtual void setUniforms();
+    // Uploads the material uniforms to program (a variant of `shader` or `shader` itself), which
+    // the caller has made current; binds the texture on unit 0 when there is one.
+    virtual void setUniforms(Shader& program);
+    void setUniforms() { setUniforms(*shader); }
 
     // "assets/textures/" + name as a DDS texture. hasTexture is set even if the file is unusable
     // (the texture is then plain white).

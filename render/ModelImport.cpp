@@ -15,9 +15,9 @@
 #include <assimp/material.h>
 #include <assimp/scene.h>
 
-#include "effects/SharedShaders.h"
 #include "render/Geometry.h"
 #include "render/Material.h"
+#include "render/SharedShaders.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
-#include "app/Console.h"
+#include "render/Console.h"
 
 const std::string defaultVertexSource =
     "#version 330 core\nlayout(location = 0) in vec3 position;\nvoid main() {\n"
@@ -144,11 +144,24 @@ GLint Shader::getUniformLocation(const std::string& name)
     return location;
 }
 
+template <typename Apply>
+void Shader::forEachVariant(const std::string& name, Apply apply)
+{
+    for (const auto& entry : variants) {
+        Shader& variant = *entry.second;
+        const GLint location = variant.getUniformLocation(name);
+        if (location != -1)
+            apply(variant.program, location);
+    }
+}
+
+// The variants are not current: they are set through glProgramUniform*.
 void Shader::setUniform(const std::string& name, int value)
 {
     const GLint location = getUniformLocation(name);
     if (location != -1)
         glUniform1i(location, value);
+    forEachVariant(name, [&](GLuint other, GLint at) { glProgramUniform1i(other, at, value); });
 }
 
 void Shader::setUniform(const std::string& name, float value)
@@ -156,6 +169,7 @@ void Shader::setUniform(const std::string& name, float value)
     const GLint location = getUniformLocation(name);
     if (location != -1)
         glUniform1f(location, value);
+    forEachVariant(name, [&](GLuint other, GLint at) { glProgramUniform1f(other, at, value); });
 }
 
 void Shader::setUniform(const std::string& name, const glm::vec3& value)
@@ -163,6 +177,7 @@ void Shader::setUniform(const std::string& name, const glm::vec3& value)
     const GLint location = getUniformLocation(name);
     if (location != -1)
         glUniform3f(location, value.x, value.y, value.z);
+    forEachVariant(name, [&](GLuint other, GLint at) { glProgramUniform3f(other, at, value.x, value.y, value.z); });
 }
 
 void Shader::setUniform(const std::string& name, const glm::mat4& value)
@@ -170,9 +185,36 @@ void Shader::setUniform(const std::string& name, const glm::mat4& value)
     const GLint location = getUniformLocation(name);
     if (location != -1)
         glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(value));
+    forEachVariant(name, [&](GLuint other, GLint at) {
+        glProgramUniformMatrix4fv(other, at, 1, GL_FALSE, glm::value_ptr(value));
+    });
 }
 
 void Shader::use() const
 {
     glUseProgram(program);
+}
+
+void linkStageSources(Shader& shader, const std::vector<std::pair<GLenum, std::string>>& stages)
+{
+    std::vector<GLuint> handles;
+    for (const auto& [type, source] : stages) {
+        GLuint handle = 0;
+        shader.compileShader(type, &handle, source);
+        glAttachShader(shader.program, handle);
+        handles.push_back(handle);
+    }
+    glLinkProgram(shader.program);
+
+    GLint linked = GL_FALSE;
+    glGetProgramiv(shader.program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        std::cout << "Failed to link shader program:" << std::endl << infoLog(shader.program, true) << std::endl;
+        fatalExit();
+    }
+    // The program keeps its code; the stage objects are no longer needed.
+    for (GLuint handle : handles) {
+        glDetachShader(shader.program, handle);
+        glDeleteShader(handle);
+    }
 }

@@ -6,8 +6,12 @@
 // compile their own stages with compileShader and relink the same program object.
 // Every failure while building a program is fatal: message, console pause, exit status 1.
 
+#include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <GL/glew.h>
 #include <glm/mat4x4.hpp>
@@ -25,6 +29,13 @@ public:
     std::string fragmentShader;
     bool fromSource = false;
     std::unordered_map<std::string, GLint> uniformLocations;
+    // The stages (type, GLSL text) this program can be rebuilt from in variants (ShaderVariants);
+    // empty for a program built only as it is.
+    std::vector<std::pair<GLenum, std::string>> variantSources;
+    // The variants built so far, by their #define lines. Every uniform set on this program is set
+    // on them as well, so that the per-frame camera and light uploads reach whichever one a mesh
+    // draws with; the per-draw uniforms go to the variant itself.
+    std::map<std::string, std::shared_ptr<Shader>> variants;
 
     Shader();
     Shader(const std::string& vertexFile, const std::string& fragmentFile);
@@ -46,7 +57,15 @@ public:
 
 private:
     GLuint loadProgram();
+    // apply(program, location) for every variant that has the uniform name.
+    template <typename Apply>
+    void forEachVariant(const std::string& name, Apply apply);
 };
 
 // The whole file at path (no prefix added), or "" when it cannot be opened.
 std::string readFile(const std::string& path);
+
+// Replaces the code of a source-mode Shader (the default constructor's) with the given stages
+// (type, GLSL text), attached in that order, and relinks the same program object. A stage that
+// does not compile or a failed link is fatal, as for any program that cannot be built.
+void linkStageSources(Shader& shader, const std::vector<std::pair<GLenum, std::string>>& stages);

@@ -1,6 +1,11 @@
 #version 430 core
 // Cel shading, fragment stage: each light's diffuse term is cut into a few flat bands, over an
 // ambient floor, so that shaded sides stay readable and lit sides read as clean cartoon shapes.
+//
+// Built as it is and in variants (render/ShaderVariants.h) that fix at compile time what this
+// program otherwise decides on every fragment: DL_COUNT and PL_COUNT give the number of suns and
+// lamps in place of "dl_count" and "pl_count"; NO_TEXTURE and NO_HIGHLIGHT leave out the texture
+// and the highlight, for materials without them.
 
 in vec3 worldPosition;
 in vec3 worldNormal;
@@ -24,9 +29,15 @@ uniform vec3 dl_color[MAX_LIGHTS];
 uniform vec3 pl_position[MAX_LIGHTS];
 uniform vec3 pl_color[MAX_LIGHTS];
 uniform vec3 pl_attenuation[MAX_LIGHTS];
-uniform int dl_count;
-uniform int pl_count;
 uniform int sl_count;
+#ifndef DL_COUNT
+uniform int dl_count;
+#define DL_COUNT dl_count
+#endif
+#ifndef PL_COUNT
+uniform int pl_count;
+#define PL_COUNT pl_count
+#endif
 
 out vec4 fragColor;
 
@@ -48,17 +59,21 @@ float band(float intensity)
 void main()
 {
     vec3 n = normalize(worldNormal);
+#ifdef NO_TEXTURE
+    vec3 base = diffuseColor;
+#else
     vec3 base = hasTexture != 0 ? texture(textureSampler, texCoord).rgb : diffuseColor;
+#endif
 
     vec3 light = vec3(0.0);
     float sunLight = 0.0;
-    for (int i = 0; i < min(dl_count, MAX_LIGHTS); ++i) {
+    for (int i = 0; i < min(DL_COUNT, MAX_LIGHTS); ++i) {
         vec3 towardsLight = normalize(-dl_direction[i]);
         float intensity = band(max(dot(n, towardsLight), 0.0));
         light += intensity * dl_color[i];
         sunLight = max(sunLight, intensity);
     }
-    for (int i = 0; i < min(pl_count, MAX_LIGHTS); ++i) {
+    for (int i = 0; i < min(PL_COUNT, MAX_LIGHTS); ++i) {
         vec3 toLight = pl_position[i] - worldPosition;
         float lightDistance = length(toLight);
         vec3 k = pl_attenuation[i];
@@ -70,14 +85,16 @@ void main()
     float ambient = max(ambientReflection, AMBIENT_FLOOR);
     vec3 color = base * (ambient + diffuseReflection * light);
 
+#ifndef NO_HIGHLIGHT
     // A small hard highlight where the sun is strongest, for shiny materials only.
-    if (specularReflection > 0.0 && shininess >= 1.0 && dl_count > 0) {
+    if (specularReflection > 0.0 && shininess >= 1.0 && DL_COUNT > 0) {
         vec3 towardsEye = normalize(camera_world - worldPosition);
         vec3 halfway = normalize(towardsEye + normalize(-dl_direction[0]));
         float highlight = pow(max(dot(n, halfway), 0.0), shininess);
         float w = max(fwidth(highlight), 0.001);
         color += 0.25 * min(specularReflection, 1.0) * smoothstep(0.5 - w, 0.5 + w, highlight) * sunLight * dl_color[0];
     }
+#endif
 
     fragColor = vec4(min(color, vec3(1.0)), 1.0);
 }

@@ -5,6 +5,9 @@
 // On screen the enlargement is capped at a few pixels: 5 percent of a 15-unit snow block seen from
 // close by is dozens of pixels, and the shell's lines would float beside the block instead of
 // inking its edge. Small or distant meshes get the full 5 percent.
+//
+// Built as it is and in variants (render/ShaderVariants.h): with NO_SKINNING defined, for meshes
+// without bones, the bone code is left out.
 
 layout(location = 0) in vec3 position;
 layout(location = 3) in ivec4 boneIds;
@@ -16,11 +19,13 @@ uniform mat4 viewProjMatrix;
 uniform vec3 camera_world;
 uniform mat4 modelMatrix;
 uniform mat4 modelScaleMatrix;
-uniform int hasBones;
 
 // Largest outward shift of a shell vertex, in normalised device units (about 2.5 pixels of an
 // 800-pixel window, so that the 5-pixel lines stay attached to the silhouette).
 const float MAX_GROWTH = 0.006;
+
+#ifndef NO_SKINNING
+uniform int hasBones;
 uniform mat4 boneTransforms[MAX_BONES];
 
 mat4 skinMatrix()
@@ -41,12 +46,15 @@ mat4 skinMatrix()
     skin /= total;
     return abs(skin[3][3]) < 0.5 ? mat4(1.0) : skin;
 }
+#endif
 
 void main()
 {
     vec4 local = vec4(position, 1.0);
+#ifndef NO_SKINNING
     if (hasBones != 0)
         local = skinMatrix() * local;
+#endif
     vec4 grown = viewProjMatrix * modelScaleMatrix * local;
     vec4 base = viewProjMatrix * modelMatrix * local;
     if (grown.w > 0.0 && base.w > 0.0) {

@@ -9,10 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "effects/Hud.h"
-#include "effects/SharedShaders.h"
 #include "render/Geometry.h"
 #include "render/Material.h"
 #include "render/Shader.h"
+#include "render/SharedShaders.h"
 #include "tests/app/TempWorkDir.h"
 #include "tests/effects/EffectsTestSupport.h"
 #include "tests/support/CaptureStdout.h"

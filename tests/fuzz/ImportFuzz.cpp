@@ -9,10 +9,10 @@
 #include <GLFW/glfw3.h>
 #include <unistd.h>
 
-#include "app/AppContext.h"
-#include "effects/SharedShaders.h"
 #include "render/Geometry.h"
+#include "render/MeshPass.h"
 #include "render/ModelImport.h"
+#include "render/SharedShaders.h"
 
 namespace {
 std::string directory;
@@ -39,8 +39,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     glewExperimental = GL_TRUE;
     if (glewInit() != GLEW_OK)
         return 1;
-    appContext = &context;
-    context.frustumCulling = false;
+    drawFlags.frustumCulling = false;
     createSharedShaders();
     // The import traces every node; keep the fuzzer's own output readable.
     std::freopen("/dev/null", "w", stdout);

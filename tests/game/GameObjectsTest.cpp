@@ -3,29 +3,28 @@
 // player's body and models, the props' boxes and the hat's actor.
 
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "app/AppContext.h"
 #include "effects/DropShadow.h"
-#include "effects/SharedShaders.h"
-#include "game/ShadowCasters.h"
-#include "render/Camera.h"
-#include "render/Shader.h"
 #include "game/Castle.h"
 #include "game/GameObject.h"
 #include "game/Iceblock.h"
 #include "game/Lumox.h"
 #include "game/Santa.h"
 #include "game/Santahat.h"
+#include "game/ShadowCasters.h"
 #include "game/Snowball.h"
 #include "game/Snowman.h"
 #include "game/SolidBox.h"
 #include "physics/Physics.h"
+#include "render/Camera.h"
 #include "render/Geometry.h"
+#include "render/Shader.h"
+#include "render/SharedShaders.h"
 #include "tests/support/CaptureStdout.h"
 #include "tests/support/GlTest.h"
 

@@ -15,12 +15,12 @@
 #include <gtest/gtest.h>
 
 #include "ImportTestSupport.h"
-#include "effects/SharedShaders.h"
 #include "render/Animation.h"
 #include "render/Geometry.h"
 #include "render/Material.h"
 #include "render/ModelImport.h"
 #include "render/Shader.h"
+#include "render/SharedShaders.h"
 #include "tests/support/CaptureStdout.h"
 #include "tests/support/GlTest.h"
 

@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "ImportTestSupport.h"
-#include "effects/SharedShaders.h"
 #include "render/Geometry.h"
 #include "render/ModelImport.h"
+#include "render/SharedShaders.h"
 #include "tests/support/CaptureStdout.h"
 #include "tests/support/GlTest.h"
 

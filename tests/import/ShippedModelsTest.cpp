@@ -15,12 +15,12 @@
 
 #include "ImportTestSupport.h"
 #include "app/AppContext.h"
-#include "effects/SharedShaders.h"
 #include "render/Animation.h"
 #include "render/AnimationBlender.h"
 #include "render/Geometry.h"
 #include "render/ModelImport.h"
 #include "render/Shader.h"
+#include "render/SharedShaders.h"
 #include "tests/support/CaptureStdout.h"
 #include "tests/support/GlTest.h"
 

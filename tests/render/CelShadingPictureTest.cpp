@@ -11,13 +11,14 @@
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.h"
-#include "app/AppContext.h"
-#include "effects/SharedShaders.h"
 #include "render/Camera.h"
 #include "render/DirectionalLight.h"
 #include "render/Geometry.h"
 #include "render/Material.h"
+#include "render/MeshPass.h"
 #include "render/PointLight.h"
+#include "render/Shader.h"
+#include "render/SharedShaders.h"
 #include "tests/support/GlTest.h"
 
 namespace {
@@ -436,7 +437,7 @@ TEST_F(CelShadingPicture, WireframeShowsFivePixelLinesAndNoInk)
 {
     auto box = std::make_shared<Geometry>(glm::mat4(1.0f), makeBox(2.0f, 2.0f, 2.0f), coloured({0.95f, 0.55f, 0.25f}));
     aim(0.5f, 0.45f, 7.0f, glm::vec3(0.0f));
-    appContext->wireframe = true;
+    drawFlags.wireframe = true;
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE); // as the debug key leaves it
     const std::vector<Rgba> pixels = render("cel-wireframe.png", [&] { box->draw(true, false, 0.0f); });
 
@@ -460,4 +461,59 @@ TEST_F(CelShadingPicture, WireframeShowsFivePixelLinesAndNoInk)
         EXPECT_GE(width, 4);
         EXPECT_LE(width, 9);
     }
+}
+
+// The program variants leave out code and fix the light counts; what they draw must not change.
+// The same scene (plain, shiny, textured, skinned meshes, each with its outline), drawn once
+// through the variants and once through general programs built from the same sources without
+// defines, must give the very same pixels.
+TEST_F(CelShadingPicture, VariantsDrawExactlyWhatTheGeneralProgramsDraw)
+{
+    aim(0.3f, 0.35f, 9.0f, glm::vec3(0.0f));
+    auto scene = [&](const char* pictureName) {
+        auto shiny = coloured({0.8f, 0.2f, 0.2f});
+        shiny->specularReflection = 0.6f;
+        shiny->shininess = 12.0f;
+        GeometryData bones = makeBox(1.5f, 1.5f, 1.5f);
+        bones.boneIds.assign(bones.positions.size(), glm::ivec4(0, 0, 0, 0));
+        bones.boneWeights.assign(bones.positions.size(), glm::vec4(1.0f, 0.0f, 0.0f, 0.0f));
+        std::vector<std::shared_ptr<Geometry>> meshes = {
+            std::make_shared<Geometry>(glm::mat4(1.0f), makeIcosphere(3), coloured({0.9f, 0.9f, 0.95f})),
+            std::make_shared<Geometry>(glm::mat4(1.0f), makeIcosphere(3), shiny),
+            std::make_shared<Geometry>(glm::mat4(1.0f), makeBox(2.0f, 1.0f, 2.0f), snow()),
+            std::make_shared<Geometry>(glm::mat4(1.0f), bones, coloured({0.3f, 0.7f, 0.3f})),
+        };
+        meshes[0]->setPosition(-2.5f, 0.0f, 0.0f);
+        meshes[1]->setPosition(0.0f, 0.5f, -1.0f);
+        meshes[2]->setPosition(2.5f, -0.5f, 0.0f);
+        meshes[3]->setPosition(0.0f, -1.5f, 1.5f);
+        meshes[3]->boneTransforms = {glm::translate(glm::mat4(1.0f), glm::vec3(0.3f, 0.0f, 0.0f))};
+        meshes[3]->bones["root"].index = 0;
+        return render(pictureName, [&] {
+            for (const auto& mesh : meshes)
+                mesh->draw(true, false, 0.0f);
+        });
+    };
+    const std::vector<Rgba> throughVariants = scene("variants.png");
+    ASSERT_FALSE(cellShader->variants.empty()) << "the meshes drew through variants";
+
+    // Without variant sources a program is drawn as it is.
+    auto general = [](const std::shared_ptr<Shader>& program) {
+        auto copy = std::make_shared<Shader>();
+        linkStageSources(*copy, program->variantSources);
+        return copy;
+    };
+    cellShader = general(cellShader);
+    colorShader = general(colorShader);
+    const std::vector<Rgba> throughGeneral = scene("general.png");
+
+    int different = 0;
+    for (std::size_t i = 0; i < throughVariants.size(); ++i)
+        different += throughVariants[i].r != throughGeneral[i].r || throughVariants[i].g != throughGeneral[i].g ||
+                     throughVariants[i].b != throughGeneral[i].b;
+    EXPECT_EQ(different, 0);
+    int sky = 0;
+    for (const Rgba& p : throughVariants)
+        sky += isSky(p);
+    EXPECT_LT(sky, kGlTestWidth * kGlTestHeight * 9 / 10) << "the meshes are in the picture";
 }

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.h"
-#include "tests/support/GlTest.h"
-#include "effects/Frustum.h"
 #include "render/Camera.h"
+#include "render/Frustum.h"
+#include "tests/support/GlTest.h"
 
 namespace {
 

@@ -5,11 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.h"
-#include "app/AppContext.h"
-#include "effects/Frustum.h"
-#include "effects/SharedShaders.h"
+#include "render/Frustum.h"
 #include "render/Geometry.h"
 #include "render/Material.h"
+#include "render/MeshPass.h"
+#include "render/Shader.h"
+#include "render/SharedShaders.h"
 #include "tests/support/CaptureStdout.h"
 #include "tests/support/GlTest.h"
 
@@ -265,7 +266,7 @@ TEST_F(GeometryTest, DrawCallsPerMesh)
     geometry->setPosition(0.0f, 0.0f, -5.0f);
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "outline " << c.outline << " wireframe " << c.wireframe);
-        appContext->wireframe = c.wireframe;
+        drawFlags.wireframe = c.wireframe;
         glPolygonMode(GL_FRONT_AND_BACK, c.wireframe ? GL_LINE : GL_FILL);
         EXPECT_EQ(countPrimitives(*geometry, c.outline), c.primitives);
         GLint mode[2] = {0, 0};
@@ -278,35 +279,36 @@ TEST_F(GeometryTest, OutlineScaleKeepsTheTranslationAndFillStateIsLeftSet)
 {
     auto geometry = box();
     geometry->setPosition(10.0f, 0.0f, 0.0f);
-    appContext->frustumCulling = false; // (10, 0, 0) is beside the test frustum's eye
+    drawFlags.frustumCulling = false; // (10, 0, 0) is beside the test frustum's eye
     glLineWidth(1.0f);
     geometry->draw(true, false, 0.0f);
 
     const glm::mat4 model = glm::translate(glm::mat4(1.0f), glm::vec3(10.0f, 0.0f, 0.0f));
     glm::mat4 expectedScale(1.05f);
     expectedScale[3] = glm::vec4(10.0f, 0.0f, 0.0f, 1.0f);
-    expectMatNear(readUniformMat4(*colorShader, "modelScaleMatrix"), expectedScale);
-    expectMatNear(readUniformMat4(*cellShader, "modelMatrix"), model);
-    EXPECT_EQ(readUniformInt(*cellShader, "hasBones"), 0);
-    EXPECT_EQ(readUniformInt(*colorShader, "hasBones"), 0);
+    Shader& outline = *geometry->outlineProgram();
+    Shader& fill = geometry->fillProgram();
+    expectMatNear(readUniformMat4(outline, "modelScaleMatrix"), expectedScale);
+    expectMatNear(readUniformMat4(fill, "modelMatrix"), model);
+    EXPECT_EQ(fill.getUniformLocation("hasBones"), -1) << "a mesh without bones draws without the bone code";
+    EXPECT_EQ(outline.getUniformLocation("hasBones"), -1);
 
     GLfloat width = 0.0f;
     glGetFloatv(GL_LINE_WIDTH, &width);
-    EXPECT_EQ(width, 5.0f) << "the fill pass sets the width every later outline uses";
+    EXPECT_EQ(width, 5.0f) << "outlines and wireframe lines are 5 pixels wide, the very first ones too";
     GLint mode[2] = {0, 0};
     glGetIntegerv(GL_POLYGON_MODE, mode);
-    EXPECT_EQ(mode[0], GL_FILL);
+    EXPECT_EQ(mode[0], GL_FILL) << "the outlines' line mode does not outlast the draw";
     GLint cullFace = 0;
     glGetIntegerv(GL_CULL_FACE_MODE, &cullFace);
     EXPECT_EQ(cullFace, GL_BACK);
     EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
-    GLint program = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    EXPECT_EQ(static_cast<GLuint>(program), cellShader->program);
 
-    appContext->backfaceCulling = false;
+    drawFlags.backfaceCulling = false;
     geometry->draw(false, false, 0.0f);
     EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    geometry->draw(true, false, 0.0f);
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE)) << "also after the outlines, which cull front faces";
 }
 
 TEST_F(GeometryTest, ModelMatrixComposesParentPlacementRotationAndLocal)
@@ -316,14 +318,14 @@ TEST_F(GeometryTest, ModelMatrixComposesParentPlacementRotationAndLocal)
     geometry->setUpright(true); // +Z of the model becomes +Y
     geometry->setPosition(1.0f, 0.0f, -10.0f);
     geometry->draw(false, false, 0.0f);
-    const glm::mat4 model = readUniformMat4(*cellShader, "modelMatrix");
+    const glm::mat4 model = readUniformMat4(geometry->fillProgram(), "modelMatrix");
     expectVecNear(glm::vec3(model[3]), glm::vec3(1.0f, 2.0f, -10.0f));
 
     // A child is drawn in its parent's model space, through its own local transform.
     auto child = box(glm::translate(glm::mat4(1.0f), glm::vec3(3.0f, 0.0f, 0.0f)));
     geometry->children.push_back(child);
     geometry->draw(false, false, 0.0f);
-    const glm::mat4 childModel = readUniformMat4(*cellShader, "modelMatrix");
+    const glm::mat4 childModel = readUniformMat4(child->fillProgram(), "modelMatrix");
     expectVecNear(glm::vec3(childModel[3]), glm::vec3(4.0f, 2.0f, -10.0f));
     EXPECT_EQ(child->placement, glm::mat4(1.0f));
 }
@@ -347,7 +349,7 @@ TEST_F(GeometryTest, CullingSkipsOnlyWhatIsOutsideAndAsked)
         auto geometry = box();
         geometry->setPosition(c.position.x, c.position.y, c.position.z);
         geometry->setCullable(c.cullable);
-        appContext->frustumCulling = c.frustumCulling;
+        drawFlags.frustumCulling = c.frustumCulling;
         EXPECT_EQ(countPrimitives(*geometry, false), c.primitives);
     }
 }
@@ -375,6 +377,6 @@ TEST_F(GeometryTest, SkinnedMeshSendsHasBonesToBothPrograms)
     skinned.boneTransforms = {glm::translate(glm::mat4(1.0f), glm::vec3(0.25f, 0, 0)), glm::mat4(1.0f)};
     skinned.setPosition(0.0f, 0.0f, -5.0f);
     EXPECT_EQ(countPrimitives(skinned, true), 24u);
-    EXPECT_EQ(readUniformInt(*cellShader, "hasBones"), 1);
-    EXPECT_EQ(readUniformInt(*colorShader, "hasBones"), 1);
+    EXPECT_EQ(readUniformInt(skinned.fillProgram(), "hasBones"), 1);
+    EXPECT_EQ(readUniformInt(*skinned.outlineProgram(), "hasBones"), 1);
 }

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "app/AppContext.h"
+#include "render/MeshPass.h"
+#include "render/ShaderVariants.h"
 
 namespace {
 
@@ -86,6 +88,8 @@ void GlTest::SetUp()
     context.width = kGlTestWidth;
     context.height = kGlTestHeight;
     appContext = &context;
+    drawFlags = DrawFlags{};
+    sceneLights = LightCounts{};
     takeGlErrors();
 }
 

@@ -1,4 +1,4 @@
-#include "effects/Frustum.h"
+#include "render/Frustum.h"
 
 #include <cmath>
 #include <string>
@@ -6,9 +6,9 @@
 #include <glm/geometric.hpp>
 #include <glm/mat4x4.hpp>
 
-#include "effects/SharedShaders.h"
 #include "render/Camera.h"
 #include "render/Shader.h"
+#include "render/SharedShaders.h"
 
 float Plane::distance(const glm::vec3& q) const
 {
