@@ -1,6 +1,7 @@
 #include "app/AppContext.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <string>
 
@@ -40,6 +41,10 @@ int AppContext::loadSettings()
         nearPlane = kDefaultNear;
         farPlane = kDefaultFar;
     }
+    // 0 (silent) and 1 (as recorded) included.
+    volume = checkedReal(reader, "audio", "volume", kDefaultVolume, std::nextafter(0.0, -1.0),
+                         std::nextafter(1.0, 2.0));
+    mute = reader.GetBoolean("audio", "mute", false);
     return 0;
 }
 

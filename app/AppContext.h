@@ -17,6 +17,8 @@ struct AppContext {
     float fov = 0.0f;
     float nearPlane = 0.0f;
     float farPlane = 0.0f;
+    float volume = 0.0f; // 0..1, scales every sound
+    bool mute = false;   // also switched by the M key
     // Debug flags, switched only by the debug keys.
     bool showFrameTime = false;
     bool wireframe = false;
@@ -48,3 +50,4 @@ inline constexpr long kMaxRefresh = 2147483647;
 inline constexpr float kDefaultFov = 60.0f;
 inline constexpr float kDefaultNear = 0.1f;
 inline constexpr float kDefaultFar = 100.0f;
+inline constexpr float kDefaultVolume = 0.8f;

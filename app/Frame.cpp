@@ -13,6 +13,7 @@
 #include "app/FrameProfile.h"
 #include "app/Input.h"
 #include "app/MainLoop.h"
+#include "audio/Audio.h"
 #include "effects/DropShadow.h"
 #include "effects/Frustum.h"
 #include "effects/Hud.h"
@@ -101,6 +102,12 @@ void keepCameraOutOfWalls()
         playerCamera->update(distance, playerCamera->lastMouseX, playerCamera->lastMouseY, false, false);
 }
 
+// The ears are where the eyes are: the active camera's place and orientation.
+void moveListenerToCamera()
+{
+    moveListener(activeCamera->position, activeCamera->viewDirection(), activeCamera->upDirection());
+}
+
 // R3: the culling frustum always follows the player camera, also while the debug camera is on.
 void updateCullingFrustum()
 {
@@ -135,6 +142,7 @@ void pickUpHat(Lumox& player)
     if (hat && isInContact(player.getActor(), hat->getActor())) {
         hat->active = false;
         player.hasHat = true;
+        playSound(Sound::HatPickUp);
     }
 }
 
@@ -164,7 +172,10 @@ void drawHudTexts() // H3, H4, H5
 
 void applyLoseRule(Lumox& player)
 {
+    const bool wasOver = gameOver;
     gameOver = gameOver || isInContact(player.getActor(), groundPlane) || player.lives <= 0.0f;
+    if (gameOver && !wasOver)
+        playSound(Sound::GameOver);
 }
 
 void restartIfRequested(Lumox& player)
@@ -180,13 +191,16 @@ void restartIfRequested(Lumox& player)
     }
     player.restart();
     restartRequested = false;
+    playSound(Sound::Restart);
 }
 
 void applyWinRule(Lumox& player)
 {
     const float d = glm::length(findObject("Santa")->getPosition() - findObject("Lumox")->getPosition());
-    if (d <= kWinDistance)
-        gameWon = gameWon || player.hasHat;
+    if (d <= kWinDistance && player.hasHat && !gameWon) {
+        gameWon = true;
+        playSound(Sound::Win);
+    }
 }
 
 // Lumox turns with the camera (a half turn off, so it shows its back), and the keys walk
@@ -246,6 +260,7 @@ void runFrame()
     clearFrame();
     updateActiveCamera();
     keepCameraOutOfWalls();
+    moveListenerToCamera();
     updateCullingFrustum();
     activeCamera->uploadData(*spriteShader); // R4
 

@@ -9,6 +9,7 @@
 #include "app/AppContext.h"
 #include "app/Frame.h"
 #include "app/Gamepad.h"
+#include "audio/Audio.h"
 #include "game/GameObject.h"
 #include "physics/Physics.h"
 #include "render/Camera.h"
@@ -132,6 +133,7 @@ void actOnPressedKey(GLFWwindow* window, int key, bool grounded, RigidDynamic& b
         if (grounded) {
             const glm::vec3 u = body.getLinearVelocity();
             body.setLinearVelocity(glm::vec3(u.x, kJumpSpeed, u.z), true);
+            playSound(Sound::Jump);
         }
         break;
     case GLFW_KEY_F2:
@@ -159,6 +161,11 @@ void actOnPressedKey(GLFWwindow* window, int key, bool grounded, RigidDynamic& b
     case GLFW_KEY_F6:
         freeCamera = !freeCamera;
         activeCamera = freeCamera ? debugCamera : playerCamera;
+        break;
+    case GLFW_KEY_M:
+        appContext->mute = !appContext->mute;
+        setAudioMuted(appContext->mute);
+        say(appContext->mute ? "mute on\n" : "mute off\n");
         break;
     case GLFW_KEY_F8:
         appContext->frustumCulling = !appContext->frustumCulling;

@@ -9,6 +9,7 @@
 #include "app/Gamepad.h"
 #include "app/FrameProfile.h"
 #include "app/Input.h"
+#include "audio/Audio.h"
 #include "game/GameObject.h"
 #include "game/Level.h"
 #include "physics/Physics.h"
@@ -61,6 +62,8 @@ int startUp()
     vetInBackground(modelFilesIn(kModelDirectory), kModelPostProcessFlags);
     if (appContext->createWindow() != 0)
         return 1;
+    // Before the level: it starts the wind.
+    startAudio(appContext->volume, appContext->mute);
 
     initCallback = setUpLevel;
     frameCallback = runFrame;
@@ -120,5 +123,6 @@ void shutDown()
     callHook(cleanupCallback);
     // Everything that owns GL objects goes while the context is still current.
     releaseLevel();
+    stopAudio();
     glfwTerminate();
 }

@@ -19,13 +19,13 @@ extern double (*frameClock)();
 // Runs at the end of the frame pass, before the swap: glfwPollEvents unless replaced.
 extern void (*pollEvents)();
 
-// Settings, window, hooks, physics, level, input callbacks, clock. 0, or 1 after a failure
+// Settings, window, sound, hooks, physics, level, input callbacks, clock. 0, or 1 after a failure
 // that has already been reported.
 int startUp();
 // One pass of the loop; returns false once the window has been asked to close.
 bool runLoopPass();
 void runMainLoop();
-// Physics, clean-up hook, GPU resources, window system.
+// Physics, clean-up hook, GPU resources, sound, window system.
 void shutDown();
 
 // One fixed step: contacts cleared, one 1/60 s simulation, the active camera re-aimed.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/AppContext.h"
+#include "audio/Audio.h"
 #include "effects/DropShadow.h"
 #include "effects/Frustum.h"
 #include "effects/Hud.h"
@@ -33,6 +34,8 @@ std::shared_ptr<DropShadow> dropShadow;
 namespace {
 
 constexpr glm::vec3 kPlayerModelStart{0.0f, 24.0f, 0.0f};
+// The wind stays under everything else.
+constexpr float kWindGain = 0.35f;
 
 constexpr std::array<glm::vec3, 11> kSnowmen{{
     {-150, 3, -90}, {-100, 3, -10}, {-90, 3, -78}, {-70, 3, -190}, {-50, 3, -100}, {-20, 3, -90},
@@ -229,10 +232,12 @@ void setUpLevel()
 
     setUpSnow(player->getPosition());
     dropShadow = std::make_shared<DropShadow>();
+    startLoop(Sound::Wind, kWindGain);
 }
 
 void releaseLevel()
 {
+    stopLoop(Sound::Wind);
     sceneObjects.clear();
     particleSystem.reset();
     dropShadow.reset();

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "audio/Audio.h"
 #include "physics/Physics.h"
+#include "render/Animation.h"
 #include "render/Geometry.h"
 #include "render/ModelImport.h"
 
@@ -83,6 +85,24 @@ void Lumox::drawShownModel(float dt)
     (hasHat ? modelWithHat : model)->draw(true, animate, dt);
 }
 
+void Lumox::makeSounds()
+{
+    PlayerMotion motion;
+    motion.walking = animate;
+    motion.onGround = groundProbe(getPosition(), body);
+    motion.verticalSpeed = body->getLinearVelocity().y;
+    if (const Geometry* cycle = findAnimatedNode(*getModel())) {
+        motion.walkClockMs = cycle->animationClock;
+        motion.walkLoopMs = animationLoopMs(cycle->animations.front());
+    }
+    const PlayerSoundCues cues = sounds.update(motion);
+    const glm::vec3 feet = model->getPosition();
+    if (cues.step)
+        playSoundAt(Sound::Step, feet);
+    if (cues.landingGain > 0.0f)
+        playSoundAt(Sound::Land, feet, cues.landingGain);
+}
+
 void Lumox::update(float dt, bool draw)
 {
     syncToBody();
@@ -96,6 +116,7 @@ void Lumox::draw(float dt)
     syncToBody();
     animateClips(dt);
     drawShownModel(dt);
+    makeSounds();
 }
 
 void Lumox::setPosition(glm::vec3 position)

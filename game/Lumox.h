@@ -7,6 +7,7 @@
 
 #include "game/GameObject.h"
 #include "game/LumoxAnimation.h"
+#include "game/PlayerSounds.h"
 #include "render/AnimationBlender.h"
 
 class Geometry;
@@ -53,4 +54,8 @@ private:
     void drawShownModel(float dt);
 
     std::array<int, 5> clipNumbers_{}; // by LumoxClip
+    // Footsteps in step with the walk cycle, and landings.
+    void makeSounds();
+
+    PlayerSounds sounds;
 };

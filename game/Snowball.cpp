@@ -1,5 +1,6 @@
 #include "game/Snowball.h"
 
+#include "audio/Audio.h"
 #include "game/Lumox.h"
 #include "game/PropSupport.h"
 #include "physics/Physics.h"
@@ -35,8 +36,10 @@ void Snowball::draw(float dt)
 
     const auto player = findObject("Lumox");
     if (isInContact(body, player->getActor())) {
-        if (auto* lumox = dynamic_cast<Lumox*>(player.get()))
+        if (auto* lumox = dynamic_cast<Lumox*>(player.get())) {
             lumox->lives -= kSnowballDamage;
+            playSoundAt(Sound::Hit, getPosition());
+        }
         active = false;
     }
 }

@@ -5,6 +5,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "audio/Audio.h"
 #include "game/Snowball.h"
 #include "render/Geometry.h"
 #include "render/ModelImport.h"
@@ -40,6 +41,7 @@ void Snowman::draw(float dt)
         auto ball = std::make_shared<Snowball>();
         ball->setPosition(model->getPosition() + kThrowOffset);
         ball->velocity = direction;
+        playSoundAt(Sound::Throw, ball->getPosition());
         addObject(ball);
         throwTimer = 0.0f;
         hasThrown = true;

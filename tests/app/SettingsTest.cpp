@@ -188,6 +188,40 @@ TEST(Settings, TitleGivenTwiceOrContinuedKeepsBothLines)
     EXPECT_EQ(loadFrom("[window]\ntitle = Some Title\n").settings.title, "Some Title");
 }
 
+struct AudioCase {
+    const char* file;
+    float volume;
+    bool mute;
+    const char* output; // what loading says
+};
+
+class SettingsAudio : public ::testing::TestWithParam<AudioCase> {};
+
+TEST_P(SettingsAudio, VolumeOutOfRangeTakesTheDefaultWithOneLine)
+{
+    const Loaded loaded = loadFrom(GetParam().file);
+    EXPECT_FLOAT_EQ(loaded.settings.volume, GetParam().volume) << GetParam().file;
+    EXPECT_EQ(loaded.settings.mute, GetParam().mute) << GetParam().file;
+    EXPECT_EQ(loaded.output, GetParam().output) << GetParam().file;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, SettingsAudio,
+    ::testing::Values(
+        AudioCase{"", 0.8f, false, ""},
+        AudioCase{"[audio]\nvolume = 0.25\nmute = yes\n", 0.25f, true, ""},
+        AudioCase{"[audio]\nvolume = 0\n", 0.0f, false, ""},
+        AudioCase{"[audio]\nvolume = 1\n", 1.0f, false, ""},
+        AudioCase{"[audio]\nvolume = 1.5\n", 0.8f, false,
+                  "WARNING: settings [audio] volume = 1.5 is out of range, using 0.8\n"},
+        AudioCase{"[audio]\nvolume = -0.1\n", 0.8f, false,
+                  "WARNING: settings [audio] volume = -0.1 is out of range, using 0.8\n"},
+        AudioCase{"[audio]\nvolume = nan\n", 0.8f, false,
+                  "WARNING: settings [audio] volume = nan is out of range, using 0.8\n"},
+        AudioCase{"[audio]\nvolume = loud\n", 0.8f, false, ""}, // does not parse: the default, silently
+        AudioCase{"[audio]\nmute = 2\n", 0.8f, false, ""}, // not a boolean word: the default, silently
+        AudioCase{"[audio]\nmute = off\n", 0.8f, false, ""}));
+
 TEST(Settings, MissingFileWarnsFailsAndWritesNothing)
 {
     TempWorkDir dir;

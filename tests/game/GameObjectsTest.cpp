@@ -468,8 +468,9 @@ TEST_F(GameObjects, PlayerShowsTheClipOfItsMotion)
     auto player = addPlayer(glm::vec3(0.0f, 13.0f, 0.0f));
     ASSERT_EQ(player->animator.clipCount(), 5) << "walk and the four clip files";
     for (const auto& child : player->modelWithHat->children) {
-        if (child->hasBones)
+        if (child->hasBones) {
             EXPECT_EQ(child->poseSource, &player->animator.pose());
+        }
     }
 
     player->update(16.0f, false);

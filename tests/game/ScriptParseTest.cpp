@@ -45,6 +45,17 @@ TEST(ScriptParse, ReadsEveryCommand)
     EXPECT_EQ(commands[12].kind, K::Quit);
 }
 
+TEST(ScriptParse, ReadsTheSoundCommands)
+{
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    ASSERT_TRUE(parse("soundclock\nsleep 250.5\n", commands, error)) << error;
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0].kind, ScriptCommand::Kind::SoundClock);
+    EXPECT_EQ(commands[1].kind, ScriptCommand::Kind::Sleep);
+    EXPECT_DOUBLE_EQ(commands[1].values[0], 250.5);
+}
+
 TEST(ScriptParse, KeyNamesFollowGlfw)
 {
     const std::pair<const char*, int> keys[] = {
@@ -97,6 +108,9 @@ TEST(ScriptParse, MalformedLinesAreNamed)
         {"teleport 1 2 nan\n", "line 1: 'nan' is not a number"},
         {"cursor 1\n", "line 1: expected 'cursor X Y'"},
         {"state extra\n", "line 1: expected 'state'"},
+        {"sleep -5\n", "line 1: sleep takes milliseconds, 0 to 60000"},
+        {"sleep 60001\n", "line 1: sleep takes milliseconds, 0 to 60000"},
+        {"soundclock now\n", "line 1: expected 'soundclock'"},
         {"run 1\nscreenshot /tmp/a b.png\n", "line 2: expected 'screenshot FILE'"},
         {"camera now\n", "line 1: expected 'camera'"},
         {"pad\n", "line 1: expected 'pad axis N VALUE' or 'pad button N press|release'"},

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The real game, typed at: F3, F2, then Escape through the X server (xdotool), as a player
+# The real game, typed at: F3, F2, M, then Escape through the X server (xdotool), as a player
 # would. Checks the printed toggles, the physics shutdown line and exit status 0.
 # Usage: end-to-end.sh KESTO (run from the repository root; it starts its own X server).
 set -u
@@ -45,6 +45,7 @@ hold_until() {
 }
 hold_until F3 "wireframe on"
 hold_until F2 "frame time on"
+hold_until m "mute on"
 
 xdotool keydown Escape
 for _ in $(seq 1 240); do
@@ -59,6 +60,7 @@ game=
 [ "$status" -eq 0 ] || fail "exit status $status"
 [ "$(grep -cx 'wireframe on' "$out")" -eq 1 ] || fail "wireframe toggled more than once"
 [ "$(grep -cx 'frame time on' "$out")" -eq 1 ] || fail "frame time toggled more than once"
+[ "$(grep -cx 'mute on' "$out")" -eq 1 ] || fail "mute toggled more than once"
 [ "$(grep -cx 'PhysX closed' "$out")" -eq 1 ] || fail "no 'PhysX closed'"
 grep -qx 'PhysX opened' "$out" || fail "no 'PhysX opened'"
 echo "ok"

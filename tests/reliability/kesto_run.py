@@ -21,7 +21,7 @@ SANITIZER_REPORT = re.compile(r"Sanitizer|runtime error:|==\d+==ERROR")
 # Trace lines the game prints on every start (imports, textures, physics): not diagnostics.
 TRACE_LINE = re.compile(
     r"^(Created empty geometry|Set full geometry|Diffuse Texture: |\S+ from parent |"
-    r"Width: \d+, Height |PhysX (opened|closed)$|-?\d+$|state |find |glerrors )"
+    r"Width: \d+, Height |PhysX (opened|closed)$|-?\d+$|state |find |glerrors |soundclock )"
 )
 
 
@@ -81,6 +81,10 @@ def ensure_display(argv):
     os.execvp(os.path.join(REPO, "scripts", "with-private-x"), ["with-private-x", "1280x1024"] + argv)
 
 
+# OpenAL Soft mixing into a WAV file instead of a sound card (read from ALSOFT_CONF).
+WAVE_CONFIG = "[general]\ndrivers=wave\n[wave]\nfile=%s\n"
+
+
 class Workdir:
     """A temporary working directory holding a fresh copy of assets/."""
 
@@ -100,6 +104,20 @@ class Workdir:
         text = re.sub(r"(?m)^height\s*=.*$", "height = %d" % height, text)
         with open(path, "w") as f:
             f.write(text)
+
+    def recording(self):
+        return os.path.join(self.path, "out.wav")
+
+    def sound_environment(self, binary, config=None):
+        """The environment for binary (see sanitizer_environment) with OpenAL Soft configured by
+        config (an alsoft.conf text), by default recording the game's sound into recording():
+        the game then has a sound device on any machine."""
+        path = os.path.join(self.path, "alsoft.conf")
+        with open(path, "w") as f:
+            f.write(config if config is not None else WAVE_CONFIG % self.recording())
+        env = sanitizer_environment(binary)
+        env["ALSOFT_CONF"] = path
+        return env
 
     def remove(self):
         shutil.rmtree(self.path, ignore_errors=True)

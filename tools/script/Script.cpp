@@ -56,6 +56,8 @@ const std::map<std::string, Syntax>& syntaxTable()
         {"lives", {K::Lives, 1, "lives L"}},
         {"find", {K::Find, 1, "find NAME"}},
         {"glerrors", {K::GlErrors, 0, "glerrors"}},
+        {"soundclock", {K::SoundClock, 0, "soundclock"}},
+        {"sleep", {K::Sleep, 1, "sleep MS"}},
         {"clock", {K::Clock, 1, "clock SECONDS"}},
         {"camera", {K::Camera, 0, "camera"}},
     };
@@ -104,6 +106,10 @@ std::string parseArguments(ScriptCommand& command, const std::vector<std::string
         if (!parseNumber(args[0], command.values[0]) || command.values[0] < 0.0)
             return "frame time must be a number of milliseconds, 0 or more";
         return "";
+    case K::Sleep:
+        if (!parseNumber(args[0], command.values[0]) || command.values[0] < 0.0 || command.values[0] > 60000.0)
+            return "sleep takes milliseconds, 0 to 60000";
+        return "";
     case K::Run:
         if (!parseCount(args[0], command.count))
             return "pass count must be a whole number, 0 or more";
@@ -149,6 +155,7 @@ std::string parseArguments(ScriptCommand& command, const std::vector<std::string
     case K::Quit:
     case K::GlErrors:
     case K::Camera:
+    case K::SoundClock:
         return "";
     case K::PadAxis:
     case K::PadButton:

@@ -22,6 +22,8 @@ struct ScriptCommand {
         Lives,      // lives L
         Find,       // find NAME
         GlErrors,   // glerrors
+        SoundClock, // soundclock
+        Sleep,      // sleep MS
         Clock,      // clock SECONDS (before the first run)
         PadAxis,    // pad axis N VALUE
         PadButton,  // pad button N press|release
@@ -30,7 +32,7 @@ struct ScriptCommand {
 
     Kind kind = Kind::State;
     int line = 0;            // 1-based, for messages
-    double values[3] = {};   // frametime, cursor, scroll, teleport, lives, pad axis value
+    double values[3] = {};   // frametime, cursor, scroll, teleport, lives, pad axis value, sleep
     long count = 0;          // run: passes
     int code = 0;            // press/release: GLFW key; button: GLFW mouse button; pad: axis or button
     int action = 0;          // button, pad button: GLFW_PRESS or GLFW_RELEASE

@@ -14,6 +14,7 @@
 #include "app/Gamepad.h"
 #include "app/MainLoop.h"
 #include "app/StateLine.h"
+#include "audio/Audio.h"
 #include "game/GameObject.h"
 #include "game/Lumox.h"
 #include "physics/Physics.h"
@@ -236,6 +237,17 @@ void saveScreenshot(const ScriptCommand& command)
     std::printf(saved ? "screenshot %s\n" : "screenshot %s: could not be saved\n", command.text.c_str());
 }
 
+// Where the sound device's output stands, in seconds since it opened: a recording of the
+// output can be cut at the events of the script.
+void printSoundClock()
+{
+    const double seconds = audioClockSeconds();
+    if (seconds < 0.0)
+        std::printf("soundclock off\n");
+    else
+        std::printf("soundclock %.3f\n", seconds);
+}
+
 // Returns false once the script is done (quit).
 bool execute(const ScriptCommand& command)
 {
@@ -291,6 +303,12 @@ bool execute(const ScriptCommand& command)
         break;
     case K::GlErrors:
         std::printf("glerrors %ld\n", runner.glErrors);
+        break;
+    case K::SoundClock:
+        printSoundClock();
+        break;
+    case K::Sleep:
+        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(command.values[0]));
         break;
     case K::Clock:
         break; // taken before start-up

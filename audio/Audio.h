@@ -1,0 +1,51 @@
+#pragma once
+// Sound, as the rest of the game sees it: play a sound once (at a place in the world or on the
+// listener), start and stop a loop, move the listener. Only audio/ talks to OpenAL. Without a
+// sound device, or before startAudio, every call does nothing, so callers never check.
+
+#include <glm/vec3.hpp>
+
+enum class Sound {
+    Step,      // a footstep in the snow
+    Jump,
+    Land,      // louder after a longer fall (the caller's gain)
+    Throw,     // a snowman throws
+    Hit,       // a snowball hits the rabbit
+    HatPickUp,
+    Win,
+    GameOver,
+    Restart,
+    Wind,      // the ambience loop
+};
+inline constexpr int kSoundCount = 10;
+
+inline constexpr const char* kSoundDirectory = "assets/sounds/";
+
+// The file of a sound, below kSoundDirectory ("jump.wav").
+const char* soundFileName(Sound sound);
+
+// Opens the default sound device and loads every sound. Without a device: one line, and the
+// game plays on silently. A file that cannot be used: one line naming it, that sound is silent.
+// volume 0..1 scales everything; muted silences everything until unmuted.
+void startAudio(float volume, bool muted);
+// Stops every sound and releases what startAudio made.
+void stopAudio();
+// A device is open.
+bool audioOn();
+
+void setAudioMuted(bool muted);
+
+// Once per frame: the listener's place and where it looks (unit vectors).
+void moveListener(const glm::vec3& position, const glm::vec3& forward, const glm::vec3& up);
+
+// Once, at a place in the world: fades with distance and comes from its direction.
+void playSoundAt(Sound sound, const glm::vec3& position, float gain = 1.0f);
+// Once, on the listener: the same wherever the listener is.
+void playSound(Sound sound, float gain = 1.0f);
+// A loop on the listener; starting one that already plays changes nothing.
+void startLoop(Sound sound, float gain);
+void stopLoop(Sound sound);
+
+// Seconds of sound the device has mixed since it opened, or -1 without a device. Lets a
+// script find its events in a recording of the output.
+double audioClockSeconds();

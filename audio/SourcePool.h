@@ -1,0 +1,38 @@
+#pragma once
+// A fixed set of OpenAL sources, made once: a new sound takes an idle source, or else the
+// one-shot sound started longest ago gives up its source. Loops hold theirs until stopped.
+
+#include <array>
+#include <cstdint>
+
+#include <AL/al.h>
+
+// Enough for a footstep, a landing, a few throws and hits at once, and the wind.
+inline constexpr int kSourcePoolSize = 16;
+
+class SourcePool {
+public:
+    SourcePool() = default;
+    ~SourcePool();
+    SourcePool(const SourcePool&) = delete;
+    SourcePool& operator=(const SourcePool&) = delete;
+
+    // Makes the sources (fewer if the device runs out); needs a current context.
+    void create();
+    void release();
+    int size() const { return count; }
+
+    // A stopped source with no buffer, for a new sound; 0 when every source holds a loop.
+    // hold: the source is not taken for another sound until put back with giveBack.
+    ALuint take(bool hold);
+    void giveBack(ALuint source);
+
+private:
+    int chooseSlot() const;
+
+    std::array<ALuint, kSourcePoolSize> sources{};
+    std::array<std::uint64_t, kSourcePoolSize> startedAt{}; // take() count when last taken
+    std::array<bool, kSourcePoolSize> held{};
+    std::uint64_t takes = 0;
+    int count = 0;
+};
