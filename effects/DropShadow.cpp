@@ -7,6 +7,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "effects/SharedShaders.h"
 #include "render/Camera.h"
 #include "render/Geometry.h"
 #include "render/Shader.h"
@@ -42,7 +43,9 @@ void ShadowMaterial::setUniforms(Shader& program)
 
 DropShadow::DropShadow()
 {
-    shader_ = std::make_shared<Shader>("shadow.vert", "shadow.frag");
+    shader_ = std::make_shared<Shader>();
+    linkStagesFromFiles(*shader_, {{GL_VERTEX_SHADER, "assets/shader/shadow.vert"},
+                                   {GL_FRAGMENT_SHADER, "assets/shader/shadow.frag"}});
     material_ = std::make_shared<ShadowMaterial>(shader_, glm::vec3(0.0f));
     material_->loadTexture("shadow_disc.dds");
     quad_ = std::make_shared<Geometry>(glm::mat4(1.0f), makeQuad(1.0f, 1.0f, 0.0f), material_);

@@ -42,8 +42,8 @@ public:
 
 class DropShadow {
 public:
-    // Builds the program ("shadow.vert", "shadow.frag"), the quad and its texture; needs the GL
-    // context.
+    // Builds the program (stages "assets/shader/shadow.vert" and "shadow.frag", fatal when they do
+    // not compile or link, like every program), the quad and its texture; needs the GL context.
     DropShadow();
     ~DropShadow();
     DropShadow(const DropShadow&) = delete;

@@ -1,6 +1,7 @@
 #include "game/Lumox.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "audio/Audio.h"
 #include "physics/Physics.h"
@@ -29,10 +30,7 @@ Lumox::Lumox()
 void Lumox::loadClips()
 {
     // The walk is the model's own animation; the other clips come from files made for its rig.
-    if (model->animations.empty())
-        return; // nothing to blend: the model keeps its own first animation, if any
-    const int walk = animator.addClip(model->animations.front(), true);
-    clipNumbers_.fill(walk);
+    // Each file is read (and a bad one named) even when there is no walk to blend them with.
     struct ClipFile {
         LumoxClip clip;
         const char* path;
@@ -42,13 +40,20 @@ void Lumox::loadClips()
                               {LumoxClip::Jump, "assets/models/hase_jump.dae", true},
                               {LumoxClip::Fall, "assets/models/hase_fall.dae", true},
                               {LumoxClip::Land, "assets/models/hase_land.dae", false}};
-    for (const ClipFile& file : files) {
-        const std::vector<Animation> clips = importAnimationClips(file.path);
-        if (clips.empty()) {
-            std::printf("%s has no animation; the rabbit walks in its place\n", file.path);
+    std::vector<std::vector<Animation>> clips;
+    for (const ClipFile& file : files)
+        clips.push_back(importAnimationClips(file.path));
+    if (model->animations.empty())
+        return; // nothing to blend: the model keeps its own first animation, if any
+
+    const int walk = animator.addClip(model->animations.front(), true);
+    clipNumbers_.fill(walk);
+    for (std::size_t i = 0; i < clips.size(); ++i) {
+        if (clips[i].empty()) {
+            std::printf("%s has no animation; the rabbit walks in its place\n", files[i].path);
             continue;
         }
-        clipNumbers_[static_cast<std::size_t>(file.clip)] = animator.addClip(clips.front(), file.loops);
+        clipNumbers_[static_cast<std::size_t>(files[i].clip)] = animator.addClip(clips[i].front(), files[i].loops);
     }
     animator.play(clipNumbers_[static_cast<std::size_t>(animationState.clip())]);
     model->setPoseSource(&animator.pose());
