@@ -88,13 +88,13 @@ void Lumox::drawShownModel(float dt)
 void Lumox::makeSounds()
 {
     PlayerMotion motion;
-    motion.walking = animate;
+    // The walk clip restarts whenever the rabbit starts walking; its clock is the animator's.
+    motion.walking = animate && animator.clipCount() > 0 && animationState.clip() == LumoxClip::Walk;
     motion.onGround = groundProbe(getPosition(), body);
     motion.verticalSpeed = body->getLinearVelocity().y;
-    if (const Geometry* cycle = findAnimatedNode(*getModel())) {
-        motion.walkClockMs = cycle->animationClock;
-        motion.walkLoopMs = animationLoopMs(cycle->animations.front());
-    }
+    motion.walkClockMs = animator.clockMs();
+    if (!model->animations.empty())
+        motion.walkLoopMs = animationLoopMs(model->animations.front());
     const PlayerSoundCues cues = sounds.update(motion);
     const glm::vec3 feet = model->getPosition();
     if (cues.step)

@@ -132,17 +132,6 @@ void evaluateBone(const Animation& animation, const BoneNode* bone, const glm::m
         evaluateBone(animation, *child, global, time, boneTransforms);
 }
 
-const Geometry* findAnimatedNode(const Geometry& model)
-{
-    if (model.hasBones && model.rootBone && !model.animations.empty())
-        return &model;
-    for (const auto& child : model.children) {
-        if (const Geometry* found = child ? findAnimatedNode(*child) : nullptr)
-            return found;
-    }
-    return nullptr;
-}
-
 float animationLoopMs(const Animation& animation)
 {
     if (!(animation.duration > 0.0) || !(animation.ticksPerSecond > 0.0))

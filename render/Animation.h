@@ -21,10 +21,6 @@ class Shader;
 // A geometry with a poseSource takes that pose instead of its first animation.
 void animateSkeleton(Geometry& geometry, bool animate, float elapsed, Shader& program);
 
-// The first geometry of a model's tree (the model itself first) that plays an animation: its
-// clock is the model's animation clock. Null for a model without one.
-const Geometry* findAnimatedNode(const Geometry& model);
-
 // One loop of the animation in milliseconds of clock; 0 when it does not advance.
 float animationLoopMs(const Animation& animation);
 

@@ -44,6 +44,8 @@ public:
     void advance(float elapsedMs);
 
     int playing() const { return playing_; }
+    // Milliseconds the playing clip has run since play() started it.
+    float clockMs() const { return clockMs_; }
     // The weights of the playing clip and of the pose faded from; they add up to one.
     float playingWeight() const;
     float fadingWeight() const { return 1.0f - playingWeight(); }
