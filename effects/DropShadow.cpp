@@ -7,10 +7,10 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "effects/SharedShaders.h"
 #include "render/Camera.h"
 #include "render/Geometry.h"
 #include "render/Shader.h"
+#include "render/SharedShaders.h"
 
 namespace {
 
