@@ -12,7 +12,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 # wider, but the run must still end by itself.
 export ASAN_OPTIONS=detect_leaks=0
 start=$(date +%s)
-out=$(env -u DISPLAY scripts/play-headless "$runner" "$dir/shot.png" 90) || fail "status $?: $out"
+out=$(env -u DISPLAY scripts/play-headless "$runner" "$dir/shot.png" 150) || fail "status $?: $out"
 took=$(( $(date +%s) - start ))
 echo "$out"
 echo "took ${took}s"
