@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <map>
+#include <new>
 #include <tuple>
 
 #include <assimp/cimport.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,11 +20,15 @@ namespace {
 
 using FileIdentity = std::tuple<std::string, off_t, long, long>; // path, size, mtime s, mtime ns
 
-std::map<FileIdentity, bool>& verdicts()
+std::map<FileIdentity, ImportVerdict>& verdicts()
 {
-    static std::map<FileIdentity, bool> known;
+    static std::map<FileIdentity, ImportVerdict> known;
     return known;
 }
+
+// How a checking child ends when an allocation fails: the importer would catch std::bad_alloc
+// and return cleanly, and the game would then repeat the whole costly import without a limit.
+constexpr int kOutOfMemoryStatus = 3;
 
 bool identify(const std::string& path, FileIdentity& identity)
 {
@@ -30,14 +39,72 @@ bool identify(const std::string& path, FileIdentity& identity)
     return true;
 }
 
-bool survivedNormally(pid_t child)
+ImportVerdict verdictOf(int status)
+{
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return ImportVerdict::Survives;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kOutOfMemoryStatus)
+        return ImportVerdict::TooLarge;
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU)
+        return ImportVerdict::TooSlow;
+    return ImportVerdict::Crashes;
+}
+
+ImportVerdict awaitChild(pid_t child)
 {
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
         if (errno != EINTR)
-            return false;
+            return ImportVerdict::Crashes;
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return verdictOf(status);
+}
+
+// The child's address space so far: it inherits the parent's (the GL driver's too, or a
+// sanitizer's reservations), and the budget comes on top of that.
+rlim_t addressSpaceInUse()
+{
+    unsigned long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%lu", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    return static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+}
+
+rlim_t cpuSecondsUsed()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const double seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    return static_cast<rlim_t>(std::ceil(seconds));
+}
+
+// Raises only the soft limit, so that a batch child can give every file a fresh budget.
+void setSoftLimit(int resource, rlim_t value)
+{
+    rlimit limit {};
+    if (getrlimit(resource, &limit) != 0)
+        return;
+    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? value : std::min(value, limit.rlim_max);
+    setrlimit(resource, &limit);
+}
+
+// In a checking child, before each file: past the processor time the kernel ends the child with
+// SIGXCPU; past the memory an allocation fails and the child ends with kOutOfMemoryStatus.
+void limitThisChild()
+{
+    setSoftLimit(RLIMIT_CPU, cpuSecondsUsed() + importLimits.cpuSeconds);
+    setSoftLimit(RLIMIT_AS, addressSpaceInUse() + static_cast<rlim_t>(importLimits.memoryBytes));
+    std::set_new_handler([] { _exit(kOutOfMemoryStatus); });
+}
+
+void checkInThisChild(const std::string& path, unsigned flags)
+{
+    limitThisChild();
+    checkedImport(path, flags);
 }
 
 // Only the importer runs in a child: no GL, no stdio, and _exit skips every destructor.
@@ -48,16 +115,16 @@ void importAndRelease(const std::string& path, unsigned flags)
         aiReleaseImport(scene);
 }
 
-bool importInChild(const std::string& path, unsigned flags)
+ImportVerdict importInChild(const std::string& path, unsigned flags)
 {
     const pid_t child = fork();
     if (child < 0)
-        return true; // cannot check: import as before
+        return ImportVerdict::Survives; // cannot check: import as before
     if (child == 0) {
-        checkedImport(path, flags);
+        checkInThisChild(path, flags);
         _exit(0);
     }
-    return survivedNormally(child);
+    return awaitChild(child);
 }
 
 // The background child: writes the index of every file it has imported, in order.
@@ -78,10 +145,10 @@ Batch& batch()
 void finishBatch(Batch& b)
 {
     close(b.reports);
-    const bool clean = survivedNormally(b.child);
+    const ImportVerdict end = awaitChild(b.child);
     // A child that died leaves the file it was on refused; later files are checked one by one.
-    if (!clean && b.reported < b.files.size())
-        verdicts().emplace(b.files[b.reported], false);
+    if (end != ImportVerdict::Survives && b.reported < b.files.size())
+        verdicts().emplace(b.files[b.reported], end);
     b = Batch{};
 }
 
@@ -97,7 +164,7 @@ void awaitVerdict(Batch& b, std::size_t index)
             finishBatch(b);
             return;
         }
-        verdicts().emplace(b.files[b.reported], true);
+        verdicts().emplace(b.files[b.reported], ImportVerdict::Survives);
         ++b.reported;
     }
     if (b.running && b.reported == b.files.size())
@@ -107,12 +174,34 @@ void awaitVerdict(Batch& b, std::size_t index)
 } // namespace
 
 void (*checkedImport)(const std::string& path, unsigned flags) = importAndRelease;
+ImportLimits importLimits;
 
 bool importerSurvives(const std::string& path, unsigned flags)
 {
+    return importVerdict(path, flags) == ImportVerdict::Survives;
+}
+
+std::string refusalText(ImportVerdict verdict)
+{
+    switch (verdict) {
+    case ImportVerdict::Survives:
+        break;
+    case ImportVerdict::Crashes:
+        return "the importer crashes on this file";
+    case ImportVerdict::TooSlow:
+        return "the importer takes more than " + std::to_string(importLimits.cpuSeconds) + " s on this file";
+    case ImportVerdict::TooLarge:
+        return "the importer needs more than " + std::to_string(importLimits.memoryBytes >> 20) +
+               " MiB for this file";
+    }
+    return "";
+}
+
+ImportVerdict importVerdict(const std::string& path, unsigned flags)
+{
     FileIdentity identity;
     if (!identify(path, identity))
-        return true; // a missing file is refused by the importer itself, cleanly
+        return ImportVerdict::Survives; // a missing file is refused by the importer itself, cleanly
     auto& known = verdicts();
     if (const auto found = known.find(identity); found != known.end())
         return found->second;
@@ -127,9 +216,9 @@ bool importerSurvives(const std::string& path, unsigned flags)
         }
     }
 
-    const bool survives = importInChild(path, flags);
-    known.emplace(identity, survives);
-    return survives;
+    const ImportVerdict verdict = importInChild(path, flags);
+    known.emplace(identity, verdict);
+    return verdict;
 }
 
 void vetInBackground(const std::vector<std::string>& paths, unsigned flags)
@@ -161,7 +250,7 @@ void vetInBackground(const std::vector<std::string>& paths, unsigned flags)
     if (child == 0) {
         close(ends[0]);
         for (unsigned i = 0; i < toCheck.size(); ++i) {
-            checkedImport(toCheck[i], flags);
+            checkInThisChild(toCheck[i], flags);
             if (write(ends[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i))
                 _exit(1);
         }

@@ -184,8 +184,8 @@ SceneCache& sceneCache()
 const aiScene* readScene(const std::string& path, const char* what)
 {
     const aiScene* scene = nullptr;
-    if (!importerSurvives(path, kModelPostProcessFlags))
-        std::printf("Cannot import %s %s: the importer crashes on this file\n", what, path.c_str());
+    if (const ImportVerdict verdict = importVerdict(path, kModelPostProcessFlags); verdict != ImportVerdict::Survives)
+        std::printf("Cannot import %s %s: %s\n", what, path.c_str(), refusalText(verdict).c_str());
     else if (!(scene = sceneCache().get(path)))
         std::printf("Cannot import %s %s: %s\n", what, path.c_str(), importErrorText().c_str());
     return scene;

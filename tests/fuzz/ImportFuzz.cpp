@@ -1,5 +1,6 @@
 // libFuzzer target: arbitrary bytes as a COLLADA model, imported by the game's code into a real
 // GL context (run under Xvfb, from the repository root so the shader files resolve).
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -7,9 +8,11 @@
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
+#include <sanitizer/common_interface_defs.h>
 #include <unistd.h>
 
 #include "render/Geometry.h"
+#include "render/ImportCheck.h"
 #include "render/MeshPass.h"
 #include "render/ModelImport.h"
 #include "render/SharedShaders.h"
@@ -17,7 +20,19 @@
 namespace {
 std::string directory;
 unsigned inputNumber = 0;
+void (*assimpImport)(const std::string& path, unsigned flags) = nullptr;
+
+// Runs in the forked child that checks a file. A crash there, or a sanitizer ending it at its
+// memory limit, is the verdict the check is after; the fuzzer's own handlers, inherited over the
+// fork, would otherwise file it as a finding of the fuzzer's.
+void importWithoutFuzzerHandlers(const std::string& path, unsigned flags)
+{
+    for (const int deadly : {SIGSEGV, SIGBUS, SIGABRT, SIGILL, SIGFPE})
+        std::signal(deadly, SIG_DFL);
+    __sanitizer_set_death_callback(nullptr);
+    assimpImport(path, flags);
 }
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -41,6 +56,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         return 1;
     drawFlags.frustumCulling = false;
     createSharedShaders();
+    assimpImport = checkedImport;
+    checkedImport = importWithoutFuzzerHandlers;
     // The import traces every node; keep the fuzzer's own output readable.
     std::freopen("/dev/null", "w", stdout);
     return 0;

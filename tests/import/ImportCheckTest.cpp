@@ -3,12 +3,15 @@
 
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -18,12 +21,34 @@
 
 #include "render/ImportCheck.h"
 
+// Failures name the verdict rather than its bytes.
+void PrintTo(ImportVerdict verdict, std::ostream* out)
+{
+    *out << (verdict == ImportVerdict::Survives ? "survives" : refusalText(verdict));
+}
+
 namespace {
 
 std::string checkLog; // where the stand-in import writes "<pid> <file name>" lines
 
-// Stands in for Assimp inside the checking children: notes who checked what, and dies on any
-// file whose name starts with "crash", as the importer does on a file it cannot survive.
+void spinFor(double cpuSeconds)
+{
+    const std::clock_t start = std::clock();
+    while (static_cast<double>(std::clock() - start) < cpuSeconds * CLOCKS_PER_SEC) {
+    }
+}
+
+// Keeps allocating, as the importer does on an index list it never gets past.
+[[noreturn]] void allocateForever()
+{
+    static std::vector<char*> kept;
+    for (;;)
+        kept.push_back(new char[std::size_t{64} << 20]);
+}
+
+// Stands in for Assimp inside the checking children: notes who checked what, and by the start
+// of the file's name behaves like the importer on a bad file: "crash" dies, "slow" never
+// returns, "large" allocates without end; "busy" takes 0.8 s of processor time and returns.
 void recordingImport(const std::string& path, unsigned)
 {
     const std::string name = std::filesystem::path(path).filename().string();
@@ -35,6 +60,12 @@ void recordingImport(const std::string& path, unsigned)
     }
     if (name.rfind("crash", 0) == 0)
         raise(SIGKILL);
+    if (name.rfind("slow", 0) == 0)
+        spinFor(1e9);
+    if (name.rfind("large", 0) == 0)
+        allocateForever();
+    if (name.rfind("busy", 0) == 0)
+        spinFor(0.8);
 }
 
 class ImportCheckTest : public ::testing::Test {
@@ -51,6 +82,7 @@ protected:
     void TearDown() override
     {
         checkedImport = previousImport;
+        importLimits = ImportLimits{};
         std::filesystem::remove_all(folder);
     }
 
@@ -141,6 +173,40 @@ TEST_F(ImportCheckTest, UnlistedAndMissingFilesAndALaterBatch)
     EXPECT_EQ(seen.at("listed.dae").size(), 1u);
     ASSERT_EQ(seen.count("crash-late.dae"), 1u);
     EXPECT_EQ(seen.at("crash-late.dae").size(), 1u);
+}
+
+TEST_F(ImportCheckTest, ChildrenPastTheirLimitsAreStoppedAndSayWhy)
+{
+    importLimits.cpuSeconds = 1;
+    importLimits.memoryBytes = std::size_t{256} << 20;
+    // Each listed file gets a budget of its own: together the busy ones take longer than one.
+    const std::vector<std::string> files{file("busy1.dae"), file("busy2.dae"), file("busy3.dae"),
+                                         file("slow.dae"), file("large.dae"), file("d.dae")};
+    vetInBackground(files, 0);
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizer's allocator ends the child itself when it finds no memory.
+    const ImportVerdict outOfMemory = ImportVerdict::Crashes;
+#else
+    const ImportVerdict outOfMemory = ImportVerdict::TooLarge;
+#endif
+    const std::vector<std::pair<std::string, ImportVerdict>> expected{
+        {files[0], ImportVerdict::Survives}, {files[1], ImportVerdict::Survives},
+        {files[2], ImportVerdict::Survives}, {files[3], ImportVerdict::TooSlow},
+        {files[4], outOfMemory},             {files[5], ImportVerdict::Survives},
+        {file("slow-alone.dae"), ImportVerdict::TooSlow}, // checked in a child of its own
+    };
+    for (const auto& [path, verdict] : expected)
+        EXPECT_EQ(importVerdict(path, 0), verdict) << path;
+
+    const auto seen = checks();
+    ASSERT_EQ(seen.count("slow.dae"), 1u);
+    ASSERT_EQ(seen.count("large.dae"), 1u);
+    EXPECT_EQ(seen.at("busy3.dae").front(), seen.at("slow.dae").front()) << "one child for the listed files";
+    EXPECT_NE(seen.at("large.dae").front(), seen.at("slow.dae").front()) << "after it died, one by one";
+
+    EXPECT_EQ(refusalText(ImportVerdict::TooSlow), "the importer takes more than 1 s on this file");
+    EXPECT_EQ(refusalText(ImportVerdict::TooLarge), "the importer needs more than 256 MiB for this file");
+    EXPECT_EQ(refusalText(ImportVerdict::Crashes), "the importer crashes on this file");
 }
 
 TEST_F(ImportCheckTest, ModelFilesInListsOnlyColladaFilesSortedWithTheFolderPrefix)

@@ -2,6 +2,7 @@
 // validation would let through.
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <string>
@@ -347,15 +348,19 @@ TEST_F(ModelImportTest, SkinnedGeometryWithoutAnimationOrRootDrawsItsRestPose)
 
 // ---- Unreadable files -------------------------------------------------------------------------
 
-TEST_F(ModelImportTest, UnreadableFilePrintsOneLineAndGivesAnEmptyModel)
+TEST_F(ModelImportTest, UnreadableOrRunawayFilePrintsOneLineAndGivesAnEmptyModel)
 {
-    for (const std::string name : {"missing.dae", "garbage.dae"}) {
+    // runaway.dae would keep the importer busy for minutes and take gigabytes: its check stops
+    // at the limits and the game does not repeat the import.
+    for (const std::string name : {"missing.dae", "garbage.dae", "runaway.dae"}) {
         const std::string path = kFixtures + name;
+        const auto start = std::chrono::steady_clock::now();
         CaptureStdout capture;
         const std::shared_ptr<Geometry> root = importModel(path);
         const std::vector<std::string> lines = splitLines(capture.text());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)) << name;
         ASSERT_EQ(lines.size(), 2u) << capture.text();
-        EXPECT_NE(lines[0].find(path), std::string::npos) << lines[0];
+        EXPECT_EQ(lines[0].rfind("Cannot import model " + path + ": ", 0), 0u) << lines[0];
         EXPECT_EQ(lines[1], "Created empty geometry");
         ASSERT_TRUE(root);
         EXPECT_TRUE(root->children.empty());
