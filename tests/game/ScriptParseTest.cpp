@@ -99,8 +99,8 @@ TEST(ScriptParse, MalformedLinesAreNamed)
         {"run\n", "line 1: expected 'run N'"},
         {"run -1\n", "line 1: pass count must be a whole number, 0 or more"},
         {"run 2.5\n", "line 1: pass count must be a whole number, 0 or more"},
-        {"frametime fast\n", "line 1: frame time must be a number of milliseconds, 0 or more"},
-        {"frametime -3\n", "line 1: frame time must be a number of milliseconds, 0 or more"},
+        {"frametime fast\n", "line 1: frame time must be a number of milliseconds, 0 to 86400000"},
+        {"frametime -3\n", "line 1: frame time must be a number of milliseconds, 0 to 86400000"},
         {"\n\npress W X\n", "line 3: expected 'press KEY'"},
         {"press WW\n", "line 1: unknown key 'WW'"},
         {"button middle press\n", "line 1: unknown button 'middle'"},
@@ -128,6 +128,37 @@ TEST(ScriptParse, MalformedLinesAreNamed)
         EXPECT_FALSE(parse(text, commands, error)) << text;
         EXPECT_EQ(error, message) << text;
     }
+}
+
+// Found by the script fuzzer: numbers the parser took but the game cannot work with. A frame time
+// of 1e30 ms never drains from the float accumulator of the fixed step (the pass never ends), a
+// start clock of 1e39 s is an infinity as the loop's float clock, and a position or lives past a
+// float's range become infinities in the physics world and the HUD. And a NUL byte ended a number
+// early ("clock 0.6<NUL><NUL>6" read as 0.6).
+TEST(ScriptParse, NumbersStayWithinWhatTheGameCanHold)
+{
+    const std::pair<std::string, const char*> refused[] = {
+        {"frametime 1e30\n", "line 1: frame time must be a number of milliseconds, 0 to 86400000"},
+        {"frametime 86400001\n", "line 1: frame time must be a number of milliseconds, 0 to 86400000"},
+        {"clock 1e39\n", "line 1: clock must be a number of seconds, 0 to 86400"},
+        {"clock 86400.5\n", "line 1: clock must be a number of seconds, 0 to 86400"},
+        {"teleport 1 2 1e39\n", "line 1: '1e39' is out of range"},
+        {"cursor -4e38 0\n", "line 1: '-4e38' is out of range"},
+        {"scroll 1e300\n", "line 1: '1e300' is out of range"},
+        {"lives 1e39\n", "line 1: '1e39' is out of range"},
+        {std::string("run 5\0 7\n", 10), "line 1: a NUL byte in a command"},
+        {std::string("state\nclock 0.6\0\0 6\n", 19), "line 2: a NUL byte in a command"},
+    };
+    for (const auto& [text, message] : refused) {
+        std::vector<ScriptCommand> commands;
+        std::string error;
+        EXPECT_FALSE(parse(text, commands, error)) << text;
+        EXPECT_EQ(error, message) << text;
+    }
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    EXPECT_TRUE(parse("clock 86400\nframetime 86400000\nteleport 3.4e38 0 -3.4e38\nlives 1e38\n", commands, error))
+        << error;
 }
 
 TEST(ScriptParse, OnlyTheRunBeforeAScreenshotReadsItsFrameBack)

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -21,6 +22,20 @@ bool parseNumber(const std::string& token, double& value)
     value = std::strtod(token.c_str(), &end);
     return errno == 0 && *end == '\0' && std::isfinite(value);
 }
+
+// Positions, lives and wheel steps end up in floats: a number beyond a float's range would turn
+// into an infinity there.
+bool parseFloatNumber(const std::string& token, double& value)
+{
+    return parseNumber(token, value) && std::fabs(value) <= std::numeric_limits<float>::max();
+}
+
+// A pass's frame time is worked off in fixed steps of a float accumulator. A recording may hold
+// hours (the machine slept); from a few days on, subtracting a step no longer changes the sum, and
+// the pass would never end.
+constexpr double kMaxFrameTimeMs = 86400000.0;
+// The loop keeps its clock as float seconds: from a day on a frame's length is lost in rounding.
+constexpr double kMaxClockSeconds = 86400.0;
 
 bool parseCount(const std::string& token, long& value)
 {
@@ -103,8 +118,8 @@ std::string parseArguments(ScriptCommand& command, const std::vector<std::string
     using K = ScriptCommand::Kind;
     switch (command.kind) {
     case K::FrameTime:
-        if (!parseNumber(args[0], command.values[0]) || command.values[0] < 0.0)
-            return "frame time must be a number of milliseconds, 0 or more";
+        if (!parseNumber(args[0], command.values[0]) || command.values[0] < 0.0 || command.values[0] > kMaxFrameTimeMs)
+            return "frame time must be a number of milliseconds, 0 to 86400000";
         return "";
     case K::Sleep:
         if (!parseNumber(args[0], command.values[0]) || command.values[0] < 0.0 || command.values[0] > 60000.0)
@@ -135,8 +150,8 @@ std::string parseArguments(ScriptCommand& command, const std::vector<std::string
             return "unknown button action '" + args[1] + "'";
         return "";
     case K::Clock:
-        if (!parseNumber(args[0], command.values[0]) || command.values[0] < 0.0)
-            return "clock must be a number of seconds, 0 or more";
+        if (!parseNumber(args[0], command.values[0]) || command.values[0] < 0.0 || command.values[0] > kMaxClockSeconds)
+            return "clock must be a number of seconds, 0 to 86400";
         return "";
     case K::Cursor:
     case K::Scroll:
@@ -145,6 +160,8 @@ std::string parseArguments(ScriptCommand& command, const std::vector<std::string
         for (std::size_t i = 0; i < args.size(); ++i) {
             if (!parseNumber(args[i], command.values[i]))
                 return "'" + args[i] + "' is not a number";
+            if (!parseFloatNumber(args[i], command.values[i]))
+                return "'" + args[i] + "' is out of range";
         }
         return "";
     case K::Screenshot:
@@ -200,6 +217,11 @@ bool parseScript(std::istream& in, std::vector<ScriptCommand>& commands, std::st
         const auto hash = text.find('#');
         if (hash != std::string::npos)
             text.erase(hash);
+        // A NUL byte would end a number or a file name early where it is handed on as C text.
+        if (text.find('\0') != std::string::npos) {
+            error = "line " + std::to_string(line) + ": a NUL byte in a command";
+            return false;
+        }
         std::istringstream words(text);
         std::vector<std::string> tokens;
         for (std::string token; words >> token;)
