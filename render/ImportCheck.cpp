@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include <assimp/cimport.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -101,6 +102,15 @@ void limitThisChild()
     std::set_new_handler([] { _exit(kOutOfMemoryStatus); });
 }
 
+// A checker works for the game that started it only: when the game ends first (a fatal error
+// at start-up, or a kill), the checker ends with it instead of importing on for nobody.
+void endWithParent(pid_t parent)
+{
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent)
+        _exit(0);
+}
+
 void checkInThisChild(const std::string& path, unsigned flags)
 {
     limitThisChild();
@@ -117,10 +127,12 @@ void importAndRelease(const std::string& path, unsigned flags)
 
 ImportVerdict importInChild(const std::string& path, unsigned flags)
 {
+    const pid_t parent = getpid();
     const pid_t child = fork();
     if (child < 0)
         return ImportVerdict::Survives; // cannot check: import as before
     if (child == 0) {
+        endWithParent(parent);
         checkInThisChild(path, flags);
         _exit(0);
     }
@@ -241,6 +253,7 @@ void vetInBackground(const std::vector<std::string>& paths, unsigned flags)
     int ends[2];
     if (pipe(ends) != 0)
         return;
+    const pid_t parent = getpid();
     const pid_t child = fork();
     if (child < 0) {
         close(ends[0]);
@@ -248,6 +261,7 @@ void vetInBackground(const std::vector<std::string>& paths, unsigned flags)
         return;
     }
     if (child == 0) {
+        endWithParent(parent);
         close(ends[0]);
         for (unsigned i = 0; i < toCheck.size(); ++i) {
             checkInThisChild(toCheck[i], flags);

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -207,6 +209,38 @@ TEST_F(ImportCheckTest, ChildrenPastTheirLimitsAreStoppedAndSayWhy)
     EXPECT_EQ(refusalText(ImportVerdict::TooSlow), "the importer takes more than 1 s on this file");
     EXPECT_EQ(refusalText(ImportVerdict::TooLarge), "the importer needs more than 256 MiB for this file");
     EXPECT_EQ(refusalText(ImportVerdict::Crashes), "the importer crashes on this file");
+}
+
+// A game that stops at start-up (a broken shader, say) leaves no checker importing on: it holds the
+// game's output open, so whoever waits for the game's output would wait for it too.
+TEST_F(ImportCheckTest, TheBackgroundChildEndsWithTheGameThatStartedIt)
+{
+    const std::vector<std::string> files{file("slow.dae")};
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const pid_t game = fork();
+    ASSERT_GE(game, 0);
+    if (game == 0) {
+        // The checker inherits the write end, as it inherits a real game's standard output.
+        close(ends[0]);
+        importLimits.cpuSeconds = 120;
+        vetInBackground(files, 0);
+        // Ends once the checker is busy on the file (the stand-in then spins for its whole limit).
+        for (int i = 0; i < 1000 && std::ifstream(checkLog).peek() == EOF; ++i)
+            usleep(10000);
+        _exit(0);
+    }
+    close(ends[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(game, &status, 0), game);
+
+    // The read end sees its end once the last holder, the checker, is gone.
+    pollfd ready{ends[0], POLLIN, 0};
+    ASSERT_EQ(poll(&ready, 1, 20000), 1) << "the checker outlived its game by 20 s";
+    char byte = 0;
+    EXPECT_EQ(read(ends[0], &byte, 1), 0);
+    close(ends[0]);
+    ASSERT_EQ(checks().count("slow.dae"), 1u) << "the checker never started";
 }
 
 TEST_F(ImportCheckTest, ModelFilesInListsOnlyColladaFilesSortedWithTheFolderPrefix)
