@@ -71,9 +71,10 @@ done
 [ "$(wc -w <<< "$recorded")" -eq "$(wc -w <<< "$replayed")" ] || fail "the state lines have different fields"
 grep -q '^kesto-script: recorded with' "$dir/replay.out" && fail "the replay took its settings for different ones"
 
-# Cut in the middle of a line three quarters through: the replay runs up to the cut, one warning.
-size=$(wc -c < "$dir/session.kesto")
-head -c $((size * 3 / 4)) "$dir/session.kesto" > "$dir/cut.kesto"
+# Cut in the middle of an early line (after the header and the first passes and key events):
+# the replay runs up to the cut, with one warning. Early, so that the replay is short.
+head -n 12 "$dir/session.kesto" > "$dir/cut.kesto"
+sed -n 13p "$dir/session.kesto" | head -c 3 >> "$dir/cut.kesto"
 [ "$(tail -c 1 "$dir/cut.kesto" | od -An -c | tr -d ' ')" != '\n' ] || printf 'fr' >> "$dir/cut.kesto"
 "$runner" "$dir/cut.kesto" > "$dir/cut.out" 2>&1 || fail "the cut recording ended with status $?"
 [ "$(grep -c 'ends in the middle of this line' "$dir/cut.out")" -eq 1 ] || fail "not one warning for the cut"
