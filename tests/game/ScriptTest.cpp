@@ -85,9 +85,18 @@ std::string inOwnWorkDir(const std::string& name, const std::string& settingsTex
         if (entry.path().filename() != "settings.ini")
             fs::create_symlink(entry.path(), dir / "assets" / entry.path().filename());
     }
+    // The shipped sections that settingsText gives anew are left out: a key given twice would
+    // keep its first value.
     std::ifstream shipped(assets / "settings.ini");
     std::ofstream settings(dir / "assets" / "settings.ini");
-    settings << shipped.rdbuf() << "\n" << settingsText;
+    bool keep = true;
+    for (std::string line; std::getline(shipped, line);) {
+        if (!line.empty() && line[0] == '[')
+            keep = settingsText.find(line) == std::string::npos;
+        if (keep)
+            settings << line << "\n";
+    }
+    settings << settingsText;
     const std::string d = dir.string();
     return "cd '" + d + "' && XDG_DATA_HOME='" + d + "/data' XDG_CONFIG_HOME='" + d + "/config' ";
 }
