@@ -31,6 +31,11 @@ bool showControls = false;
 
 namespace {
 
+// Input handling passes so far (stops counting at 2). The window system settles the focus while
+// the window appears (under X without a window manager it may take it away again); those changes
+// arrive in the first event poll, before the player has seen a frame, and are no one leaving.
+int inputPasses = 0;
+
 bool isKey(int key)
 {
     return key >= 0 && key < kKeyCount;
@@ -293,12 +298,13 @@ void scrollCallback(GLFWwindow*, double, double yOffset)
 void focusCallback(GLFWwindow*, int focused)
 {
     // Switching to another window never costs a heart; coming back waits for the player.
-    if (!focused)
+    if (!focused && inputPasses >= 2)
         setPaused(true);
 }
 
 void handleInput(GLFWwindow* window, float deltaMs)
 {
+    inputPasses = std::min(inputPasses + 1, 2);
     glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_DISABLED);
     pollGamepad();
 

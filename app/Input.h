@@ -59,7 +59,8 @@ void latchRelease(std::array<bool, N>& down, std::array<bool, N>& latched, std::
 void keyCallback(GLFWwindow* window, int key, int scancode, int action, int mods);
 void mouseButtonCallback(GLFWwindow* window, int button, int action, int mods);
 void scrollCallback(GLFWwindow* window, double xOffset, double yOffset);
-// Losing the focus pauses the game; getting it back does not resume it.
+// Losing the focus pauses the game (from the second pass on: the first poll brings the focus
+// changes of the window appearing); getting it back does not resume it.
 void focusCallback(GLFWwindow* window, int focused);
 
 // Once per frame before the frame pass; deltaMs is this frame's time in milliseconds.
