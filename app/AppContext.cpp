@@ -45,7 +45,24 @@ int AppContext::loadSettings()
     volume = checkedReal(reader, "audio", "volume", kDefaultVolume, std::nextafter(0.0, -1.0),
                          std::nextafter(1.0, 2.0));
     mute = reader.GetBoolean("audio", "mute", false);
+    readControls(reader);
     return 0;
+}
+
+// Both bounds included, like the volume's.
+static float sensitivity(const INIReader& reader, const char* key)
+{
+    return checkedReal(reader, "controls", key, kDefaultSensitivity, std::nextafter(kMinSensitivity, 0.0),
+                       std::nextafter(kMaxSensitivity, 20.0));
+}
+
+void AppContext::readControls(const INIReader& reader)
+{
+    mouseSensitivity = sensitivity(reader, "mouse_sensitivity");
+    invertY = reader.GetBoolean("controls", "invert_y", false);
+    padSensitivity = sensitivity(reader, "pad_sensitivity");
+    padInvertY = reader.GetBoolean("controls", "pad_invert_y", false);
+    keys = readKeyBindings(reader);
 }
 
 // A size the window system cannot show takes the default (or the limit, if that is smaller).

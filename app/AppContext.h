@@ -3,8 +3,11 @@
 
 #include <string>
 
+#include "app/Controls.h"
+
 struct GLFWwindow;
 struct GLFWmonitor;
+class INIReader;
 
 struct AppContext {
     int width = 0;
@@ -19,6 +22,12 @@ struct AppContext {
     float farPlane = 0.0f;
     float volume = 0.0f; // 0..1, scales every sound
     bool mute = false;   // also switched by the M key
+    // [controls]: how far a drag or the right stick turns the camera, and which way is up.
+    float mouseSensitivity = 1.0f; // factor on the orbit speed of a left drag
+    bool invertY = false;          // dragging down tilts the camera down instead of up
+    float padSensitivity = 1.0f;   // factor on the right stick's orbit speed
+    bool padInvertY = false;
+    KeyBindings keys = defaultKeyBindings(); // [keys]
     // Debug flags, switched only by the debug keys.
     bool showFrameTime = false;
     bool wireframe = false;
@@ -31,6 +40,7 @@ struct AppContext {
     int createWindow();
 
 private:
+    void readControls(const INIReader& reader);
     // A size larger than the screen's current mode (its largest mode when full-screen), or
     // beyond the GL viewport limit, takes its default with a warning.
     void fitToScreen(GLFWmonitor* monitor);
@@ -51,3 +61,6 @@ inline constexpr float kDefaultFov = 60.0f;
 inline constexpr float kDefaultNear = 0.1f;
 inline constexpr float kDefaultFar = 100.0f;
 inline constexpr float kDefaultVolume = 0.8f;
+inline constexpr float kDefaultSensitivity = 1.0f;
+inline constexpr double kMinSensitivity = 0.1;
+inline constexpr double kMaxSensitivity = 10.0;

@@ -10,3 +10,8 @@ int takeFixedSteps(float& accumulatorMs, float frameMs)
     }
     return steps;
 }
+
+float worldFrameMs(float frameMs, bool pausedBefore, bool pausedNow)
+{
+    return pausedBefore || pausedNow ? 0.0f : frameMs;
+}

@@ -10,9 +10,11 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/AppContext.h"
+#include "app/ControlsOverlay.h"
 #include "app/FrameProfile.h"
 #include "app/Input.h"
 #include "app/MainLoop.h"
+#include "app/Pause.h"
 #include "audio/Audio.h"
 #include "effects/DropShadow.h"
 #include "effects/Hud.h"
@@ -95,8 +97,11 @@ void clearFrame() // R1
 void updateActiveCamera() // R2
 {
     readCursor(appContext->window, &cursorX, &cursorY);
-    activeCamera->update(orbitDistance, truncateCursor(cursorX), truncateCursor(cursorY), leftMouseDown,
-                         rightMouseDown);
+    activeCamera->turnFactor = appContext->mouseSensitivity;
+    activeCamera->invertY = appContext->invertY;
+    // Paused, the view holds too; the cursor is still followed, so resuming does not jump.
+    activeCamera->update(orbitDistance, truncateCursor(cursorX), truncateCursor(cursorY), leftMouseDown && !paused,
+                         rightMouseDown && !paused);
 }
 
 // The player camera comes in front of any wall between it and the rabbit; the debug camera flies
@@ -168,7 +173,8 @@ void drawShadows()
 void drawSnow(Lumox& player) // R8
 {
     particleSystem->spawnPosition = player.getPosition() + kSnowAbovePlayer;
-    particleSystem->update(deltaTimeMs);
+    if (!paused)
+        particleSystem->update(deltaTimeMs);
     particleSystem->draw();
 }
 
@@ -178,8 +184,19 @@ void drawHudTexts() // H3, H4, H5
     if (appContext->showFrameTime)
         renderText(frameTimeText(shownFrameTimeMs), 0.35f, 0.9f, 0.006f, kHudColor);
     goalTimerMs += deltaTimeMs;
-    if (goalTimerMs <= kGoalShownMs)
+    if (goalTimerMs <= kGoalShownMs) {
         renderText("Bring Santa his hat!", -0.7f, -0.5f, 0.01f, kHudColor);
+        drawControlsHint(appContext->keys);
+    }
+}
+
+// Over everything else: the pause banner, then the controls table if F1 asked for it.
+void drawControlsHud()
+{
+    if (paused)
+        drawPausedBanner(appContext->keys);
+    if (showControls)
+        drawControlsOverlay(appContext->keys);
 }
 
 void applyLoseRule(Lumox& player)
@@ -284,13 +301,14 @@ void runFrame()
     uploadLights();
     particleSystem->setCamera(*activeCamera); // R6
     markFramePhase(FramePhase::SetUp, PhaseEnd::Resumes);
-    pickUpHat(*player);
+    if (!paused)
+        pickUpHat(*player);
     markFramePhase(FramePhase::Rules);
     // The object pass: what is drawn until its end is drawn then, every fill before any outline.
     meshPass.begin();
     signModel->draw(true, false, 0.0f); // R7
     markFramePhase(FramePhase::SetUp);
-    countFrame(deltaTimeMs);             // H1
+    countFrame(measuredFrameMs);             // H1: the read-outs count paused frames too
     drawSceneObjects(deltaTimeMs);
     meshPass.end();
     markFramePhase(FramePhase::Objects);
@@ -304,9 +322,12 @@ void runFrame()
     drawHudTexts();
     markFramePhase(FramePhase::Hud, PhaseEnd::Resumes);
 
-    applyLoseRule(*player);
-    restartIfRequested(*player);
-    applyWinRule(*player);
+    // A restart ends a pause (the input handling saw to that), so paused means no rule at all.
+    if (!paused) {
+        applyLoseRule(*player);
+        restartIfRequested(*player);
+        applyWinRule(*player);
+    }
     markFramePhase(FramePhase::Rules);
     if (gameOver)
         renderText("Gameover", -0.3f, 0.0f, 0.01f, kHudColor); // H6
@@ -315,6 +336,7 @@ void runFrame()
         player->hasHat = false;
         santa->hasHat = true;
     }
+    drawControlsHud();
     markFramePhase(FramePhase::Hud);
     followCamera(*player);
     markFramePhase(FramePhase::Rules);

@@ -9,6 +9,7 @@
 #include "app/AppContext.h"
 #include "app/Frame.h"
 #include "app/Gamepad.h"
+#include "app/Pause.h"
 #include "audio/Audio.h"
 #include "game/GameObject.h"
 #include "physics/Physics.h"
@@ -26,8 +27,14 @@ glm::vec3 walkBack{0.0f};
 glm::vec3 walkRight{0.0f};
 bool playerMoving = false;
 bool restartRequested = false;
+bool showControls = false;
 
 namespace {
+
+// Input handling passes so far (stops counting at 2). The window system settles the focus while
+// the window appears (under X without a window manager it may take it away again); those changes
+// arrive in the first event poll, before the player has seen a frame, and are no one leaving.
+int inputPasses = 0;
 
 bool isKey(int key)
 {
@@ -45,11 +52,17 @@ double sign(float value)
     return value > 0.0f ? 1.0 : (value < 0.0f ? -1.0 : 0.0);
 }
 
+bool walks(Action action)
+{
+    return action == Action::Forward || action == Action::Back || action == Action::Left ||
+           action == Action::Right;
+}
+
 bool anyDirectionKeyDown()
 {
-    for (int key : {GLFW_KEY_W, GLFW_KEY_S, GLFW_KEY_A, GLFW_KEY_D, GLFW_KEY_UP, GLFW_KEY_DOWN, GLFW_KEY_LEFT,
-                    GLFW_KEY_RIGHT}) {
-        if (keysDown[key])
+    Action action = Action::Forward;
+    for (int key = 0; key < kKeyCount; ++key) {
+        if (keysDown[key] && appContext->keys.actionForKey(key, action) && walks(action))
             return true;
     }
     return false;
@@ -71,12 +84,11 @@ void walk(const Walk& w, RigidDynamic& body)
     playerMoving = true;
 }
 
-void actOnHeldKey(int key, float deltaMs, Walk& w, RigidDynamic& body)
+void actWhileHeld(Action action, float deltaMs, Walk& w, RigidDynamic& body)
 {
     const float step = deltaMs * kFreeCameraSpeed;
-    switch (key) {
-    case GLFW_KEY_W:
-    case GLFW_KEY_UP:
+    switch (action) {
+    case Action::Forward:
         if (freeCamera) {
             freeCameraPoint.z -= step;
         } else {
@@ -84,8 +96,7 @@ void actOnHeldKey(int key, float deltaMs, Walk& w, RigidDynamic& body)
             walk(w, body);
         }
         break;
-    case GLFW_KEY_S:
-    case GLFW_KEY_DOWN:
+    case Action::Back:
         if (freeCamera) {
             freeCameraPoint.z += step;
         } else {
@@ -93,8 +104,7 @@ void actOnHeldKey(int key, float deltaMs, Walk& w, RigidDynamic& body)
             walk(w, body);
         }
         break;
-    case GLFW_KEY_A:
-    case GLFW_KEY_LEFT:
+    case Action::Left:
         if (freeCamera) {
             freeCameraPoint.x -= step;
         } else {
@@ -102,8 +112,7 @@ void actOnHeldKey(int key, float deltaMs, Walk& w, RigidDynamic& body)
             walk(w, body);
         }
         break;
-    case GLFW_KEY_D:
-    case GLFW_KEY_RIGHT:
+    case Action::Right:
         if (freeCamera) {
             freeCameraPoint.x += step;
         } else {
@@ -111,10 +120,10 @@ void actOnHeldKey(int key, float deltaMs, Walk& w, RigidDynamic& body)
             walk(w, body);
         }
         break;
-    case GLFW_KEY_9:
+    case Action::DebugUp:
         freeCameraPoint.y += step;
         break;
-    case GLFW_KEY_0:
+    case Action::DebugDown:
         freeCameraPoint.y -= step;
         break;
     default:
@@ -122,13 +131,13 @@ void actOnHeldKey(int key, float deltaMs, Walk& w, RigidDynamic& body)
     }
 }
 
-void actOnPressedKey(GLFWwindow* window, int key, bool grounded, RigidDynamic& body)
+void actOnPress(GLFWwindow* window, Action action, bool grounded, RigidDynamic& body)
 {
-    switch (key) {
-    case GLFW_KEY_ESCAPE:
+    switch (action) {
+    case Action::Quit:
         glfwSetWindowShouldClose(window, GLFW_TRUE);
         break;
-    case GLFW_KEY_SPACE:
+    case Action::Jump:
         playerMoving = false;
         if (grounded) {
             const glm::vec3 u = body.getLinearVelocity();
@@ -136,16 +145,16 @@ void actOnPressedKey(GLFWwindow* window, int key, bool grounded, RigidDynamic& b
             playSound(Sound::Jump);
         }
         break;
-    case GLFW_KEY_F2:
+    case Action::FrameTime:
         appContext->showFrameTime = !appContext->showFrameTime;
         say(appContext->showFrameTime ? "frame time on\n" : "frame time off\n");
         break;
-    case GLFW_KEY_F3:
+    case Action::Wireframe:
         appContext->wireframe = !appContext->wireframe;
         glPolygonMode(GL_FRONT_AND_BACK, appContext->wireframe ? GL_LINE : GL_FILL);
         say(appContext->wireframe ? "wireframe on\n" : "wireframe off\n");
         break;
-    case GLFW_KEY_F4:
+    case Action::BackfaceCulling:
         appContext->backfaceCulling = !appContext->backfaceCulling;
         if (appContext->backfaceCulling) {
             glEnable(GL_CULL_FACE);
@@ -155,25 +164,40 @@ void actOnPressedKey(GLFWwindow* window, int key, bool grounded, RigidDynamic& b
         }
         say(appContext->backfaceCulling ? "backface culling on\n" : "backface culling off\n");
         break;
-    case GLFW_KEY_F5:
+    case Action::Restart:
+        // A restart is a fresh start: it also ends a pause.
+        setPaused(false);
         restartRequested = true;
         break;
-    case GLFW_KEY_F6:
+    case Action::DebugCamera:
         freeCamera = !freeCamera;
         activeCamera = freeCamera ? debugCamera : playerCamera;
         break;
-    case GLFW_KEY_M:
+    case Action::Mute:
         appContext->mute = !appContext->mute;
         setAudioMuted(appContext->mute);
         say(appContext->mute ? "mute on\n" : "mute off\n");
         break;
-    case GLFW_KEY_F8:
+    case Action::FrustumCulling:
         appContext->frustumCulling = !appContext->frustumCulling;
         say(appContext->frustumCulling ? "frustrum culling on\n" : "frustrum culling off\n");
+        break;
+    case Action::Pause:
+        setPaused(!paused);
+        break;
+    case Action::Help:
+        showControls = !showControls;
         break;
     default:
         break;
     }
+}
+
+// A press acts unless the game is paused and the action is one that moves the world.
+void pressed(GLFWwindow* window, Action action, bool grounded, RigidDynamic& body)
+{
+    if (!paused || actionRow(action).whilePaused)
+        actOnPress(window, action, grounded, body);
 }
 
 // The left stick walks like the direction keys, at a speed scaled by its deflection; the keys win
@@ -199,20 +223,49 @@ void walkWithStick(float deltaMs, RigidDynamic& body)
 void orbitWithStick(float deltaMs)
 {
     const Stick stick = deadZoned(gamepad.axes[GLFW_GAMEPAD_AXIS_RIGHT_X], gamepad.axes[GLFW_GAMEPAD_AXIS_RIGHT_Y]);
-    const float turn = kStickOrbitSpeed * deltaMs / 1000.0f;
+    const float turn = kStickOrbitSpeed * appContext->padSensitivity * deltaMs / 1000.0f;
+    const float up = appContext->padInvertY ? -1.0f : 1.0f;
     activeCamera->yaw += stick.x * turn;
-    activeCamera->pitch = std::clamp(activeCamera->pitch + stick.y * turn, -kMaxPitch, kMaxPitch);
+    activeCamera->pitch = std::clamp(activeCamera->pitch + up * stick.y * turn, -kMaxPitch, kMaxPitch);
 }
 
-// The pad's buttons act as the keys they stand for, by the same edge rule.
-int keyForPadButton(std::size_t button)
+// The pad's buttons act as the actions of the table, by the same edge rule as keys.
+bool actionForPadButton(std::size_t button, Action& action)
 {
-    switch (button) {
-    case GLFW_GAMEPAD_BUTTON_A: return GLFW_KEY_SPACE;
-    case GLFW_GAMEPAD_BUTTON_START: return GLFW_KEY_F5;
-    case GLFW_GAMEPAD_BUTTON_BACK: return GLFW_KEY_F2;
-    default: return GLFW_KEY_UNKNOWN;
+    for (const ActionRow& row : kActionRows) {
+        if (padButtonOf(row) == static_cast<int>(button)) {
+            action = row.action;
+            return true;
+        }
     }
+    return false;
+}
+
+// Braking, the held keys and the sticks: everything that moves the player or the cameras.
+void steer(float deltaMs, bool grounded, RigidDynamic& body)
+{
+    if (!anyDirectionKeyDown()) {
+        glm::vec3 v = body.getLinearVelocity();
+        if (grounded) {
+            v.x = static_cast<float>(v.x - sign(v.x) * kBrakeStep);
+            v.z = static_cast<float>(v.z - sign(v.z) * kBrakeStep);
+        }
+        body.setLinearVelocity(v, true);
+    }
+
+    playerMoving = false;
+    Walk w;
+    Action action = Action::Forward;
+    for (int key = 0; key < kKeyCount; ++key) {
+        if (!keysDown[key])
+            continue;
+        if (gameOver)
+            break;
+        if (appContext->keys.actionForKey(key, action) && actionRow(action).held)
+            actWhileHeld(action, deltaMs, w, body);
+    }
+    walkWithStick(deltaMs, body);
+    orbitWithStick(deltaMs);
 }
 
 } // namespace
@@ -242,8 +295,16 @@ void scrollCallback(GLFWwindow*, double, double yOffset)
     orbitDistance -= static_cast<float>(yOffset) * kScrollStep;
 }
 
+void focusCallback(GLFWwindow*, int focused)
+{
+    // Switching to another window never costs a heart; coming back waits for the player.
+    if (!focused && inputPasses >= 2)
+        setPaused(true);
+}
+
 void handleInput(GLFWwindow* window, float deltaMs)
 {
+    inputPasses = std::min(inputPasses + 1, 2);
     glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_DISABLED);
     pollGamepad();
 
@@ -251,38 +312,22 @@ void handleInput(GLFWwindow* window, float deltaMs)
     const bool grounded = groundProbe(player->getPosition(), player->getActor());
     auto& body = static_cast<RigidDynamic&>(*player->getActor());
 
-    if (!anyDirectionKeyDown()) {
-        glm::vec3 v = body.getLinearVelocity();
-        if (grounded) {
-            v.x = static_cast<float>(v.x - sign(v.x) * kBrakeStep);
-            v.z = static_cast<float>(v.z - sign(v.z) * kBrakeStep);
-        }
-        body.setLinearVelocity(v, true);
-    }
+    if (!paused)
+        steer(deltaMs, grounded, body);
 
-    playerMoving = false;
-    Walk w;
-    for (int key = 0; key < kKeyCount; ++key) {
-        if (!keysDown[key])
-            continue;
-        if (gameOver)
-            break;
-        actOnHeldKey(key, deltaMs, w, body);
-    }
-    walkWithStick(deltaMs, body);
-    orbitWithStick(deltaMs);
-
+    Action action = Action::Forward;
     for (int key = 0; key < kKeyCount; ++key) {
         if (!keysPressed[key])
             continue;
         keysPressed[key] = false;
-        actOnPressedKey(window, key, grounded, body);
+        if (appContext->keys.actionForKey(key, action))
+            pressed(window, action, grounded, body);
     }
     for (std::size_t button = 0; button < kPadButtonCount; ++button) {
         if (!padButtonsPressed[button])
             continue;
         padButtonsPressed[button] = false;
-        if (const int key = keyForPadButton(button); key != GLFW_KEY_UNKNOWN)
-            actOnPressedKey(window, key, grounded, body);
+        if (actionForPadButton(button, action))
+            pressed(window, action, grounded, body);
     }
 }

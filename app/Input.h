@@ -24,6 +24,7 @@ extern glm::vec3 walkBack;                      // horizontal, opposite to the v
 extern glm::vec3 walkRight;                     // horizontal, the camera's right
 extern bool playerMoving;                       // this frame's input made the player walk
 extern bool restartRequested;                   // F5, consumed by the frame pass
+extern bool showControls;                       // F1: the controls table over the game
 
 // Walking speed in units per second (the body velocity is per second).
 inline constexpr float kWalkSpeed = 7.5f;
@@ -58,6 +59,9 @@ void latchRelease(std::array<bool, N>& down, std::array<bool, N>& latched, std::
 void keyCallback(GLFWwindow* window, int key, int scancode, int action, int mods);
 void mouseButtonCallback(GLFWwindow* window, int button, int action, int mods);
 void scrollCallback(GLFWwindow* window, double xOffset, double yOffset);
+// Losing the focus pauses the game (from the second pass on: the first poll brings the focus
+// changes of the window appearing); getting it back does not resume it.
+void focusCallback(GLFWwindow* window, int focused);
 
 // Once per frame before the frame pass; deltaMs is this frame's time in milliseconds.
 void handleInput(GLFWwindow* window, float deltaMs);

@@ -9,6 +9,7 @@
 #include "app/Gamepad.h"
 #include "app/FrameProfile.h"
 #include "app/Input.h"
+#include "app/Pause.h"
 #include "audio/Audio.h"
 #include "game/GameObject.h"
 #include "game/Level.h"
@@ -22,6 +23,7 @@ Hook frameCallback = nullptr;
 Hook cleanupCallback = nullptr;
 
 float deltaTimeMs = 0.0f;
+float measuredFrameMs = 0.0f;
 float physicsAccumulatorMs = 0.0f;
 
 double (*frameClock)() = glfwGetTime;
@@ -75,6 +77,7 @@ int startUp()
     glfwSetKeyCallback(appContext->window, keyCallback);
     glfwSetMouseButtonCallback(appContext->window, mouseButtonCallback);
     glfwSetScrollCallback(appContext->window, scrollCallback);
+    glfwSetWindowFocusCallback(appContext->window, focusCallback);
     loadGamepadMappings();
 
     lastTime = static_cast<float>(frameClock());
@@ -98,9 +101,11 @@ bool runLoopPass()
     const float now = static_cast<float>(frameClock());
     const float deltaMs = (now - lastTime) * 1000.0f;
     lastTime = now;
-    deltaTimeMs = deltaMs;
+    measuredFrameMs = deltaMs;
 
+    const bool wasPaused = paused;
     handleInput(appContext->window, deltaMs);
+    deltaTimeMs = worldFrameMs(deltaMs, wasPaused, paused);
     markFramePhase(FramePhase::Input);
     callHook(frameCallback);
 

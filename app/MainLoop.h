@@ -11,7 +11,8 @@ extern Hook initCallback;
 extern Hook frameCallback;
 extern Hook cleanupCallback;
 
-extern float deltaTimeMs;          // length of the previous frame, ms
+extern float deltaTimeMs;          // game time of this pass, ms: the previous frame's length, 0 while paused
+extern float measuredFrameMs;      // length of the previous frame as measured, paused or not, ms
 extern float physicsAccumulatorMs; // frame time not yet consumed by fixed steps, ms
 
 // Seconds since some fixed point; glfwGetTime unless the script runner replaces it.

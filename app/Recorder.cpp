@@ -152,6 +152,12 @@ void Recorder::scroll(double dy)
         append(current, "scroll %.17g\n", dy);
 }
 
+void Recorder::focus(bool focused)
+{
+    if (file)
+        append(current, focused ? "focus in\n" : "focus out\n");
+}
+
 void Recorder::finish(const std::string& stateLine)
 {
     if (!file)

@@ -44,6 +44,7 @@ public:
     void key(int code, int action);
     void button(int button, int action);
     void scroll(double dy);
+    void focus(bool focused);
     // The gamepad as the pass's input handling read it (a pad that is not there reads as one
     // at rest). Its changes go with the previous pass's events, so that the replay's scripted
     // pad holds them when the same input handling reads it.

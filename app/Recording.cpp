@@ -18,6 +18,7 @@ Recorder recorder;
 GLFWkeyfun gameKey = nullptr;
 GLFWmousebuttonfun gameButton = nullptr;
 GLFWscrollfun gameScroll = nullptr;
+GLFWwindowfocusfun gameFocus = nullptr;
 bool clockStarted = false;
 
 double recordedClock()
@@ -66,6 +67,13 @@ void recordedScroll(GLFWwindow* window, double dx, double dy)
         gameScroll(window, dx, dy);
 }
 
+void recordedFocus(GLFWwindow* window, int focused)
+{
+    recorder.focus(focused != 0);
+    if (gameFocus)
+        gameFocus(window, focused);
+}
+
 } // namespace
 
 bool startRecording(const std::string& path)
@@ -93,6 +101,7 @@ void attachRecording()
     gameKey = glfwSetKeyCallback(window, recordedKey);
     gameButton = glfwSetMouseButtonCallback(window, recordedButton);
     gameScroll = glfwSetScrollCallback(window, recordedScroll);
+    gameFocus = glfwSetWindowFocusCallback(window, recordedFocus);
     readCursor = recordedCursor;
     readGamepad = recordedGamepad;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/Frame.h"
+#include "app/Pause.h"
 #include "game/GameObject.h"
 #include "game/Lumox.h"
 #include "game/Santa.h"
@@ -27,9 +28,10 @@ std::string stateLine(long frames)
     char line[512];
     std::snprintf(line, sizeof line,
                   "state frame=%ld pos=%.3f,%.3f,%.3f vel=%.3f,%.3f,%.3f lives=%.3f hasHat=%d gameOver=%d "
-                  "gameWon=%d santaHat=%d hat=%d objects=%zu snowballs=%ld bodies=%zu yaw=%.3f",
+                  "gameWon=%d santaHat=%d hat=%d objects=%zu snowballs=%ld bodies=%zu yaw=%.3f paused=%d goal=%.3f",
                   frames, pos.x, pos.y, pos.z, vel.x, vel.y, vel.z, lumox->lives, lumox->hasHat ? 1 : 0,
                   gameOver ? 1 : 0, gameWon ? 1 : 0, santa && santa->hasHat ? 1 : 0, findObject("Santahat") ? 1 : 0,
-                  sceneObjects.size(), snowballs, physicsScene->actorCount(), activeCamera->yaw);
+                  sceneObjects.size(), snowballs, physicsScene->actorCount(), activeCamera->yaw, paused ? 1 : 0,
+                  goalTimerMs);
     return line;
 }

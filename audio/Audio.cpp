@@ -24,6 +24,7 @@ struct AudioState {
     SourcePool pool;
     float volume = 1.0f;
     bool muted = false;
+    bool paused = false;
     std::array<ALuint, kSoundCount> loops{}; // the source holding each playing loop
 };
 
@@ -42,6 +43,8 @@ void applyVolume()
 // A source set up to play sound once (or looping), not yet started; 0 when there is none.
 ALuint prepare(Sound sound, float gain, bool loop)
 {
+    if (audio.paused && !loop)
+        return 0;
     const ALuint buffer = audio.bank.buffer(sound);
     if (!audio.device.isOpen() || buffer == 0)
         return 0;
@@ -87,6 +90,7 @@ void startAudio(float volume, bool muted)
 void stopAudio()
 {
     audio.loops.fill(0);
+    audio.paused = false;
     audio.pool.release();
     audio.bank.release();
     audio.device.close();
@@ -102,6 +106,19 @@ void setAudioMuted(bool muted)
     audio.muted = muted;
     if (audio.device.isOpen())
         applyVolume();
+}
+
+void pauseAudio(bool paused)
+{
+    if (paused == audio.paused)
+        return;
+    audio.paused = paused;
+    if (!audio.device.isOpen())
+        return;
+    if (paused)
+        audio.pool.pause();
+    else
+        audio.pool.resume();
 }
 
 void moveListener(const glm::vec3& position, const glm::vec3& forward, const glm::vec3& up)
@@ -144,7 +161,10 @@ void startLoop(Sound sound, float gain)
     if (loop == 0)
         return;
     placeOnListener(loop);
-    alSourcePlay(loop);
+    if (audio.paused)
+        audio.pool.holdForResume(loop);
+    else
+        alSourcePlay(loop);
 }
 
 void stopLoop(Sound sound)

@@ -35,6 +35,10 @@ bool audioOn();
 
 void setAudioMuted(bool muted);
 
+// Holds every sound where it is (the wind loop too), or lets them go on from there. While held,
+// nothing new starts: a sound asked for meanwhile is dropped, a loop waits for the resume.
+void pauseAudio(bool paused);
+
 // Once per frame: the listener's place and where it looks (unit vectors).
 void moveListener(const glm::vec3& position, const glm::vec3& forward, const glm::vec3& up);
 

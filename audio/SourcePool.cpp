@@ -25,6 +25,7 @@ void SourcePool::release()
         alDeleteSources(1, &sources[i]);
         sources[i] = 0;
         held[i] = false;
+        pausedHere[i] = false;
         startedAt[i] = 0;
     }
     count = 0;
@@ -38,7 +39,8 @@ int SourcePool::chooseSlot() const
             continue;
         ALint state = AL_STOPPED;
         alGetSourcei(sources[i], AL_SOURCE_STATE, &state);
-        if (state != AL_PLAYING)
+        // A paused source is busy: it goes on when the game resumes.
+        if (state != AL_PLAYING && state != AL_PAUSED)
             return i;
         if (oldest < 0 || startedAt[i] < startedAt[oldest])
             oldest = i;
@@ -56,6 +58,7 @@ ALuint SourcePool::take(bool hold)
     alSourcei(source, AL_BUFFER, 0);
     startedAt[slot] = ++takes;
     held[slot] = hold;
+    pausedHere[slot] = false;
     return source;
 }
 
@@ -66,6 +69,36 @@ void SourcePool::giveBack(ALuint source)
             alSourceStop(source);
             alSourcei(source, AL_BUFFER, 0);
             held[i] = false;
+            pausedHere[i] = false;
         }
+    }
+}
+
+void SourcePool::pause()
+{
+    for (int i = 0; i < count; ++i) {
+        ALint state = AL_STOPPED;
+        alGetSourcei(sources[i], AL_SOURCE_STATE, &state);
+        if (state == AL_PLAYING) {
+            alSourcePause(sources[i]);
+            pausedHere[i] = true;
+        }
+    }
+}
+
+void SourcePool::resume()
+{
+    for (int i = 0; i < count; ++i) {
+        if (pausedHere[i])
+            alSourcePlay(sources[i]);
+        pausedHere[i] = false;
+    }
+}
+
+void SourcePool::holdForResume(ALuint source)
+{
+    for (int i = 0; i < count; ++i) {
+        if (sources[i] == source)
+            pausedHere[i] = true;
     }
 }

@@ -27,12 +27,19 @@ public:
     ALuint take(bool hold);
     void giveBack(ALuint source);
 
+    // Pauses every playing source; resume() plays them on from where they were (and any source
+    // marked with holdForResume from its start).
+    void pause();
+    void resume();
+    void holdForResume(ALuint source);
+
 private:
     int chooseSlot() const;
 
     std::array<ALuint, kSourcePoolSize> sources{};
     std::array<std::uint64_t, kSourcePoolSize> startedAt{}; // take() count when last taken
     std::array<bool, kSourcePoolSize> held{};
+    std::array<bool, kSourcePoolSize> pausedHere{}; // paused by pause(), to be resumed
     std::uint64_t takes = 0;
     int count = 0;
 };

@@ -1,5 +1,6 @@
 #include "effects/Hud.h"
 
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 
@@ -17,6 +18,7 @@ std::shared_ptr<Shader> textShader;
 GLuint textVao = 0;
 GLuint textVbo = 0;
 std::shared_ptr<Geometry> heartSprite;
+GLuint panelTexture = 0;
 
 namespace {
 
@@ -124,6 +126,25 @@ void createTextQuad()
     glBindVertexArray(0);
 }
 
+constexpr int kPanelLevels = 256;
+
+// Panels draw with the text program: its coverage comes from this ramp, so one texture gives
+// every opacity.
+void createPanelTexture()
+{
+    std::array<unsigned char, kPanelLevels> ramp{};
+    for (int i = 0; i < kPanelLevels; ++i)
+        ramp[static_cast<std::size_t>(i)] = static_cast<unsigned char>(i);
+    glGenTextures(1, &panelTexture);
+    glBindTexture(GL_TEXTURE_2D, panelTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RED, kPanelLevels, 1, 0, GL_RED, GL_UNSIGNED_BYTE, ramp.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 } // namespace
 
 void initHud()
@@ -132,6 +153,48 @@ void initHud()
     textShader = std::make_shared<Shader>("freetype.vert", "freetype.frag");
     loadGlyphs();
     createTextQuad();
+    createPanelTexture();
+}
+
+float textWidth(const std::string& text, float scale)
+{
+    float width = 0.0f;
+    for (const char byte : text) {
+        const auto glyph = characters.find(byte);
+        if (glyph != characters.end())
+            width += static_cast<float>(glyph->second.advance >> 6) * scale;
+    }
+    return width;
+}
+
+void drawPanel(float left, float bottom, float right, float top, const glm::vec3& color, float opacity)
+{
+    if (!textShader || panelTexture == 0)
+        return;
+    const float level = std::fmin(std::fmax(opacity, 0.0f), 1.0f) * (kPanelLevels - 1);
+    const float u = (std::round(level) + 0.5f) / kPanelLevels;
+    const std::array<glm::vec4, 6> vertices{glm::vec4(left, top, u, 0.5f),     glm::vec4(left, bottom, u, 0.5f),
+                                            glm::vec4(right, bottom, u, 0.5f), glm::vec4(left, top, u, 0.5f),
+                                            glm::vec4(right, bottom, u, 0.5f), glm::vec4(right, top, u, 0.5f)};
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
+    glDisable(GL_DEPTH_TEST);
+    textShader->use();
+    glUniform3f(glGetUniformLocation(textShader->program, "textColor"), color.x, color.y, color.z);
+    glUniform1i(glGetUniformLocation(textShader->program, "text"), static_cast<GLint>(kTextTextureUnit));
+    glActiveTexture(GL_TEXTURE0 + kTextTextureUnit);
+    glBindTexture(GL_TEXTURE_2D, panelTexture);
+    glBindVertexArray(textVao);
+    glBindBuffer(GL_ARRAY_BUFFER, textVbo);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, kQuadBytes, vertices.data());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glDrawArrays(GL_TRIANGLES, 0, kQuadVertices);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_BLEND);
+    if (depthTest)
+        glEnable(GL_DEPTH_TEST);
 }
 
 std::array<glm::vec4, 6> glyphQuad(const Character& glyph, float x, float y, float scale)
@@ -212,6 +275,9 @@ void releaseHud()
         glDeleteVertexArrays(1, &textVao);
     textVbo = 0;
     textVao = 0;
+    if (panelTexture != 0)
+        glDeleteTextures(1, &panelTexture);
+    panelTexture = 0;
     textShader.reset();
     heartSprite.reset();
 }

@@ -34,6 +34,7 @@ extern std::shared_ptr<Shader> textShader; // "freetype.vert" / "freetype.frag"
 extern GLuint textVao;
 extern GLuint textVbo;                       // one quad: 6 vertices of (x, y, u, v)
 extern std::shared_ptr<Geometry> heartSprite; // drawn once per life
+extern GLuint panelTexture;                  // 256 x 1 ramp of coverage: u picks the opacity
 
 // Builds the heart sprite, the text program, the glyph table and the text quad buffer. Needs the
 // GL context and spriteShader (createSharedShaders). Font problems print a line and leave the
@@ -47,6 +48,13 @@ void renderText(const std::string& text, float x, float y, float scale, const gl
 // The two triangles of one glyph with its pen at (x, y): six (x, y, u, v) vertices. v runs
 // downwards because glyph bitmaps are stored top row first.
 std::array<glm::vec4, 6> glyphQuad(const Character& glyph, float x, float y, float scale);
+
+// The width of text as renderText would draw it, in NDC units.
+float textWidth(const std::string& text, float scale);
+
+// A flat rectangle of colour at the given opacity (0..1), blended over what is drawn, to keep
+// text readable on the bright snow and the sky alike. Leaves blending off.
+void drawPanel(float left, float bottom, float right, float top, const glm::vec3& color, float opacity);
 
 // One heart per whole life, in a row from the top-left corner, 0.15 apart. Leaves blending off.
 void drawHearts(float lives);

@@ -31,8 +31,9 @@ void Camera::update(float orbitDistance, int cursorX, int cursorY, bool rotate, 
     const float dy = static_cast<float>(cursorY - lastMouseY);
 
     if (rotate) {
-        yaw += dx * kMouseSensitivity;
-        pitch += dy * kMouseSensitivity;
+        const float turn = kMouseSensitivity * turnFactor;
+        yaw += dx * turn;
+        pitch += (invertY ? -dy : dy) * turn;
         if (pitch > kMaxPitch)
             pitch = kMaxPitch;
         if (pitch < -kMaxPitch)

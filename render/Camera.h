@@ -26,6 +26,10 @@ public:
     float pitch = 0.0f; // radians, within +-kMaxPitch; positive lifts the camera above the target
     glm::vec3 position{0.0f};
     glm::vec3 target{0.0f};
+    // The player's taste: a factor on how far a drag turns the camera, and whether dragging
+    // down tilts it down (inverted) instead of up. Panning keeps its own speed.
+    float turnFactor = 1.0f;
+    bool invertY = false;
 
     // Right-handed perspective; fov is the vertical field of view in degrees.
     Camera(float fovDegrees, float aspect, float nearDistance, float farDistance);

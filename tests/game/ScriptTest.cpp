@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -16,6 +17,7 @@
 #include <glm/vec3.hpp>
 
 #include "game/Castle.h"
+#include "render/Camera.h"
 
 namespace {
 
@@ -44,6 +46,7 @@ struct ScriptRun {
     std::string output;
     std::vector<State> states;
     std::vector<State> cameras; // the "camera" lines: pos and target
+    std::vector<std::string> snowballs; // the "snowballs" lines, whole
 
     // The lines a failure message needs, without the import traces.
     std::string summary() const
@@ -52,7 +55,8 @@ struct ScriptRun {
         std::istringstream all(output);
         for (std::string l; std::getline(all, l);) {
             if (l.rfind("state ", 0) == 0 || l.rfind("camera ", 0) == 0 || l.rfind("GL error", 0) == 0 ||
-                l.rfind("kesto-script", 0) == 0 || l.rfind("gamepad", 0) == 0)
+                l.rfind("kesto-script", 0) == 0 || l.rfind("gamepad", 0) == 0 || l.rfind("snowballs", 0) == 0 ||
+                l.rfind("WARNING", 0) == 0)
                 lines += l + "\n";
         }
         return lines;
@@ -68,13 +72,44 @@ struct ScriptRun {
     }
 };
 
-ScriptRun runScript(const std::string& name, const std::string& script)
+// A working folder whose assets are the repository's, but for a settings file that adds
+// settingsText to the shipped one; returns the command prefix that runs the game there.
+std::string inOwnWorkDir(const std::string& name, const std::string& settingsText)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(testing::TempDir()) / ("kesto-" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir / "assets");
+    const fs::path assets = fs::current_path() / "assets";
+    for (const auto& entry : fs::directory_iterator(assets)) {
+        if (entry.path().filename() != "settings.ini")
+            fs::create_symlink(entry.path(), dir / "assets" / entry.path().filename());
+    }
+    // The shipped sections that settingsText gives anew are left out: a key given twice would
+    // keep its first value.
+    std::ifstream shipped(assets / "settings.ini");
+    std::ofstream settings(dir / "assets" / "settings.ini");
+    bool keep = true;
+    for (std::string line; std::getline(shipped, line);) {
+        if (!line.empty() && line[0] == '[')
+            keep = settingsText.find(line) == std::string::npos;
+        if (keep)
+            settings << line << "\n";
+    }
+    settings << settingsText;
+    const std::string d = dir.string();
+    return "cd '" + d + "' && XDG_DATA_HOME='" + d + "/data' XDG_CONFIG_HOME='" + d + "/config' ";
+}
+
+// settingsText, when given, is added to the shipped settings for this run.
+ScriptRun runScript(const std::string& name, const std::string& script, const std::string& settingsText = "")
 {
     const std::string path = testing::TempDir() + "kesto-" + name + ".kesto";
     std::ofstream(path) << script;
+    const std::string where = settingsText.empty() ? "" : inOwnWorkDir(name, settingsText);
     // Closing the window system unloads Mesa's driver, whose allocations LeakSanitizer then
     // reports without a usable stack; the game's own objects are leak-checked elsewhere.
-    const std::string command = "ASAN_OPTIONS=detect_leaks=0 " KESTO_SCRIPT " " + path + " 2>&1";
+    const std::string command = where + "ASAN_OPTIONS=detect_leaks=0 " KESTO_SCRIPT " " + path + " 2>&1";
     ScriptRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
@@ -87,6 +122,10 @@ ScriptRun runScript(const std::string& name, const std::string& script)
 
     std::istringstream lines(run.output);
     for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("snowballs ", 0) == 0) {
+            run.snowballs.push_back(line);
+            continue;
+        }
         const bool isState = line.rfind("state ", 0) == 0;
         const bool isCamera = line.rfind("camera ", 0) == 0;
         if (!isState && !isCamera)
@@ -549,6 +588,213 @@ glerrors
     EXPECT_VEC_NEAR(s[6].vec("pos"), glm::vec3(0.0f, 13.0f, 0.0f), 0.5f);
     EXPECT_EQ(run.count("frame time on"), 1);
     EXPECT_EQ(run.count("glerrors 0"), 1);
+}
+
+// Pause next to a throwing snowman: nothing moves, nothing is lost, no clock runs, for 600 passes;
+// the debug keys still act. Resumed, the world goes on from where it stood without catching up
+// on the paused time. Focus out pauses, focus in does not resume, F5 restarts and unpauses.
+TEST(KestoScript, PauseHoldsTheWorldAndResumesWithoutABurst)
+{
+    const ScriptRun run = runScript("pause", R"(
+frametime 50
+# Q0: 35 units from the snowman at (45, 3, 45): a ball is on its way
+teleport 10 6 45
+run 25
+state
+# Q1: P pauses (delivered at the end of one pass, acted on in the next)
+press P
+run 1
+release P
+run 1
+state
+snowballs
+# Q2: 600 passes (30 s of frames) later
+run 600
+state
+snowballs
+# Q3: F2 still acts, Space and W do not
+press F2
+run 1
+release F2
+press SPACE
+press W
+run 3
+release SPACE
+release W
+run 1
+state
+# Q4: P again: the pass that resumes measured paused time and gives the world none
+press P
+run 1
+release P
+run 1
+state
+snowballs
+# Q5: one pass of 50 ms later
+run 1
+state
+snowballs
+# Q6: paused while falling from high above the start, held 100 passes
+teleport 0 60 0
+run 6
+press P
+run 1
+release P
+run 1
+state
+run 100
+state
+# Q7: resumed and two passes on: still high up, about as fast as before
+press P
+run 1
+release P
+run 3
+state
+# Q8: focus out pauses; Q9: focus in does not resume
+focus out
+run 2
+state
+focus in
+run 5
+state
+# Q10: F5 while paused restarts and unpauses
+lives 1
+press F5
+run 1
+release F5
+run 2
+state
+glerrors
+)");
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(run.states.size(), 12u) << run.output;
+    ASSERT_EQ(run.snowballs.size(), 4u) << run.output;
+    const auto& s = run.states;
+    SCOPED_TRACE(run.summary());
+
+    EXPECT_EQ(s[0].flag("paused"), 0);
+    EXPECT_GE(s[0].flag("snowballs"), 1) << "the snowman throws";
+    EXPECT_EQ(s[1].flag("paused"), 1);
+    EXPECT_NE(run.snowballs[0], "snowballs 0");
+    // Paused: position, velocity, lives, the balls and the goal timer exactly as they were.
+    for (const char* field : {"pos", "vel", "lives", "objects", "snowballs", "bodies", "goal", "gameOver", "yaw"}) {
+        EXPECT_EQ(s[2].at(field), s[1].at(field)) << field;
+        EXPECT_EQ(s[3].at(field), s[1].at(field)) << field << " after F2, Space and W";
+        EXPECT_EQ(s[4].at(field), s[1].at(field)) << field << " in the pass that resumes";
+    }
+    EXPECT_EQ(run.snowballs[1], run.snowballs[0]);
+    EXPECT_EQ(run.snowballs[2], run.snowballs[0]);
+    EXPECT_EQ(s[2].flag("paused"), 1);
+    EXPECT_EQ(run.count("frame time on"), 1) << "the debug keys act while paused";
+    EXPECT_EQ(s[4].flag("paused"), 0);
+
+    // One pass of 50 ms: the goal timer and the balls move on by one frame, no more.
+    EXPECT_NEAR(s[5].number("goal"), s[4].number("goal") + 50.0, 0.01);
+    EXPECT_NE(run.snowballs[3], run.snowballs[2]) << "the balls fly on";
+    EXPECT_EQ(s[5].number("lives"), s[4].number("lives"));
+
+    // Falling: held in the air, then on at the speed it had.
+    EXPECT_EQ(s[6].flag("paused"), 1);
+    EXPECT_LT(s[6].vec("vel").y, -1.0f) << "falling when paused";
+    EXPECT_EQ(s[7].at("pos"), s[6].at("pos"));
+    EXPECT_EQ(s[7].at("vel"), s[6].at("vel"));
+    EXPECT_EQ(s[8].flag("paused"), 0);
+    // Two passes of 50 ms fall well under 2 units; 5 s of caught-up steps would have landed.
+    EXPECT_GT(s[8].vec("pos").y, s[7].vec("pos").y - 2.5f);
+    EXPECT_LT(s[8].vec("pos").y, s[7].vec("pos").y);
+    EXPECT_GT(s[8].vec("vel").y, s[7].vec("vel").y - 4.0f);
+
+    EXPECT_EQ(s[9].flag("paused"), 1) << "focus out pauses";
+    EXPECT_EQ(s[10].flag("paused"), 1) << "focus in does not resume";
+    EXPECT_EQ(s[10].at("pos"), s[9].at("pos"));
+    EXPECT_EQ(s[11].flag("paused"), 0) << "F5 unpauses";
+    EXPECT_EQ(s[11].number("lives"), 3.0) << "F5 restarts";
+    EXPECT_EQ(run.count("glerrors 0"), 1);
+}
+
+// Keys and camera feel from the settings: rebound keys walk and jump and the old ones no longer
+// do; an unknown name and a doubled key each say so; the arrow bound to another action leaves
+// walking; sensitivity 2 turns twice as far for the same drag, invert_y tilts the other way.
+TEST(KestoScript, SettingsRebindKeysAndTuneTheOrbit)
+{
+    const ScriptRun run = runScript("rebind", R"(
+frametime 50
+# R0: resting on the start block
+run 20
+state
+camera
+# R1: W is nobody's key now
+press W
+run 10
+release W
+run 1
+state
+# R2: I walks forward
+press I
+run 10
+release I
+run 1
+state
+# R3: SPACE no longer jumps, J does
+run 20
+press SPACE
+run 1
+release SPACE
+run 1
+state
+press J
+run 1
+release J
+run 1
+state
+# R5: DOWN mutes instead of walking back; UP still walks
+run 30
+press DOWN
+run 1
+release DOWN
+run 1
+press UP
+run 10
+release UP
+run 1
+state
+# R6: a drag of 100 px right and 40 px down with the left button
+button left press
+run 1
+cursor 100 40
+run 1
+button left release
+run 1
+state
+camera
+)",
+                                  "[controls]\nmouse_sensitivity = 2\ninvert_y = true\n"
+                                  "[keys]\nforward = I\njump = J\nback = NOPE\nleft = I\nmute = DOWN\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(run.states.size(), 7u) << run.output;
+    ASSERT_EQ(run.cameras.size(), 2u) << run.output;
+    const auto& s = run.states;
+    SCOPED_TRACE(run.summary());
+
+    EXPECT_EQ(run.count("WARNING: settings [keys] back = NOPE is not a key name, using S"), 1);
+    EXPECT_EQ(run.count("WARNING: settings [keys] left = I is already the key of forward, using A"), 1);
+
+    const auto flat = [](glm::vec3 v) { return glm::vec3(v.x, 0.0f, v.z); };
+    EXPECT_LT(glm::length(flat(s[1].vec("pos") - s[0].vec("pos"))), 0.05f) << "W no longer walks";
+    EXPECT_LT(s[2].vec("pos").z, s[1].vec("pos").z - 3.0f) << "I walks forward (-z at yaw 0)";
+    EXPECT_LT(s[3].vec("vel").y, 1.0f) << "SPACE no longer jumps";
+    EXPECT_GT(s[4].vec("vel").y, 5.0f) << "J jumps";
+    EXPECT_EQ(run.count("mute on"), 1) << "DOWN mutes";
+    EXPECT_LT(s[5].vec("pos").z, s[4].vec("pos").z - 1.0f) << "UP still walks forward";
+
+    // Sensitivity 2: 100 px turn 2 x 100 x 0.005 rad.
+    EXPECT_NEAR(s[6].number("yaw") - s[5].number("yaw"), 2.0 * 100.0 * kMouseSensitivity, 0.002);
+    // Inverted: dragging down tilts the camera down (it sinks relative to its target).
+    const auto sinPitch = [](const State& camera) {
+        const glm::vec3 d = camera.vec("pos") - camera.vec("target");
+        return d.y / glm::length(d);
+    };
+    EXPECT_LT(sinPitch(run.cameras[1]), sinPitch(run.cameras[0]) - 0.1f);
 }
 
 } // namespace

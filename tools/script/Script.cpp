@@ -75,6 +75,8 @@ const std::map<std::string, Syntax>& syntaxTable()
         {"sleep", {K::Sleep, 1, "sleep MS"}},
         {"clock", {K::Clock, 1, "clock SECONDS"}},
         {"camera", {K::Camera, 0, "camera"}},
+        {"focus", {K::Focus, 1, "focus in|out"}},
+        {"snowballs", {K::Snowballs, 0, "snowballs"}},
     };
     return table;
 }
@@ -149,6 +151,11 @@ std::string parseArguments(ScriptCommand& command, const std::vector<std::string
         else
             return "unknown button action '" + args[1] + "'";
         return "";
+    case K::Focus:
+        if (args[0] != "in" && args[0] != "out")
+            return "focus is 'in' or 'out'";
+        command.action = args[0] == "in" ? 1 : 0;
+        return "";
     case K::Clock:
         if (!parseNumber(args[0], command.values[0]) || command.values[0] < 0.0 || command.values[0] > kMaxClockSeconds)
             return "clock must be a number of seconds, 0 to 86400";
@@ -173,6 +180,7 @@ std::string parseArguments(ScriptCommand& command, const std::vector<std::string
     case K::GlErrors:
     case K::Camera:
     case K::SoundClock:
+    case K::Snowballs:
         return "";
     case K::PadAxis:
     case K::PadButton:

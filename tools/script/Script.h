@@ -28,6 +28,8 @@ struct ScriptCommand {
         PadAxis,    // pad axis N VALUE
         PadButton,  // pad button N press|release
         Camera,     // camera
+        Focus,      // focus in|out
+        Snowballs,  // snowballs
     };
 
     Kind kind = Kind::State;
@@ -35,7 +37,7 @@ struct ScriptCommand {
     double values[3] = {};   // frametime, cursor, scroll, teleport, lives, pad axis value, sleep
     long count = 0;          // run: passes
     int code = 0;            // press/release: GLFW key; button: GLFW mouse button; pad: axis or button
-    int action = 0;          // button, pad button: GLFW_PRESS or GLFW_RELEASE
+    int action = 0;          // button, pad button: GLFW_PRESS or GLFW_RELEASE; focus: 1 in, 0 out
     std::string text;        // screenshot: file; find: name
     bool captureLastFrame = false; // run: a screenshot follows before the next run
 };

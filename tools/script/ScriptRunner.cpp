@@ -17,6 +17,7 @@
 #include "audio/Audio.h"
 #include "game/GameObject.h"
 #include "game/Lumox.h"
+#include "game/Snowball.h"
 #include "physics/Physics.h"
 #include "render/Camera.h"
 
@@ -26,7 +27,7 @@ constexpr const char* kScriptPadName = "kesto-script pad";
 
 // Scripted input, delivered at the end of a frame like real events.
 struct Event {
-    enum class Kind { Key, Button, Scroll, Cursor, PadAxis, PadButton } kind;
+    enum class Kind { Key, Button, Scroll, Cursor, PadAxis, PadButton, Focus } kind;
     int code = 0;
     int action = 0;
     double x = 0.0;
@@ -121,10 +122,13 @@ void scriptedPoll()
     const GLFWkeyfun keyFun = glfwSetKeyCallback(window, nullptr);
     const GLFWmousebuttonfun buttonFun = glfwSetMouseButtonCallback(window, nullptr);
     const GLFWscrollfun scrollFun = glfwSetScrollCallback(window, nullptr);
+    // The X server's own focus changes would pause the run at random.
+    const GLFWwindowfocusfun focusFun = glfwSetWindowFocusCallback(window, nullptr);
     glfwPollEvents();
     glfwSetKeyCallback(window, keyFun);
     glfwSetMouseButtonCallback(window, buttonFun);
     glfwSetScrollCallback(window, scrollFun);
+    glfwSetWindowFocusCallback(window, focusFun);
 
     if (runner.captureThisFrame)
         captureBackBuffer();
@@ -150,6 +154,10 @@ void scriptedPoll()
         case Event::Kind::PadAxis:
         case Event::Kind::PadButton:
             setScriptedPad(event);
+            break;
+        case Event::Kind::Focus:
+            if (focusFun)
+                focusFun(window, event.action);
             break;
         }
     }
@@ -189,6 +197,23 @@ void printFind(const std::string& name)
         ++index;
     }
     std::printf("find %s none\n", name.c_str());
+}
+
+// Every snowball in flight, in scene order: "snowballs N X,Y,Z ...".
+void printSnowballs()
+{
+    std::string line;
+    long count = 0;
+    for (const auto& object : sceneObjects) {
+        if (!dynamic_cast<Snowball*>(object.get()))
+            continue;
+        const glm::vec3 p = object->getPosition();
+        char place[96];
+        std::snprintf(place, sizeof place, " %.3f,%.3f,%.3f", p.x, p.y, p.z);
+        line += place;
+        ++count;
+    }
+    std::printf("snowballs %ld%s\n", count, line.c_str());
 }
 
 void printCamera()
@@ -324,6 +349,12 @@ bool execute(const ScriptCommand& command)
     }
     case K::Camera:
         printCamera();
+        break;
+    case K::Focus:
+        runner.queue.push_back({Event::Kind::Focus, 0, command.action});
+        break;
+    case K::Snowballs:
+        printSnowballs();
         break;
     }
     std::fflush(stdout);

@@ -1,0 +1,87 @@
+#pragma once
+// The player's controls: one table of actions with their default keys, gamepad buttons and what
+// they do. Input acts by it, the settings' [keys] section rebinds it, the F1 overlay shows it and
+// the README's controls table is checked against it. A new action is one enum value and one row.
+
+#include <array>
+#include <string>
+
+class INIReader;
+
+enum class Action {
+    Forward,
+    Back,
+    Left,
+    Right,
+    Jump,
+    Restart,
+    Mute,
+    Pause,
+    Help,
+    Quit,
+    FrameTime,
+    Wireframe,
+    BackfaceCulling,
+    DebugCamera,
+    FrustumCulling,
+    DebugUp,
+    DebugDown,
+};
+
+struct ActionRow {
+    Action action;
+    const char* setting;  // its name in the settings' [keys] section
+    const char* key;      // default key, spelt as kesto-script spells keys
+    const char* spareKey; // a second key that gives way to any action bound to it, or ""
+    const char* pad;      // gamepad: a button (A, B, X, Y, Back, Start) or "left stick", or ""
+    bool held;            // acts every frame while held, instead of once per press
+    bool whilePaused;     // acts while the game is paused
+    const char* what;     // what it does, for the controls table
+};
+
+// In the order of the enum; the overlay and the README list them in this order.
+inline constexpr std::array kActionRows{
+    ActionRow{Action::Forward, "forward", "W", "UP", "left stick", true, false, "walk forward (relative to the camera)"},
+    ActionRow{Action::Back, "back", "S", "DOWN", "left stick", true, false, "walk back"},
+    ActionRow{Action::Left, "left", "A", "LEFT", "left stick", true, false, "walk left"},
+    ActionRow{Action::Right, "right", "D", "RIGHT", "left stick", true, false, "walk right"},
+    ActionRow{Action::Jump, "jump", "SPACE", "", "A", false, false, "jump; tap again at take-off to go higher"},
+    ActionRow{Action::Restart, "restart", "F5", "", "Start", false, true, "restart with three hearts"},
+    ActionRow{Action::Mute, "mute", "M", "", "", false, true, "sound off / on"},
+    ActionRow{Action::Pause, "pause", "P", "", "Y", false, true, "pause / resume"},
+    ActionRow{Action::Help, "help", "F1", "", "", false, true, "the controls table on / off"},
+    ActionRow{Action::Quit, "quit", "ESCAPE", "", "", false, true, "quit"},
+    ActionRow{Action::FrameTime, "frame_time", "F2", "", "Back", false, true, "frame-time read-out on / off"},
+    ActionRow{Action::Wireframe, "wireframe", "F3", "", "", false, true, "wireframe on / off"},
+    ActionRow{Action::BackfaceCulling, "backface_culling", "F4", "", "", false, true, "back-face culling on / off"},
+    ActionRow{Action::DebugCamera, "debug_camera", "F6", "", "", false, true,
+              "debug camera on / off (walk keys move it)"},
+    ActionRow{Action::FrustumCulling, "frustum_culling", "F8", "", "", false, true, "frustum culling on / off"},
+    ActionRow{Action::DebugUp, "debug_up", "9", "", "", true, false, "debug camera point up"},
+    ActionRow{Action::DebugDown, "debug_down", "0", "", "", true, false, "debug camera point down"},
+};
+inline constexpr int kActionCount = static_cast<int>(kActionRows.size());
+
+const ActionRow& actionRow(Action action);
+
+// The keys bound to each action (GLFW key codes; -1 for none).
+struct KeyBindings {
+    std::array<int, kActionCount> keys{};  // the action's own key
+    std::array<int, kActionCount> spare{}; // its spare key, while no other action claims it
+
+    // The action a key triggers; false when it triggers none.
+    bool actionForKey(int key, Action& action) const;
+    // The key names of an action as bound: "W / UP", "SPACE".
+    std::string keyText(Action action) const;
+};
+
+// Every action on its default keys.
+KeyBindings defaultKeyBindings();
+
+// The [keys] section: one line per action, a key name as kesto-script spells it (any letter
+// case). An unknown name, or a key another action already has, prints one line naming the action
+// and keeps that action's default.
+KeyBindings readKeyBindings(const INIReader& reader);
+
+// The gamepad button (GLFW_GAMEPAD_BUTTON_*) an action's row names, or -1.
+int padButtonOf(const ActionRow& row);

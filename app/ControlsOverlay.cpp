@@ -1,0 +1,86 @@
+#include "app/ControlsOverlay.h"
+
+#include <algorithm>
+
+#include <glm/vec3.hpp>
+
+#include "app/Controls.h"
+#include "effects/Hud.h"
+
+namespace {
+
+// Light text on a dark, mostly opaque panel reads on the white snow and on the blue sky alike.
+constexpr glm::vec3 kPanelColor{0.04f, 0.05f, 0.12f};
+constexpr float kPanelOpacity = 0.78f;
+constexpr glm::vec3 kTextColor{0.95f, 0.96f, 1.0f};
+constexpr glm::vec3 kHeadingColor{1.0f, 0.85f, 0.35f};
+// The other HUD texts' dark red, for the hint that sits on the scene like them.
+constexpr glm::vec3 kHintColor{0.1f, 0.0f, 0.0f};
+
+constexpr float kTableScale = 0.0036f;
+constexpr float kTableLine = 0.072f;
+constexpr float kTableLeft = -0.9f;
+constexpr float kPadColumn = -0.5f;
+constexpr float kWhatColumn = -0.18f;
+constexpr float kPanelMargin = 0.05f;
+
+} // namespace
+
+std::vector<ControlsLine> controlsTable(const KeyBindings& bindings)
+{
+    std::vector<ControlsLine> lines;
+    for (const ActionRow& row : kActionRows)
+        lines.push_back({bindings.keyText(row.action), row.pad, row.what});
+    return lines;
+}
+
+std::string controlsHintText(const KeyBindings& bindings)
+{
+    return bindings.keyText(Action::Help) + ": controls";
+}
+
+std::string resumeHintText(const KeyBindings& bindings)
+{
+    return bindings.keyText(Action::Pause) + ": resume";
+}
+
+void drawControlsHint(const KeyBindings& bindings)
+{
+    renderText(controlsHintText(bindings), 0.45f, -0.9f, 0.005f, kHintColor);
+}
+
+void drawPausedBanner(const KeyBindings& bindings)
+{
+    const std::string title = "Paused";
+    const std::string hint = resumeHintText(bindings);
+    const float titleScale = 0.012f;
+    const float hintScale = 0.005f;
+    const float half = std::max(textWidth(title, titleScale), textWidth(hint, hintScale)) / 2.0f + kPanelMargin;
+    drawPanel(-half, -0.14f, half, 0.26f, kPanelColor, kPanelOpacity);
+    renderText(title, -textWidth(title, titleScale) / 2.0f, 0.05f, titleScale, kTextColor);
+    renderText(hint, -textWidth(hint, hintScale) / 2.0f, -0.08f, hintScale, kHeadingColor);
+}
+
+void drawControlsOverlay(const KeyBindings& bindings)
+{
+    const std::vector<ControlsLine> lines = controlsTable(bindings);
+    // Heading, the actions, a gap, the mouse and stick lines.
+    const float height = kTableLine * static_cast<float>(lines.size() + 4);
+    const float top = height / 2.0f;
+    drawPanel(kTableLeft - kPanelMargin, -top - kPanelMargin, 0.95f, top + kPanelMargin, kPanelColor, kPanelOpacity);
+
+    float y = top - kTableLine;
+    renderText("Key", kTableLeft, y, kTableScale, kHeadingColor);
+    renderText("Gamepad", kPadColumn, y, kTableScale, kHeadingColor);
+    renderText("Action", kWhatColumn, y, kTableScale, kHeadingColor);
+    for (const ControlsLine& line : lines) {
+        y -= kTableLine;
+        renderText(line.keys, kTableLeft, y, kTableScale, kTextColor);
+        renderText(line.pad, kPadColumn, y, kTableScale, kTextColor);
+        renderText(line.what, kWhatColumn, y, kTableScale, kTextColor);
+    }
+    y -= kTableLine * 1.5f;
+    renderText("Mouse: left drag orbits, right drag pans, wheel zooms", kTableLeft, y, kTableScale, kTextColor);
+    y -= kTableLine;
+    renderText("Gamepad: right stick orbits", kTableLeft, y, kTableScale, kTextColor);
+}
