@@ -23,7 +23,7 @@ std::string settingsPath()
 {
     const std::string user = userSettingsPath();
     std::error_code error;
-    if (!user.empty() && std::filesystem::exists(user, error))
+    if (!user.empty() && std::filesystem::is_regular_file(user, error))
         return user;
     return dataPath(kSettingsPath);
 }

@@ -9,15 +9,15 @@
 
 namespace {
 
-const CommandOption kHelp{"--help", "", "print this help and exit"};
-const CommandOption kVersion{"--version", "", "print the version and build commit and exit"};
+const CommandOption kHelpOption{"--help", "", "print this help and exit"};
+const CommandOption kVersionOption{"--version", "", "print the version and build commit and exit"};
 
 } // namespace
 
 CommandLine::CommandLine(CommandUsage usage) : usage_(std::move(usage))
 {
-    usage_.options.push_back(kHelp);
-    usage_.options.push_back(kVersion);
+    usage_.options.push_back(kHelpOption);
+    usage_.options.push_back(kVersionOption);
 }
 
 const CommandOption* CommandLine::find(const std::string& name) const
@@ -70,11 +70,11 @@ int CommandLine::parse(int argc, const char* const* argv, std::ostream& out, std
         given_.emplace_back(name, argument);
     }
     // --help and --version win over everything else, wherever they stand.
-    if (given(kHelp.name)) {
+    if (given(kHelpOption.name)) {
         out << help() << std::flush;
         return 0;
     }
-    if (given(kVersion.name)) {
+    if (given(kVersionOption.name)) {
         out << versionLine() << std::flush;
         return 0;
     }
