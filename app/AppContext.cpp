@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <system_error>
 
@@ -13,8 +13,8 @@
 
 #include "app/SettingRange.h"
 #include "app/UserFolders.h"
-#include "render/DataPaths.h"
 #include "render/Console.h"
+#include "render/DataPaths.h"
 
 AppContext context;
 AppContext* appContext = nullptr;
