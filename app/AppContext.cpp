@@ -2,24 +2,38 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <iostream>
 #include <string>
+#include <system_error>
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <INIReader.h>
 
 #include "app/SettingRange.h"
+#include "app/UserFolders.h"
 #include "render/Console.h"
+#include "render/DataPaths.h"
 
 AppContext context;
 AppContext* appContext = nullptr;
 
+std::string settingsPath()
+{
+    const std::string user = userSettingsPath();
+    std::error_code error;
+    if (!user.empty() && std::filesystem::is_regular_file(user, error))
+        return user;
+    return dataPath(kSettingsPath);
+}
+
 int AppContext::loadSettings()
 {
-    INIReader reader(kSettingsPath);
+    const std::string path = settingsPath();
+    INIReader reader(path);
     if (reader.ParseError() < 0) {
-        std::cout << "WARNING: " << kSettingsPath << " not found! Using defaults instead." << std::endl;
+        std::cout << "WARNING: " << path << " not found! Using defaults instead." << std::endl;
         std::cout << "ERROR: " << "Failed to load 'settings.ini'" << std::endl;
         consolePause();
         return 1;

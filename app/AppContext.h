@@ -34,7 +34,7 @@ struct AppContext {
     bool backfaceCulling = true;
     bool frustumCulling = true;
 
-    // 0 on success, 1 when "assets/settings.ini" cannot be opened (after printing why).
+    // Reads settingsPath(). 0 on success, 1 when it cannot be opened (after printing why).
     int loadSettings();
     // 0 on success, 1 when GLFW, the window or GLEW cannot start (after printing why).
     int createWindow();
@@ -50,7 +50,10 @@ private:
 extern AppContext context;
 extern AppContext* appContext;
 
+// The settings in the data folder; the player's own file (userSettingsPath()) wins when it exists.
 inline constexpr const char* kSettingsPath = "assets/settings.ini";
+// The settings file this run reads: the player's own when it exists, otherwise the data folder's.
+std::string settingsPath();
 inline constexpr int kDefaultWidth = 800;
 inline constexpr int kDefaultHeight = 800;
 // X11 cannot make a window larger than this (its sizes are 16-bit); the screen and the GL

@@ -15,6 +15,7 @@
 #include "game/Level.h"
 #include "physics/Physics.h"
 #include "render/Camera.h"
+#include "render/DataPaths.h"
 #include "render/ImportCheck.h"
 #include "render/ModelImport.h"
 
@@ -58,14 +59,15 @@ void aimActiveCamera()
 int startUp()
 {
     appContext = &context;
+    dataPaths = DataPaths::locate(DataPaths::runningExecutable());
     if (appContext->loadSettings() != 0)
         return 1;
     // While the process is still small, one child checks every model file for the importer.
-    vetInBackground(modelFilesIn(kModelDirectory), kModelPostProcessFlags);
+    vetInBackground(modelFilesIn(dataPath(kModelDirectory)), kModelPostProcessFlags);
     if (appContext->createWindow() != 0)
         return 1;
     // Before the level: it starts the wind.
-    startAudio(appContext->volume, appContext->mute);
+    startAudio(appContext->volume, appContext->mute, dataPath(kSoundDirectory));
 
     initCallback = setUpLevel;
     frameCallback = runFrame;

@@ -20,7 +20,7 @@ extern double (*frameClock)();
 // Runs at the end of the frame pass, before the swap: glfwPollEvents unless replaced.
 extern void (*pollEvents)();
 
-// Settings, window, sound, hooks, physics, level, input callbacks, clock. 0, or 1 after a failure
+// Data folder, settings, window, sound, hooks, physics, level, input callbacks, clock. 0, or 1 after a failure
 // that has already been reported.
 int startUp();
 // One pass of the loop; returns false once the window has been asked to close.

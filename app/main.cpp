@@ -1,8 +1,6 @@
 #include <malloc.h>
 
-#include <cstdio>
-#include <cstring>
-
+#include "app/CommandLine.h"
 #include "app/MainLoop.h"
 #include "app/Recording.h"
 
@@ -13,9 +11,14 @@ int main(int argc, char** argv)
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
     mallopt(M_TOP_PAD, 64 * 1024 * 1024);
 
-    // The one option: kesto --record FILE. Anything else is ignored, as it always was.
-    const bool recording = argc == 3 && std::strcmp(argv[1], "--record") == 0;
-    if (recording && !startRecording(argv[2]))
+    CommandLine commandLine({"kesto", "", 0, "Kesto: a rabbit in a snowy village brings Santa his hat.",
+                             {{"--record", "FILE", "play and write the session to FILE, to replay with kesto-script"}},
+                             gameFilesHelp() + "  FILE of --record\n      written there, relative to the working directory\n"});
+    if (const int status = commandLine.parse(argc, argv); status >= 0)
+        return status;
+
+    const bool recording = commandLine.given("--record");
+    if (recording && !startRecording(commandLine.value("--record")))
         return 1;
 
     if (startUp() != 0)

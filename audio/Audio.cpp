@@ -71,7 +71,7 @@ const char* soundFileName(Sound sound)
     return kFileNames[static_cast<int>(sound)];
 }
 
-void startAudio(float volume, bool muted)
+void startAudio(float volume, bool muted, const std::string& directory)
 {
     stopAudio();
     audio.volume = volume;
@@ -83,7 +83,7 @@ void startAudio(float volume, bool muted)
     }
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     applyVolume();
-    audio.bank.load(kSoundDirectory);
+    audio.bank.load(directory);
     audio.pool.create();
 }
 

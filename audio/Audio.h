@@ -3,6 +3,8 @@
 // listener), start and stop a loop, move the listener. Only audio/ talks to OpenAL. Without a
 // sound device, or before startAudio, every call does nothing, so callers never check.
 
+#include <string>
+
 #include <glm/vec3.hpp>
 
 enum class Sound {
@@ -26,8 +28,9 @@ const char* soundFileName(Sound sound);
 
 // Opens the default sound device and loads every sound. Without a device: one line, and the
 // game plays on silently. A file that cannot be used: one line naming it, that sound is silent.
-// volume 0..1 scales everything; muted silences everything until unmuted.
-void startAudio(float volume, bool muted);
+// volume 0..1 scales everything; muted silences everything until unmuted. The sound files are
+// read from directory (ending with '/'; the game passes where its data folder has them).
+void startAudio(float volume, bool muted, const std::string& directory = kSoundDirectory);
 // Stops every sound and releases what startAudio made.
 void stopAudio();
 // A device is open.

@@ -8,6 +8,7 @@
 #include FT_FREETYPE_H
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "render/DataPaths.h"
 #include "render/Geometry.h"
 #include "render/Material.h"
 #include "render/Shader.h"
@@ -66,7 +67,7 @@ void loadGlyphs()
         std::printf("FT error: init\n");
 
     FT_Face face = nullptr;
-    const FT_Error opened = FT_New_Face(library, kFontPath, 0, &face);
+    const FT_Error opened = FT_New_Face(library, dataPath(kFontPath).c_str(), 0, &face);
     if (opened == kUnknownFileFormat)
         std::printf("FT error: unknown file format\n");
     else if (opened)

@@ -1,4 +1,5 @@
 #include "render/DdsTexture.h"
+#include "render/DataPaths.h"
 
 #include <cstdio>
 #include <cstring>
@@ -175,7 +176,7 @@ const std::vector<MipLevel>* keptLevels(const ImageKey& key, const DdsImage& ima
 
 DdsImage readDds(const char* path)
 {
-    File file(path);
+    File file(dataPath(path).c_str());
     if (!file.handle)
         return {};
 

@@ -5,6 +5,7 @@
 #include <IL/il.h>
 #include <IL/ilu.h>
 
+#include "render/DataPaths.h"
 #include "render/DdsTexture.h"
 #include "render/Shader.h"
 
@@ -103,9 +104,10 @@ void Material::loadImage(const std::string& path)
     ilEnable(IL_ORIGIN_SET);
     ilOriginFunc(IL_ORIGIN_LOWER_LEFT);
 
-    if (!ilLoadImage(path.c_str())) {
+    const std::string file = dataPath(path);
+    if (!ilLoadImage(file.c_str())) {
         std::printf("%d\n", static_cast<int>(ilGetError()));
-        std::printf("%s\n", path.c_str());
+        std::printf("%s\n", file.c_str());
         ilDeleteImages(1, &image);
         // hasTexture stays set, so the program samples `texture`: give it something neutral
         // rather than texture 0, which is incomplete.

@@ -15,6 +15,7 @@
 #include <assimp/material.h>
 #include <assimp/scene.h>
 
+#include "render/DataPaths.h"
 #include "render/Geometry.h"
 #include "render/Material.h"
 #include "render/SharedShaders.h"
@@ -179,10 +180,11 @@ SceneCache& sceneCache()
     return cache;
 }
 
-// The scene of path once the importer is known to survive it, or null after one line that says
+// The scene of the data file name once the importer is known to survive it, or null after one line that says
 // why not; what names what was being imported ("model", "animations from").
-const aiScene* readScene(const std::string& path, const char* what)
+const aiScene* readScene(const std::string& name, const char* what)
 {
+    const std::string path = dataPath(name);
     const aiScene* scene = nullptr;
     if (const ImportVerdict verdict = importVerdict(path, kModelPostProcessFlags); verdict != ImportVerdict::Survives)
         std::printf("Cannot import %s %s: %s\n", what, path.c_str(), refusalText(verdict).c_str());

@@ -8,6 +8,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "render/Console.h"
+#include "render/DataPaths.h"
 
 const std::string defaultVertexSource =
     "#version 330 core\nlayout(location = 0) in vec3 position;\nvoid main() {\n"
@@ -18,7 +19,7 @@ const std::string defaultFragmentSource =
 
 std::string readFile(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(dataPath(path), std::ios::binary);
     if (!file)
         return "";
     std::stringstream text;
@@ -66,7 +67,7 @@ bool Shader::compileShader(GLenum type, GLuint* handle, const std::string& text)
     if (fromSource) {
         source = text;
     } else {
-        const std::string path = kShaderDirectory + text;
+        const std::string path = dataPath(kShaderDirectory + text);
         std::ifstream file(path, std::ios::binary);
         if (!file) {
             std::cout << "Couldn't open shader file: " << path << std::endl;

@@ -1,34 +1,35 @@
 // kesto-script: the real game, driven by a script (see tools/README.md).
-//   kesto-script [--watch] [FILE]   reads the script from FILE, or from standard input without one;
-//                                   --watch paces the passes to the script's frame times.
+//   kesto-script [--watch] [FILE]   reads the script from FILE, or from standard input without one
+//                                   (or with "-"); --watch paces the passes to the script's frame times.
 
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 
+#include "app/CommandLine.h"
 #include "tools/script/Script.h"
 #include "tools/script/ScriptRunner.h"
 
 int main(int argc, char** argv)
 {
+    CommandLine commandLine({"kesto-script", "[FILE]", 1,
+                             "Runs Kesto driven by the script in FILE (or standard input): tests, recordings, pictures.",
+                             {{"--watch", "", "hold each loop pass to the script's frame time, to watch a recording"}},
+                             gameFilesHelp()});
+    if (const int status = commandLine.parse(argc, argv); status >= 0)
+        return status;
+
     RunOptions options;
-    int first = 1;
-    if (argc > 1 && std::strcmp(argv[1], "--watch") == 0) {
-        options.watch = true;
-        first = 2;
-    }
-    if (argc - first > 1) {
-        std::fprintf(stderr, "usage: kesto-script [--watch] [FILE]\n");
-        return 2;
-    }
+    options.watch = commandLine.given("--watch");
     std::vector<ScriptCommand> commands;
     std::string error;
     bool parsed = false;
-    if (argc - first == 1) {
-        std::ifstream file(argv[first]);
+    const bool fromFile = !commandLine.operands().empty() && commandLine.operands().front() != "-";
+    if (fromFile) {
+        const std::string& path = commandLine.operands().front();
+        std::ifstream file(path);
         if (!file) {
-            std::fprintf(stderr, "kesto-script: cannot open %s\n", argv[first]);
+            std::fprintf(stderr, "kesto-script: cannot open %s\n", path.c_str());
             return 2;
         }
         parsed = parseScript(file, commands, error, &options.notes);

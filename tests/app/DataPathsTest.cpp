@@ -1,0 +1,149 @@
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "../support/CaptureStdout.h"
+#include "TempWorkDir.h"
+#include "app/AppContext.h"
+#include "app/UserFolders.h"
+#include "render/DataPaths.h"
+
+namespace {
+
+// An environment variable set for one test, restored afterwards.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::optional<std::string>& value) : name(name)
+    {
+        if (const char* old = std::getenv(name))
+            previous = old;
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (previous)
+            setenv(name, previous->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name;
+    std::optional<std::string> previous;
+};
+
+// A working directory and, inside it, an install prefix "prefix/" with its data folder.
+class DataFolders : public ::testing::Test {
+protected:
+    DataFolders()
+    {
+        dir.write("prefix/share/kesto/settings.ini", "[window]\nwidth=700\n");
+        dir.write("prefix/bin/kesto", "");
+        executable = (dir.path / "prefix/bin/kesto").string();
+        installedFolder = (dir.path / "prefix/share/kesto").string() + "/";
+    }
+    ~DataFolders() override { dataPaths = DataPaths(); }
+
+    TempWorkDir dir;
+    std::string executable;
+    std::string installedFolder;
+    ScopedEnv config{"XDG_CONFIG_HOME", (dir.path / "config").string()};
+};
+
+TEST_F(DataFolders, WorkingDirectoryAssetsComeFirstAndNamesStayAsWritten)
+{
+    dir.write("assets/settings.ini", "");
+    const DataPaths paths = DataPaths::locate(executable);
+    EXPECT_FALSE(paths.installed());
+    for (const char* name : {"assets/models/hase.dae", "./assets/fonts/arial.ttf", "tests/fixtures/a.dae"})
+        EXPECT_EQ(paths.resolve(name), name);
+}
+
+TEST_F(DataFolders, WithoutAssetsHereTheFolderBesideTheProgramServes)
+{
+    const DataPaths paths = DataPaths::locate(executable);
+    EXPECT_TRUE(paths.installed());
+    EXPECT_EQ(paths.folder(), installedFolder);
+    EXPECT_EQ(paths.resolve("assets/models/hase.dae"), installedFolder + "models/hase.dae");
+    EXPECT_EQ(paths.resolve("./assets/fonts/arial.ttf"), installedFolder + "fonts/arial.ttf");
+    // Only data names move; anything else is a path of its own.
+    for (const char* other : {"tests/fixtures/a.dae", "assetsx/a", "/tmp/assets/a", "run.kesto", "assets"})
+        EXPECT_EQ(paths.resolve(other), other);
+}
+
+TEST_F(DataFolders, WithNeitherTheWorkingFolderNameStaysForTheMessages)
+{
+    EXPECT_FALSE(DataPaths::locate((dir.path / "elsewhere/bin/kesto").string()).installed());
+    EXPECT_FALSE(DataPaths::locate("").installed());
+    EXPECT_EQ(DataPaths::locate("").resolve("assets/settings.ini"), "assets/settings.ini");
+}
+
+TEST_F(DataFolders, TheRunningProgramIsFound)
+{
+    const std::string self = DataPaths::runningExecutable();
+    ASSERT_FALSE(self.empty());
+    EXPECT_EQ(self.front(), '/');
+    EXPECT_NE(self.find("app_tests"), std::string::npos) << self;
+}
+
+TEST_F(DataFolders, InstalledSettingsAreReadAndNamedWhenMissing)
+{
+    dataPaths = DataPaths::locate(executable);
+    EXPECT_EQ(settingsPath(), installedFolder + "settings.ini");
+    AppContext settings;
+    ASSERT_EQ(settings.loadSettings(), 0);
+    EXPECT_EQ(settings.width, 700);
+
+    std::filesystem::remove(installedFolder + "settings.ini");
+    CaptureStdout capture;
+    EXPECT_EQ(AppContext().loadSettings(), 1);
+    EXPECT_EQ(capture.text(), "WARNING: " + installedFolder + "settings.ini not found! Using defaults instead.\n"
+                              "ERROR: Failed to load 'settings.ini'\n");
+}
+
+TEST_F(DataFolders, ThePlayersOwnSettingsWinWhenTheyExist)
+{
+    dir.write("assets/settings.ini", "[window]\nwidth=1024\n");
+    dataPaths = DataPaths::locate(executable);
+    EXPECT_EQ(settingsPath(), "assets/settings.ini");
+
+    dir.write("config/kesto/settings.ini", "[window]\nwidth=640\n");
+    EXPECT_EQ(settingsPath(), (dir.path / "config/kesto/settings.ini").string());
+    AppContext settings;
+    ASSERT_EQ(settings.loadSettings(), 0);
+    EXPECT_EQ(settings.width, 640);
+    EXPECT_EQ(settings.height, 800); // keys it lacks take their defaults, not the data folder's
+}
+
+TEST(UserFolders, FollowTheXdgConventions)
+{
+    ScopedEnv home("HOME", "/home/player");
+    {
+        ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
+        ScopedEnv data("XDG_DATA_HOME", "");
+        EXPECT_EQ(xdgConfigHome(), "/home/player/.config");
+        EXPECT_EQ(xdgDataHome(), "/home/player/.local/share");
+        EXPECT_EQ(userSettingsPath(), "/home/player/.config/kesto/settings.ini");
+    }
+    {
+        // A relative value is ignored, as the conventions say.
+        ScopedEnv config("XDG_CONFIG_HOME", "relative/config");
+        ScopedEnv data("XDG_DATA_HOME", "/srv/data");
+        EXPECT_EQ(xdgConfigHome(), "/home/player/.config");
+        EXPECT_EQ(xdgDataHome(), "/srv/data");
+    }
+    {
+        ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
+        ScopedEnv noHome("HOME", std::nullopt);
+        EXPECT_EQ(userSettingsPath(), "");
+    }
+}
+
+} // namespace
