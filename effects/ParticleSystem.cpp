@@ -16,11 +16,17 @@ namespace {
 
 constexpr float kInitialSpawnInterval = 100.0f; // ms
 constexpr float kUpdatePointSize = 20.0f;
-constexpr float kDrawPointSize = 10.0f;
+// The render program draws each particle as two triangles.
+constexpr GLsizei kVerticesPerParticle = 6;
+constexpr GLuint kParticleStorageBinding = 0; // "Particles" in renderShader.vert
 
-// Compiles the three stages of a program from "assets/shader/<name>.vert/.geo/.frag" onto a default
-// Shader and relinks it. Varyings, when given, are declared before the link.
-std::shared_ptr<Shader> buildProgram(const std::string& name, const char* const* varyings, GLsizei varyingCount)
+enum class Stages { WithGeometry, VertexAndFragment };
+
+// Compiles the stages of a program from "assets/shader/<name>.vert/.geo/.frag" (no .geo for
+// Stages::VertexAndFragment) onto a default Shader and relinks it. Varyings, when given, are
+// declared before the link.
+std::shared_ptr<Shader> buildProgram(const std::string& name, Stages stages, const char* const* varyings,
+                                     GLsizei varyingCount)
 {
     auto shader = std::make_shared<Shader>();
     const std::string base = std::string(kShaderDirectory) + name;
@@ -28,12 +34,14 @@ std::shared_ptr<Shader> buildProgram(const std::string& name, const char* const*
     GLuint geometry = 0;
     GLuint fragment = 0;
     shader->compileShader(GL_VERTEX_SHADER, &vertex, readFile(base + ".vert"));
-    shader->compileShader(GL_GEOMETRY_SHADER, &geometry, readFile(base + ".geo"));
+    if (stages == Stages::WithGeometry)
+        shader->compileShader(GL_GEOMETRY_SHADER, &geometry, readFile(base + ".geo"));
     shader->compileShader(GL_FRAGMENT_SHADER, &fragment, readFile(base + ".frag"));
     if (varyings)
         glTransformFeedbackVaryings(shader->program, varyingCount, varyings, GL_INTERLEAVED_ATTRIBS);
     glAttachShader(shader->program, vertex);
-    glAttachShader(shader->program, geometry);
+    if (geometry != 0)
+        glAttachShader(shader->program, geometry);
     glAttachShader(shader->program, fragment);
     glLinkProgram(shader->program);
     // The stages stay attached and alive with the program; the link replaced the built-in pair.
@@ -70,8 +78,8 @@ float randomFloat(float min, float max)
 
 ParticleSystem::ParticleSystem()
 {
-    updateShader = buildProgram("updateShader", kParticleVaryings, 6);
-    renderShader = buildProgram("renderShader", nullptr, 0);
+    updateShader = buildProgram("updateShader", Stages::WithGeometry, kParticleVaryings, 6);
+    renderShader = buildProgram("renderShader", Stages::VertexAndFragment, nullptr, 0);
 }
 
 ParticleSystem::~ParticleSystem()
@@ -84,6 +92,7 @@ ParticleSystem::~ParticleSystem()
     glDeleteQueries(1, &query);
     glDeleteBuffers(2, buffers);
     glDeleteVertexArrays(2, vaos);
+    glDeleteVertexArrays(1, &drawVao);
     if (texture != 0)
         glDeleteTextures(1, &texture);
 }
@@ -97,6 +106,7 @@ bool ParticleSystem::init()
     glGenQueries(1, &query);
     glGenBuffers(2, buffers);
     glGenVertexArrays(2, vaos);
+    glGenVertexArrays(1, &drawVao);
 
     Particle emitter;
     emitter.color = glm::vec3(1.0f, 0.0f, 0.0f);
@@ -238,11 +248,11 @@ void ParticleSystem::draw()
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
 
-    glBindVertexArray(vaos[currentBuffer]);
-    glDisableVertexAttribArray(1);
-    glEnable(GL_PROGRAM_POINT_SIZE);
-    glPointSize(kDrawPointSize);
-    glDrawArrays(GL_POINTS, 0, particleCount);
+    // The buffer just written; its particles are read by the program, not as vertex attributes.
+    glBindVertexArray(drawVao);
+    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kParticleStorageBinding, buffers[currentBuffer]);
+    glDrawArrays(GL_TRIANGLES, 0, particleCount * kVerticesPerParticle);
+    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kParticleStorageBinding, 0);
     glBindVertexArray(0);
 
     glDepthMask(GL_TRUE);

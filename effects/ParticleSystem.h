@@ -1,7 +1,8 @@
 #pragma once
 // GPU particle system (the falling snow). Particles live only in two GPU buffers: each update runs
 // every particle through a transform-feedback program that ages, moves, kills and spawns them into
-// the other buffer; the render program draws the live buffer as camera-facing quads. The CPU only
+// the other buffer; the render program draws the live buffer as camera-facing quads, reading the
+// particles as a storage buffer (six vertices a particle, no vertex attributes). The CPU only
 // learns the particle count, from a query. All times are in milliseconds.
 
 #include <cstdint>
@@ -42,7 +43,8 @@ class ParticleSystem {
 public:
     GLuint transformFeedback = 0;
     GLuint buffers[2] = {0, 0};
-    GLuint vaos[2] = {0, 0}; // vertex array i reads buffer i
+    GLuint vaos[2] = {0, 0}; // vertex array i reads buffer i (the update pass)
+    GLuint drawVao = 0;      // no attributes: the render program reads the particles itself
     GLuint query = 0;        // points written by the update pass
     GLuint texture = 0;      // particle sprite
     int currentBuffer = 0;   // the buffer holding the live particles
@@ -91,6 +93,7 @@ public:
     void setCamera(const Camera& camera);
     // One simulation step of elapsedMs on the GPU; leaves rasterisation discarded until draw().
     void update(float elapsedMs);
-    // Draws the live particles, additively and without depth writes.
+    // Draws the live particles, additively and without depth writes; leaves no vertex array and no
+    // storage buffer bound.
     void draw();
 };

@@ -7,6 +7,8 @@
 #include <glm/mat4x4.hpp>
 
 #include "render/Camera.h"
+#include "render/Geometry.h"
+#include "render/MeshPass.h"
 #include "render/Shader.h"
 #include "render/SharedShaders.h"
 
@@ -128,5 +130,11 @@ void Frustum::drawView(const Camera& camera)
 
     glEnable(GL_VERTEX_PROGRAM_POINT_SIZE);
     glPointSize(5.0f);
+    // A debug view, like the wireframe: its lines are wide where the context draws wide lines.
+    const bool wide = contextDrawsWideLines();
+    if (wide)
+        glLineWidth(kWireframeLineWidth);
     glDrawArrays(GL_POINTS, 0, 1);
+    if (wide)
+        glLineWidth(1.0f);
 }

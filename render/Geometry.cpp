@@ -1,6 +1,9 @@
 #include "render/Geometry.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <unordered_map>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -90,6 +93,15 @@ Geometry::Geometry(const glm::mat4& localTransform, const GeometryData& data, st
                                           data.positions.size() * sizeof(glm::vec3));
     indexBuffer = uploadBuffer(GL_ELEMENT_ARRAY_BUFFER, data.indices);
     normalBuffer = uploadFloatAttribute(kNormalAttribute, 3, data.normals.data(), data.normals.size() * sizeof(glm::vec3));
+    const std::vector<glm::vec3> outlineNormals = averagedNormals(data.positions, data.normals);
+    if (!outlineNormals.empty()) {
+        outlineNormalBuffer = uploadFloatAttribute(kOutlineNormalAttribute, 3, outlineNormals.data(),
+                                                   outlineNormals.size() * sizeof(glm::vec3));
+    } else {
+        glBindBuffer(GL_ARRAY_BUFFER, normalBuffer);
+        glEnableVertexAttribArray(kOutlineNormalAttribute);
+        glVertexAttribPointer(kOutlineNormalAttribute, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    }
     if (!data.uvs.empty())
         uvBuffer = uploadFloatAttribute(kUvAttribute, 2, data.uvs.data(), data.uvs.size() * sizeof(glm::vec2));
     hasBones = !data.boneIds.empty();
@@ -127,6 +139,7 @@ Geometry::~Geometry()
     deleteBuffer(uvBuffer);
     deleteBuffer(boneIdBuffer);
     deleteBuffer(boneWeightBuffer);
+    deleteBuffer(outlineNormalBuffer);
 }
 
 void Geometry::setPosition(float x, float y, float z)
@@ -175,14 +188,6 @@ void Geometry::propagateParentTransform(const glm::mat4& matrix)
 {
     for (const std::shared_ptr<Geometry>& child : children)
         child->setParentTransform(matrix);
-}
-
-glm::mat4 Geometry::outlineScaleMatrix(const glm::mat4& model)
-{
-    glm::mat4 scaled = model;
-    for (int column = 0; column < 3; ++column)
-        scaled[column] *= kOutlineScale;
-    return scaled;
 }
 
 bool Geometry::isOutsideCullingFrustum(const glm::mat4& model, const glm::mat4& extra) const
@@ -236,6 +241,51 @@ Shader* Geometry::outlineProgram()
     VariantKey key;
     key.noSkinning = !hasBones;
     return &chosenOutline.choose(colorShader, key);
+}
+
+std::vector<glm::vec3> averagedNormals(const std::vector<glm::vec3>& positions, const std::vector<glm::vec3>& normals)
+{
+    if (normals.size() < positions.size())
+        return {};
+    // Positions are grouped by their exact bits: the vertices of a hard edge are copies of one
+    // another, written by the same exporter.
+    struct Key {
+        std::uint32_t bits[3];
+        bool operator==(const Key& other) const { return std::memcmp(bits, other.bits, sizeof bits) == 0; }
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const
+        {
+            return (static_cast<std::size_t>(key.bits[0]) * 73856093u) ^ (static_cast<std::size_t>(key.bits[1]) * 19349663u) ^
+                   (static_cast<std::size_t>(key.bits[2]) * 83492791u);
+        }
+    };
+    std::unordered_map<Key, unsigned, KeyHash> places;
+    places.reserve(positions.size());
+    std::vector<unsigned> placeOf(positions.size());
+    std::vector<glm::vec3> sums;
+    sums.reserve(positions.size());
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        Key key;
+        // +0.0f folds -0 onto 0, so that the two are one place.
+        const glm::vec3 p = positions[i] + glm::vec3(0.0f);
+        std::memcpy(key.bits, &p, sizeof key.bits);
+        const auto [place, added] = places.try_emplace(key, static_cast<unsigned>(sums.size()));
+        if (added)
+            sums.emplace_back(0.0f);
+        placeOf[i] = place->second;
+        sums[place->second] += normals[i];
+    }
+    if (sums.size() == positions.size())
+        return {};
+
+    std::vector<glm::vec3> averaged(positions.size());
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        const glm::vec3& sum = sums[placeOf[i]];
+        const float length = glm::length(sum);
+        averaged[i] = length > 1e-6f ? sum / length : normals[i];
+    }
+    return averaged;
 }
 
 GeometryData makeQuad(float width, float height, float depth)

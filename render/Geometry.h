@@ -2,9 +2,10 @@
 // One drawable mesh on the GPU with its place in the world, or a grouping node of meshes.
 //
 // Drawing is two passes: the main pass through the material's program and an optional outline pass
-// (the enlarged back faces as thick lines, through colorShader), both run by a MeshPass, each with
-// the variant of its program that fits the material and the mesh (ShaderVariants). Geometries are
-// held through std::shared_ptr; parents own their children.
+// (a hull of the mesh's back faces pushed outward by a fixed number of pixels and filled with the
+// ink colour, through colorShader), both run by a MeshPass, each with the variant of its program
+// that fits the material and the mesh (ShaderVariants). Geometries are held through
+// std::shared_ptr; parents own their children.
 
 #include <map>
 #include <memory>
@@ -42,12 +43,15 @@ enum VertexAttribute : GLuint {
     kUvAttribute = 2,
     kBoneIdAttribute = 3,
     kBoneWeightAttribute = 4,
+    // The direction the outline hull pushes a vertex: the normals of every vertex at the same
+    // place, averaged, so that the hull stays closed across the hard edges of low-poly meshes.
+    kOutlineNormalAttribute = 5,
 };
 
-// The outline pass enlarges the mesh about its own origin by this factor.
-inline constexpr float kOutlineScale = 1.05f;
-// Width of outline and wireframe lines, in pixels.
-inline constexpr float kLineWidth = 5.0f;
+// How far the outline hull reaches beyond the silhouette, in pixels, near and far alike.
+inline constexpr float kOutlineWidthPixels = 4.0f;
+// Width of the wireframe view's lines (F3), where the context draws wide lines at all.
+inline constexpr float kWireframeLineWidth = 5.0f;
 
 class Geometry {
 public:
@@ -62,6 +66,7 @@ public:
     GLuint uvBuffer = 0;         // attribute 2; 0 without uvs
     GLuint boneIdBuffer = 0;     // attribute 3; 0 without bones
     GLuint boneWeightBuffer = 0; // attribute 4; 0 without bones
+    GLuint outlineNormalBuffer = 0; // attribute 5; 0 where the normals serve (no two vertices share a place)
     unsigned indexCount = 0;
 
     std::shared_ptr<Material> material;
@@ -109,9 +114,6 @@ public:
     void draw(bool outline, bool animate, float elapsedMs);
     void drawNode(bool outline, bool animate, const glm::mat4& parent, const glm::mat4& extra, float elapsedMs);
 
-    // model with its first three columns scaled by kOutlineScale, translation kept.
-    static glm::mat4 outlineScaleMatrix(const glm::mat4& model);
-
     // The programs this mesh draws with: the variant of its material's program for the material,
     // the bones and the scene's light counts, and of colorShader for the bones (none without
     // colorShader). Chosen when the mesh is made and again only when one of those changes.
@@ -124,6 +126,11 @@ private:
     ChosenProgram chosenFill;
     ChosenProgram chosenOutline;
 };
+
+// For every vertex, the normalised sum of the normals of all vertices at exactly its position (its
+// own normal where that sum vanishes). Empty when no two vertices share a position, or when the
+// normals do not cover the positions: the normals themselves then serve.
+std::vector<glm::vec3> averagedNormals(const std::vector<glm::vec3>& positions, const std::vector<glm::vec3>& normals);
 
 // Box centred on the origin, 4 vertices per face (24), faces +Z, -Z, +X, -X, +Y, -Y.
 GeometryData makeBox(float width, float height, float depth);

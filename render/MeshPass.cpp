@@ -20,9 +20,30 @@ void MeshPass::begin()
     open = true;
 }
 
+namespace {
+
+// The hull is pushed back by this many of the smallest depth steps: a back face lying on another
+// mesh's front face (a block on a block) would otherwise fight with it in stripes. Only a
+// constant: an offset by the depth slope would push the hull's edge-on faces, which make the
+// silhouette, past the far plane and lose the ink against the sky.
+constexpr float kHullDepthSteps = 4.0f;
+
+} // namespace
+
+bool contextDrawsWideLines()
+{
+    GLint flags = 0;
+    glGetIntegerv(GL_CONTEXT_FLAGS, &flags);
+    if (flags & GL_CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT)
+        return false;
+    GLfloat range[2] = {1.0f, 1.0f};
+    glGetFloatv(GL_ALIASED_LINE_WIDTH_RANGE, range);
+    return range[1] >= kWireframeLineWidth;
+}
+
 void MeshPass::add(Geometry& geometry, const glm::mat4& model, bool outline)
 {
-    Mesh mesh{&geometry, model, outline, poses.size(), 0};
+    Mesh mesh{&geometry, model, glm::mat3(glm::transpose(glm::inverse(model))), outline, poses.size(), 0};
     if (geometry.hasBones) {
         mesh.boneCount = std::min(geometry.bones.size(), geometry.boneTransforms.size());
         poses.insert(poses.end(), geometry.boneTransforms.begin(),
@@ -35,8 +56,7 @@ void MeshPass::end()
 {
     open = false;
     if (!meshes.empty()) {
-        // Also the width of the wireframe's lines.
-        glLineWidth(kLineWidth);
+        setLineWidth();
         drawFills();
         if (!drawFlags.wireframe)
             drawOutlines();
@@ -59,6 +79,13 @@ void MeshPass::setFillState() const
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 }
 
+// The wireframe view keeps its wide lines where the context has them; everywhere else lines are
+// left one pixel wide.
+void MeshPass::setLineWidth()
+{
+    glLineWidth(drawFlags.wireframe && contextDrawsWideLines() ? kWireframeLineWidth : 1.0f);
+}
+
 void MeshPass::drawFills()
 {
     setFillState();
@@ -67,10 +94,9 @@ void MeshPass::drawFills()
         Shader& program = geometry.fillProgram();
         program.use();
         program.setUniform("modelMatrix", mesh.model);
-        const glm::mat3 normalMatrix(glm::transpose(glm::inverse(mesh.model)));
         const GLint normalMatrixLocation = program.getUniformLocation("normalMatrix");
         if (normalMatrixLocation != -1)
-            glUniformMatrix3fv(normalMatrixLocation, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+            glUniformMatrix3fv(normalMatrixLocation, 1, GL_FALSE, glm::value_ptr(mesh.normalMatrix));
         program.setUniform("hasBones", geometry.hasBones ? 1 : 0);
         if (mesh.boneCount > 0)
             uploadBoneMatrices(&poses[mesh.firstBone], mesh.boneCount, program);
@@ -82,7 +108,12 @@ void MeshPass::drawFills()
 
 void MeshPass::drawOutlines()
 {
+    GLint viewport[4] = {0, 0, 1, 1};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const glm::vec3 screen(static_cast<float>(viewport[2]), static_cast<float>(viewport[3]), kOutlineWidthPixels);
+
     bool stateSet = false;
+    Shader* current = nullptr;
     for (const Mesh& mesh : meshes) {
         if (!mesh.outline)
             continue;
@@ -90,23 +121,32 @@ void MeshPass::drawOutlines()
         if (!program)
             continue;
         if (!stateSet) {
-            // Only the back faces of the enlarged mesh, as lines: those beside the filled mesh
-            // are the outline.
+            // Only the back faces of the hull: those beside the filled mesh are the outline.
             glEnable(GL_CULL_FACE);
             glCullFace(GL_FRONT);
             glDepthMask(GL_TRUE);
-            glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+            glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(0.0f, kHullDepthSteps);
             stateSet = true;
         }
-        program->use();
+        if (program != current) {
+            program->use();
+            program->setUniform("outlineScreen", screen);
+            current = program;
+        }
         program->setUniform("modelMatrix", mesh.model);
-        program->setUniform("modelScaleMatrix", Geometry::outlineScaleMatrix(mesh.model));
+        const GLint normalMatrixLocation = program->getUniformLocation("normalMatrix");
+        if (normalMatrixLocation != -1)
+            glUniformMatrix3fv(normalMatrixLocation, 1, GL_FALSE, glm::value_ptr(mesh.normalMatrix));
         program->setUniform("hasBones", mesh.geometry->hasBones ? 1 : 0);
         if (mesh.boneCount > 0)
             uploadBoneMatrices(&poses[mesh.firstBone], mesh.boneCount, *program);
         glBindVertexArray(mesh.geometry->vao);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.geometry->indexCount), GL_UNSIGNED_INT, nullptr);
     }
-    if (stateSet)
+    if (stateSet) {
+        glDisable(GL_POLYGON_OFFSET_FILL);
         setFillState();
+    }
 }

@@ -1,11 +1,14 @@
 #pragma once
 // The meshes of one object pass, drawn every fill first and every outline after.
 //
-// An outline is the mesh's enlarged back faces as 5-pixel lines, of which only what sticks out
-// beside the fills shows. Drawn before each fill, as a mesh at a time would, most of those wide
-// lines are shaded and then painted over; drawn after all the fills, nearly all of them fail the
-// depth test before they are shaded. The picture is the same but for a few pixels where a line
-// and a fill meet at equal depth.
+// An outline is the mesh's hull: its back faces, each vertex pushed outward on screen by
+// kOutlineWidthPixels along its (averaged) normal, filled with the ink colour. Only the rim that
+// sticks out beside the fills shows. Drawn before each fill, as a mesh at a time would, the whole
+// hull is shaded and then painted over by the fill in front of it; drawn after all the fills,
+// nearly all of it fails the depth test before it is shaded, and only the rim costs. The picture
+// is the same either way but for pixels where a rim and a fill meet at equal depth. The hull is
+// made of triangles, so it looks the same on every driver; no line wider than one pixel is drawn
+// outside the wireframe view.
 //
 // Geometry::draw adds its meshes while a pass is open; outside one it makes a pass of its own
 // tree and draws it at once. A geometry added to a pass must live until the pass ends (the game's
@@ -14,6 +17,7 @@
 #include <cstddef>
 #include <vector>
 
+#include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
 
 class Geometry;
@@ -35,13 +39,15 @@ public:
     void add(Geometry& geometry, const glm::mat4& model, bool outline);
     // Draws what was added, fills first, then outlines (none in wireframe mode), and empties the
     // pass. The GL state afterwards is that of a fill: culling as the flags say, polygon mode
-    // GL_FILL unless in wireframe mode, line width 5.
+    // GL_FILL unless in wireframe mode, no polygon offset; the line width is 1, or
+    // kWireframeLineWidth in wireframe mode where the context draws wide lines.
     void end();
 
 private:
     struct Mesh {
         Geometry* geometry = nullptr;
         glm::mat4 model{1.0f};
+        glm::mat3 normalMatrix{1.0f};
         bool outline = false;
         std::size_t firstBone = 0;
         std::size_t boneCount = 0;
@@ -50,11 +56,16 @@ private:
     void drawFills();
     void drawOutlines();
     void setFillState() const;
+    void setLineWidth();
 
     std::vector<Mesh> meshes;
     std::vector<glm::mat4> poses; // the bone matrices of the skinned meshes, one after the other
     bool open = false;
 };
+
+// Whether the current context draws lines wider than one pixel: a forward-compatible core
+// context refuses them, and some drivers cap them at one pixel.
+bool contextDrawsWideLines();
 
 // The object pass of the frame.
 extern MeshPass meshPass;

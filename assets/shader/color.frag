@@ -1,5 +1,6 @@
 #version 430 core
-// The outline colour: a near-black ink with a hint of blue, like the night sky over snow.
+// The outline colour, filling the hull: a near-black ink with a hint of blue, like the night sky
+// over snow.
 
 out vec4 fragColor;
 

@@ -1,28 +1,35 @@
 #version 430 core
-// Outline pass: the mesh, skinned like the fill pass, enlarged by modelScaleMatrix about its own
-// origin; the back faces of this shell, drawn as wide lines, stick out around the filled mesh.
+// Outline pass: the hull of the mesh, skinned like the fill pass. Each vertex is pushed outward on
+// screen, along its normal as the screen sees it, by a fixed number of pixels; the pass draws the
+// hull's back faces filled with the ink colour, and the rim that sticks out beside the filled mesh
+// is the outline: equally wide near and far, on every driver.
 //
-// On screen the enlargement is capped at a few pixels: 5 percent of a 15-unit snow block seen from
-// close by is dozens of pixels, and the shell's lines would float beside the block instead of
-// inking its edge. Small or distant meshes get the full 5 percent.
+// The push follows "outlineNormal", the normals of all vertices at one place averaged (attribute
+// 5), so that the split vertices of a hard edge move together and the hull has no cracks there.
+// There the push grows as a mitre does (by 1 / cos of the angle between the vertex's own normal
+// and the averaged one, at most 1.5 times), so that the faces beside a hard edge keep the full width
+// instead of the smaller share of it that a diagonal push gives them.
+// It happens in clip space: x and y move by the pixel offset times w, z and w stay, so the hull's
+// depth is that of the mesh.
 //
 // Built as it is and in variants (render/ShaderVariants.h): with NO_SKINNING defined, for meshes
 // without bones, the bone code is left out.
 
 layout(location = 0) in vec3 position;
+layout(location = 1) in vec3 normal;
 layout(location = 3) in ivec4 boneIds;
 layout(location = 4) in vec4 boneWeights;
+layout(location = 5) in vec3 outlineNormal;
 
 const int MAX_BONES = 100;
+const float MAX_MITRE = 1.5;
 
 uniform mat4 viewProjMatrix;
 uniform vec3 camera_world;
 uniform mat4 modelMatrix;
-uniform mat4 modelScaleMatrix;
-
-// Largest outward shift of a shell vertex, in normalised device units (about 2.5 pixels of an
-// 800-pixel window, so that the 5-pixel lines stay attached to the silhouette).
-const float MAX_GROWTH = 0.006;
+uniform mat3 normalMatrix;
+// The viewport's width and height, and the outline's width, all in pixels.
+uniform vec3 outlineScreen = vec3(800.0, 800.0, 4.0);
 
 #ifndef NO_SKINNING
 uniform int hasBones;
@@ -48,20 +55,31 @@ mat4 skinMatrix()
 }
 #endif
 
+float mitre()
+{
+    float lengths = length(normal) * length(outlineNormal);
+    float cosine = lengths > 0.0 ? dot(normal, outlineNormal) / lengths : 1.0;
+    return 1.0 / max(cosine, 1.0 / MAX_MITRE);
+}
+
 void main()
 {
     vec4 local = vec4(position, 1.0);
+    vec3 localNormal = outlineNormal;
 #ifndef NO_SKINNING
-    if (hasBones != 0)
-        local = skinMatrix() * local;
-#endif
-    vec4 grown = viewProjMatrix * modelScaleMatrix * local;
-    vec4 base = viewProjMatrix * modelMatrix * local;
-    if (grown.w > 0.0 && base.w > 0.0) {
-        vec2 delta = grown.xy / grown.w - base.xy / base.w;
-        float growth = length(delta);
-        if (growth > MAX_GROWTH)
-            grown.xy = (base.xy / base.w + delta * (MAX_GROWTH / growth)) * grown.w;
+    if (hasBones != 0) {
+        mat4 skin = skinMatrix();
+        local = skin * local;
+        localNormal = mat3(skin) * localNormal;
     }
-    gl_Position = grown;
+#endif
+    vec4 clip = viewProjMatrix * (modelMatrix * local);
+    vec4 clipNormal = viewProjMatrix * vec4(normalMatrix * localNormal, 0.0);
+    // Where the normal points on screen: the change of x/w and y/w along it (times w squared),
+    // in pixels.
+    vec2 screenNormal = (clipNormal.xy * clip.w - clip.xy * clipNormal.w) * outlineScreen.xy;
+    float pixels = length(screenNormal);
+    if (clip.w > 0.0 && pixels > 0.0)
+        clip.xy += screenNormal / pixels * (2.0 * outlineScreen.z * mitre()) / outlineScreen.xy * clip.w;
+    gl_Position = clip;
 }

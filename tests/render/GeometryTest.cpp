@@ -163,8 +163,8 @@ TEST_F(GeometryTest, EnablesOnlyTheAttributesTheDataHas)
         EXPECT_EQ(geometry.boneIdBuffer != 0, c.bones);
         EXPECT_EQ(geometry.boneWeightBuffer != 0, c.bones);
         glBindVertexArray(geometry.vao);
-        const bool expectedEnabled[5] = {true, true, c.uvs, c.bones, c.bones};
-        for (GLuint location = 0; location < 5; ++location) {
+        const bool expectedEnabled[6] = {true, true, c.uvs, c.bones, c.bones, true};
+        for (GLuint location = 0; location < 6; ++location) {
             GLint enabled = 0;
             glGetVertexAttribiv(location, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
             EXPECT_EQ(enabled != 0, expectedEnabled[location]) << "attribute " << location;
@@ -172,6 +172,10 @@ TEST_F(GeometryTest, EnablesOnlyTheAttributesTheDataHas)
         GLint elementBuffer = 0;
         glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBuffer);
         EXPECT_EQ(static_cast<GLuint>(elementBuffer), geometry.indexBuffer) << "the vertex array keeps its indices";
+        GLint outlineNormals = 0;
+        glGetVertexAttribiv(kOutlineNormalAttribute, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &outlineNormals);
+        EXPECT_NE(geometry.outlineNormalBuffer, 0u) << "a box's corners are shared by three faces";
+        EXPECT_EQ(static_cast<GLuint>(outlineNormals), geometry.outlineNormalBuffer);
         if (c.bones) {
             GLint integer = 0, type = 0, size = 0;
             glGetVertexAttribiv(kBoneIdAttribute, GL_VERTEX_ATTRIB_ARRAY_INTEGER, &integer);
@@ -185,6 +189,15 @@ TEST_F(GeometryTest, EnablesOnlyTheAttributesTheDataHas)
         }
         glBindVertexArray(0);
     }
+
+    // No vertex shares its place with another: the hull pushes along the normals themselves.
+    Geometry quad(glm::mat4(1.0f), makeQuad(1, 1, 0), material);
+    EXPECT_EQ(quad.outlineNormalBuffer, 0u);
+    glBindVertexArray(quad.vao);
+    GLint outlineNormals = 0;
+    glGetVertexAttribiv(kOutlineNormalAttribute, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &outlineNormals);
+    EXPECT_EQ(static_cast<GLuint>(outlineNormals), quad.normalBuffer);
+    glBindVertexArray(0);
 }
 
 TEST_F(GeometryTest, DestructorDeletesWhatWasCreated)
@@ -195,7 +208,7 @@ TEST_F(GeometryTest, DestructorDeletesWhatWasCreated)
         Geometry geometry(glm::mat4(1.0f), withBones(makeBox(1, 1, 1)), material);
         vao = geometry.vao;
         buffers = {geometry.positionBuffer, geometry.indexBuffer, geometry.normalBuffer, geometry.uvBuffer,
-                   geometry.boneIdBuffer, geometry.boneWeightBuffer};
+                   geometry.boneIdBuffer, geometry.boneWeightBuffer, geometry.outlineNormalBuffer};
         for (GLuint buffer : buffers)
             EXPECT_TRUE(glIsBuffer(buffer));
         EXPECT_TRUE(glIsVertexArray(vao));
@@ -275,30 +288,31 @@ TEST_F(GeometryTest, DrawCallsPerMesh)
     }
 }
 
-TEST_F(GeometryTest, OutlineScaleKeepsTheTranslationAndFillStateIsLeftSet)
+TEST_F(GeometryTest, OutlineHullGetsTheModelAndTheScreenAndFillStateIsLeftSet)
 {
     auto geometry = box();
     geometry->setPosition(10.0f, 0.0f, 0.0f);
     drawFlags.frustumCulling = false; // (10, 0, 0) is beside the test frustum's eye
-    glLineWidth(1.0f);
+    glLineWidth(3.0f);
     geometry->draw(true, false, 0.0f);
 
     const glm::mat4 model = glm::translate(glm::mat4(1.0f), glm::vec3(10.0f, 0.0f, 0.0f));
-    glm::mat4 expectedScale(1.05f);
-    expectedScale[3] = glm::vec4(10.0f, 0.0f, 0.0f, 1.0f);
     Shader& outline = *geometry->outlineProgram();
     Shader& fill = geometry->fillProgram();
-    expectMatNear(readUniformMat4(outline, "modelScaleMatrix"), expectedScale);
+    expectMatNear(readUniformMat4(outline, "modelMatrix"), model);
     expectMatNear(readUniformMat4(fill, "modelMatrix"), model);
+    const glm::vec3 screen = readUniformVec3(outline, "outlineScreen");
+    EXPECT_EQ(screen, glm::vec3(kGlTestWidth, kGlTestHeight, kOutlineWidthPixels)) << "viewport and width in pixels";
     EXPECT_EQ(fill.getUniformLocation("hasBones"), -1) << "a mesh without bones draws without the bone code";
     EXPECT_EQ(outline.getUniformLocation("hasBones"), -1);
 
     GLfloat width = 0.0f;
     glGetFloatv(GL_LINE_WIDTH, &width);
-    EXPECT_EQ(width, 5.0f) << "outlines and wireframe lines are 5 pixels wide, the very first ones too";
+    EXPECT_EQ(width, 1.0f) << "outlines are triangles: lines are one pixel wide outside the wireframe view";
     GLint mode[2] = {0, 0};
     glGetIntegerv(GL_POLYGON_MODE, mode);
-    EXPECT_EQ(mode[0], GL_FILL) << "the outlines' line mode does not outlast the draw";
+    EXPECT_EQ(mode[0], GL_FILL);
+    EXPECT_FALSE(glIsEnabled(GL_POLYGON_OFFSET_FILL)) << "the hull's depth offset does not outlast the pass";
     GLint cullFace = 0;
     glGetIntegerv(GL_CULL_FACE_MODE, &cullFace);
     EXPECT_EQ(cullFace, GL_BACK);
@@ -309,6 +323,41 @@ TEST_F(GeometryTest, OutlineScaleKeepsTheTranslationAndFillStateIsLeftSet)
     EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
     geometry->draw(true, false, 0.0f);
     EXPECT_FALSE(glIsEnabled(GL_CULL_FACE)) << "also after the outlines, which cull front faces";
+
+    drawFlags.wireframe = true;
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    geometry->draw(true, false, 0.0f);
+    glGetFloatv(GL_LINE_WIDTH, &width);
+    EXPECT_EQ(width, contextDrawsWideLines() ? kWireframeLineWidth : 1.0f) << "the wireframe view keeps wide lines";
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+}
+
+TEST(OutlineNormals, VerticesAtOnePlaceShareTheirAveragedNormal)
+{
+    // A box's corner is three vertices, one per face: they move together, along the diagonal.
+    const GeometryData box = makeBox(2.0f, 2.0f, 2.0f);
+    const std::vector<glm::vec3> averaged = averagedNormals(box.positions, box.normals);
+    ASSERT_EQ(averaged.size(), box.positions.size());
+    for (std::size_t i = 0; i < box.positions.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(glm::length(averaged[i]), 1.0f, 1e-5f);
+        const glm::vec3 expected = glm::normalize(box.positions[i]); // corners of a centred cube
+        EXPECT_NEAR(glm::dot(averaged[i], expected), 1.0f, 1e-5f);
+    }
+
+    // Nothing shared: the normals serve as they are. Too few normals: so do they (none made).
+    const GeometryData quad = makeQuad(1.0f, 1.0f, 0.0f);
+    EXPECT_TRUE(averagedNormals(quad.positions, quad.normals).empty());
+    EXPECT_TRUE(averagedNormals(box.positions, std::vector<glm::vec3>(3, glm::vec3(0.0f, 1.0f, 0.0f))).empty());
+
+    // Opposite normals at one place (a two-sided sheet) cancel: each vertex keeps its own.
+    const std::vector<glm::vec3> sheet = {{0.0f, 0.0f, 0.0f}, {-0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}};
+    const std::vector<glm::vec3> sides = {{0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, -1.0f}, {0.0f, 0.0f, 1.0f}};
+    const std::vector<glm::vec3> kept = averagedNormals(sheet, sides);
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[0], sides[0]);
+    EXPECT_EQ(kept[1], sides[1]) << "-0 and 0 are one place, and the sum vanishes there";
+    EXPECT_EQ(kept[2], sides[2]);
 }
 
 TEST_F(GeometryTest, ModelMatrixComposesParentPlacementRotationAndLocal)

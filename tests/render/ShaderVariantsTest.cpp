@@ -76,7 +76,7 @@ TEST_F(ShaderVariants, EachKeyIsBuiltOnceAndLeavesOutWhatItSays)
     const auto skinnedOutline = programVariant(colorShader, VariantKey{});
     const auto plainOutline = programVariant(colorShader, VariantKey{false, false, true, -1, -1});
     EXPECT_EQ(skinnedOutline, colorShader);
-    EXPECT_NE(plainOutline->getUniformLocation("modelScaleMatrix"), -1);
+    EXPECT_NE(plainOutline->getUniformLocation("outlineScreen"), -1);
     EXPECT_EQ(plainOutline->getUniformLocation("boneTransforms[0]"), -1);
 }
 
