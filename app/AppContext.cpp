@@ -45,6 +45,9 @@ int AppContext::loadSettings()
     volume = checkedReal(reader, "audio", "volume", kDefaultVolume, std::nextafter(0.0, -1.0),
                          std::nextafter(1.0, 2.0));
     mute = reader.GetBoolean("audio", "mute", false);
+    level = reader.Get("game", "level", kDefaultLevel);
+    if (level.empty())
+        level = kDefaultLevel;
     return 0;
 }
 

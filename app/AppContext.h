@@ -19,6 +19,7 @@ struct AppContext {
     float farPlane = 0.0f;
     float volume = 0.0f; // 0..1, scales every sound
     bool mute = false;   // also switched by the M key
+    std::string level;   // the level to start with: a name in assets/levels/ or a path
     // Debug flags, switched only by the debug keys.
     bool showFrameTime = false;
     bool wireframe = false;
@@ -51,3 +52,4 @@ inline constexpr float kDefaultFov = 60.0f;
 inline constexpr float kDefaultNear = 0.1f;
 inline constexpr float kDefaultFar = 100.0f;
 inline constexpr float kDefaultVolume = 0.8f;
+inline constexpr const char* kDefaultLevel = "village";

@@ -26,6 +26,8 @@ glm::vec3 walkBack{0.0f};
 glm::vec3 walkRight{0.0f};
 bool playerMoving = false;
 bool restartRequested = false;
+bool nextLevelRequested = false;
+bool reloadLevelRequested = false;
 
 namespace {
 
@@ -157,6 +159,12 @@ void actOnPressedKey(GLFWwindow* window, int key, bool grounded, RigidDynamic& b
         break;
     case GLFW_KEY_F5:
         restartRequested = true;
+        break;
+    case GLFW_KEY_N:
+        nextLevelRequested = true;
+        break;
+    case GLFW_KEY_F9:
+        reloadLevelRequested = true;
         break;
     case GLFW_KEY_F6:
         freeCamera = !freeCamera;

@@ -16,6 +16,7 @@
 #include "render/Camera.h"
 #include "render/ImportCheck.h"
 #include "render/ModelImport.h"
+#include "render/Console.h"
 
 Hook initCallback = nullptr;
 Hook frameCallback = nullptr;
@@ -23,6 +24,8 @@ Hook cleanupCallback = nullptr;
 
 float deltaTimeMs = 0.0f;
 float physicsAccumulatorMs = 0.0f;
+
+std::string startLevel;
 
 double (*frameClock)() = glfwGetTime;
 void (*pollEvents)() = glfwPollEvents;
@@ -58,6 +61,11 @@ int startUp()
     appContext = &context;
     if (appContext->loadSettings() != 0)
         return 1;
+    // Read before the window opens: a broken level file ends the start like a missing settings file.
+    if (!chooseStartLevel(startLevel.empty() ? appContext->level : startLevel)) {
+        consolePause();
+        return 1;
+    }
     // While the process is still small, one child checks every model file for the importer.
     vetInBackground(modelFilesIn(kModelDirectory), kModelPostProcessFlags);
     if (appContext->createWindow() != 0)

@@ -5,6 +5,7 @@
 
 #include "app/Frame.h"
 #include "game/GameObject.h"
+#include "game/Level.h"
 #include "game/Lumox.h"
 #include "game/Santa.h"
 #include "game/Snowball.h"
@@ -31,5 +32,5 @@ std::string stateLine(long frames)
                   frames, pos.x, pos.y, pos.z, vel.x, vel.y, vel.z, lumox->lives, lumox->hasHat ? 1 : 0,
                   gameOver ? 1 : 0, gameWon ? 1 : 0, santa && santa->hasHat ? 1 : 0, findObject("Santahat") ? 1 : 0,
                   sceneObjects.size(), snowballs, physicsScene->actorCount(), activeCamera->yaw);
-    return line;
+    return line + std::string(" level=") + currentLevel().name();
 }

@@ -4,5 +4,6 @@
 
 #include <string>
 
-// "state frame=F pos=X,Y,Z vel=X,Y,Z lives=L hasHat=B ..." for the given count of loop passes.
+// "state frame=F pos=X,Y,Z vel=X,Y,Z lives=L hasHat=B ... level=NAME" for the given count of
+// loop passes.
 std::string stateLine(long frames);

@@ -13,9 +13,16 @@ int main(int argc, char** argv)
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
     mallopt(M_TOP_PAD, 64 * 1024 * 1024);
 
-    // The one option: kesto --record FILE. Anything else is ignored, as it always was.
-    const bool recording = argc == 3 && std::strcmp(argv[1], "--record") == 0;
-    if (recording && !startRecording(argv[2]))
+    // kesto [--record FILE] [--level NAME]. Anything else is ignored, as it always was.
+    const char* recordPath = nullptr;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--record") == 0)
+            recordPath = argv[++i];
+        else if (std::strcmp(argv[i], "--level") == 0)
+            startLevel = argv[++i];
+    }
+    const bool recording = recordPath != nullptr;
+    if (recording && !startRecording(recordPath))
         return 1;
 
     if (startUp() != 0)

@@ -60,6 +60,7 @@ const std::map<std::string, Syntax>& syntaxTable()
         {"sleep", {K::Sleep, 1, "sleep MS"}},
         {"clock", {K::Clock, 1, "clock SECONDS"}},
         {"camera", {K::Camera, 0, "camera"}},
+        {"level", {K::Level, 1, "level NAME"}},
     };
     return table;
 }
@@ -149,6 +150,7 @@ std::string parseArguments(ScriptCommand& command, const std::vector<std::string
         return "";
     case K::Screenshot:
     case K::Find:
+    case K::Level:
         command.text = args[0];
         return "";
     case K::State:
@@ -233,6 +235,8 @@ bool parseScript(std::istream& in, std::vector<ScriptCommand>& commands, std::st
         std::string reason = parseArguments(command, {tokens.begin() + 1, tokens.end()});
         if (reason.empty() && command.kind == ScriptCommand::Kind::Clock && ran)
             reason = "clock must come before the first run";
+        if (reason.empty() && command.kind == ScriptCommand::Kind::Level && ran)
+            reason = "level must come before the first run";
         if (!reason.empty()) {
             error = "line " + std::to_string(line) + ": " + reason;
             return false;

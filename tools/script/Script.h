@@ -28,6 +28,7 @@ struct ScriptCommand {
         PadAxis,    // pad axis N VALUE
         PadButton,  // pad button N press|release
         Camera,     // camera
+        Level,      // level NAME (before the first run)
     };
 
     Kind kind = Kind::State;
@@ -36,7 +37,7 @@ struct ScriptCommand {
     long count = 0;          // run: passes
     int code = 0;            // press/release: GLFW key; button: GLFW mouse button; pad: axis or button
     int action = 0;          // button, pad button: GLFW_PRESS or GLFW_RELEASE
-    std::string text;        // screenshot: file; find: name
+    std::string text;        // screenshot: file; find: name; level: name or path
     bool captureLastFrame = false; // run: a screenshot follows before the next run
 };
 
