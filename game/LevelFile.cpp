@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -228,7 +229,7 @@ std::optional<std::string> once(int& seenOn, int line, const char* what)
 
 class Reader {
 public:
-    Reader(const std::string& path, LevelPlan& plan) : path_(path), plan_(plan) {}
+    explicit Reader(LevelPlan& plan) : plan_(plan) {}
 
     std::optional<std::string> readLine(const std::string& raw, int line)
     {
@@ -365,7 +366,6 @@ private:
         return std::nullopt;
     }
 
-    const std::string& path_;
     LevelPlan& plan_;
     Seen seen_;
 };
@@ -382,7 +382,7 @@ bool LevelFile::parse(std::istream& in, const std::string& path, LevelPlan& plan
     LevelPlan read;
     read.path = path;
     read.name = nameOf(path);
-    Reader reader(path, read);
+    Reader reader(read);
     std::string text;
     int line = 0;
     while (std::getline(in, text)) {
