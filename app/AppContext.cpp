@@ -60,6 +60,9 @@ int AppContext::loadSettings()
                          std::nextafter(1.0, 2.0));
     mute = reader.GetBoolean("audio", "mute", false);
     readControls(reader);
+    level = reader.Get("game", "level", kDefaultLevel);
+    if (level.empty())
+        level = kDefaultLevel;
     return 0;
 }
 

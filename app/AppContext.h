@@ -28,6 +28,7 @@ struct AppContext {
     float padSensitivity = 1.0f;   // factor on the right stick's orbit speed
     bool padInvertY = false;
     KeyBindings keys = defaultKeyBindings(); // [keys]
+    std::string level;   // the level to start with: a name in assets/levels/ or a path
     // Debug flags, switched only by the debug keys.
     bool showFrameTime = false;
     bool wireframe = false;
@@ -67,3 +68,4 @@ inline constexpr float kDefaultVolume = 0.8f;
 inline constexpr float kDefaultSensitivity = 1.0f;
 inline constexpr double kMinSensitivity = 0.1;
 inline constexpr double kMaxSensitivity = 10.0;
+inline constexpr const char* kDefaultLevel = "village";

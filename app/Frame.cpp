@@ -22,6 +22,7 @@
 #include "game/CameraCollision.h"
 #include "game/GameObject.h"
 #include "game/Level.h"
+#include "game/LevelOrder.h"
 #include "game/Lumox.h"
 #include "game/Santa.h"
 #include "game/Santahat.h"
@@ -58,8 +59,10 @@ constexpr float kHalfTurn = 3.1415927f;
 constexpr float kQuarterTurn = 1.5707964f;
 // The vertical in model space (models are authored Z-up and stood upright by the importer).
 constexpr glm::vec3 kModelVertical{0.0f, 0.0f, -1.0f};
-constexpr glm::vec3 kSnowAbovePlayer{0.0f, 100.0f, 0.0f};
-constexpr glm::vec3 kRestartPosition{0.0f, 18.0f, 0.0f};
+// The level's name, over the middle of the screen for its first seconds.
+constexpr float kLevelTitleShownMs = 4000.0f;
+constexpr float kLevelTitleY = 0.6f;
+constexpr float kLevelTitleScale = 0.008f;
 // The level's lights: one sun, one lamp.
 constexpr LightCounts kLevelLights{1, 1};
 
@@ -172,10 +175,30 @@ void drawShadows()
 
 void drawSnow(Lumox& player) // R8
 {
-    particleSystem->spawnPosition = player.getPosition() + kSnowAbovePlayer;
+    particleSystem->spawnPosition = player.getPosition() + currentLevel().plan().snow.above;
     if (!paused)
         particleSystem->update(deltaTimeMs);
     particleSystem->draw();
+}
+
+// Window-wide NDC units of a text drawn at scale.
+float textWidth(const std::string& text, float scale)
+{
+    float width = 0.0f;
+    for (char c : text) {
+        const auto glyph = characters.find(c);
+        if (glyph != characters.end())
+            width += static_cast<float>(glyph->second.advance >> 6) * scale;
+    }
+    return width;
+}
+
+void drawLevelTitle()
+{
+    if (goalTimerMs > kLevelTitleShownMs)
+        return;
+    const std::string& title = currentLevel().title();
+    renderText(title, -0.5f * textWidth(title, kLevelTitleScale), kLevelTitleY, kLevelTitleScale, kHudColor);
 }
 
 void drawHudTexts() // H3, H4, H5
@@ -188,6 +211,7 @@ void drawHudTexts() // H3, H4, H5
         renderText("Bring Santa his hat!", -0.7f, -0.5f, 0.01f, kHudColor);
         drawControlsHint(appContext->keys);
     }
+    drawLevelTitle();
 }
 
 // Over everything else: the pause banner, then the controls table if F1 asked for it.
@@ -214,7 +238,7 @@ void restartIfRequested(Lumox& player)
     gameOver = false;
     if (!findObject("Santahat")) {
         auto hat = std::make_shared<Santahat>();
-        hat->setPosition(kSantahatStartPosition);
+        hat->setPosition(currentLevel().plan().hatStart);
         hat->setName("Santahat");
         addObject(hat);
     }
@@ -242,6 +266,33 @@ void followCamera(Lumox& player)
     player.getModel()->setRotation(yaw - kHalfTurn, kModelVertical);
     walkBack = glm::vec3(std::cos(yaw + kQuarterTurn), 0.0f, std::sin(yaw + kQuarterTurn));
     walkRight = glm::vec3(std::cos(yaw), 0.0f, std::sin(yaw));
+}
+
+// N after a win moves on to the next level; F9 reads the running level's file again. Either way
+// the level is built anew and played from its start; a bad file keeps the running level.
+void changeLevelIfRequested()
+{
+    const bool next = nextLevelRequested && gameWon;
+    const bool reload = reloadLevelRequested;
+    nextLevelRequested = false;
+    reloadLevelRequested = false;
+    if (!next && !reload)
+        return;
+    std::string target = currentLevel().path();
+    if (next) {
+        const std::string name = nextLevelAfter(currentLevel().name(), readLevelOrder(kLevelOrderPath));
+        if (name.empty())
+            return;
+        target = name;
+    }
+    if (!switchLevel(target))
+        return;
+    std::printf(next ? "level %s started\n" : "level %s reloaded\n", currentLevel().name().c_str());
+    std::fflush(stdout);
+    gameOver = false;
+    gameWon = false;
+    restartRequested = false;
+    goalTimerMs = 0.0f;
 }
 
 void presentFrame() // R10
@@ -294,6 +345,7 @@ void runFrame()
     updateCullingFrustum();
     activeCamera->uploadData(*spriteShader); // R4
 
+    changeLevelIfRequested();
     const auto player = std::static_pointer_cast<Lumox>(findObject("Lumox"));
     player->animate = playerMoving;
     const auto santa = std::static_pointer_cast<Santa>(findObject("Santa"));

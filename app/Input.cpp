@@ -28,6 +28,8 @@ glm::vec3 walkRight{0.0f};
 bool playerMoving = false;
 bool restartRequested = false;
 bool showControls = false;
+bool nextLevelRequested = false;
+bool reloadLevelRequested = false;
 
 namespace {
 
@@ -168,6 +170,14 @@ void actOnPress(GLFWwindow* window, Action action, bool grounded, RigidDynamic& 
         // A restart is a fresh start: it also ends a pause.
         setPaused(false);
         restartRequested = true;
+        break;
+    case Action::NextLevel:
+        nextLevelRequested = true;
+        break;
+    case Action::ReloadLevel:
+        // A reload restarts the level as F5 does, so it also ends a pause.
+        setPaused(false);
+        reloadLevelRequested = true;
         break;
     case Action::DebugCamera:
         freeCamera = !freeCamera;

@@ -25,6 +25,8 @@ extern glm::vec3 walkRight;                     // horizontal, the camera's righ
 extern bool playerMoving;                       // this frame's input made the player walk
 extern bool restartRequested;                   // F5, consumed by the frame pass
 extern bool showControls;                       // F1: the controls table over the game
+extern bool nextLevelRequested;                 // N, consumed by the frame pass (acts after a win)
+extern bool reloadLevelRequested;               // F9, consumed by the frame pass
 
 // Walking speed in units per second (the body velocity is per second).
 inline constexpr float kWalkSpeed = 7.5f;

@@ -18,6 +18,7 @@
 #include "render/DataPaths.h"
 #include "render/ImportCheck.h"
 #include "render/ModelImport.h"
+#include "render/Console.h"
 
 Hook initCallback = nullptr;
 Hook frameCallback = nullptr;
@@ -26,6 +27,8 @@ Hook cleanupCallback = nullptr;
 float deltaTimeMs = 0.0f;
 float measuredFrameMs = 0.0f;
 float physicsAccumulatorMs = 0.0f;
+
+std::string startLevel;
 
 double (*frameClock)() = glfwGetTime;
 void (*pollEvents)() = glfwPollEvents;
@@ -62,6 +65,11 @@ int startUp()
     dataPaths = DataPaths::locate(DataPaths::runningExecutable());
     if (appContext->loadSettings() != 0)
         return 1;
+    // Read before the window opens: a broken level file ends the start like a missing settings file.
+    if (!chooseStartLevel(startLevel.empty() ? appContext->level : startLevel)) {
+        consolePause();
+        return 1;
+    }
     // While the process is still small, one child checks every model file for the importer.
     vetInBackground(modelFilesIn(dataPath(kModelDirectory)), kModelPostProcessFlags);
     if (appContext->createWindow() != 0)

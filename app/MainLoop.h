@@ -5,6 +5,8 @@
 // swapping buffers), then the fixed physics steps that are due, each followed by re-aiming
 // the active camera. The script runner drives the same loop with its own clock and events.
 
+#include <string>
+
 using Hook = void (*)();
 
 extern Hook initCallback;
@@ -14,6 +16,9 @@ extern Hook cleanupCallback;
 extern float deltaTimeMs;          // game time of this pass, ms: the previous frame's length, 0 while paused
 extern float measuredFrameMs;      // length of the previous frame as measured, paused or not, ms
 extern float physicsAccumulatorMs; // frame time not yet consumed by fixed steps, ms
+
+// The level to start with, from the command line or a script; empty for the settings' choice.
+extern std::string startLevel;
 
 // Seconds since some fixed point; glfwGetTime unless the script runner replaces it.
 extern double (*frameClock)();

@@ -53,6 +53,8 @@ void Recorder::writeHeader(const RecordingHeader& header)
     // The loop keeps its clock as float seconds counted from the window system's start; the
     // replay starts its own clock at the same reading so that every float rounds alike.
     std::fprintf(file, "clock %.17g\n", replayClock);
+    if (!header.level.empty())
+        std::fprintf(file, "level %s\n", header.level.c_str());
     std::fflush(file);
 }
 

@@ -20,6 +20,7 @@ struct RecordingHeader {
     float fov = 0.0f;
     float nearPlane = 0.0f;
     float farPlane = 0.0f;
+    std::string level; // the level file played (replayed with "level"); none for the settings' own
 };
 
 class Recorder {

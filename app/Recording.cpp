@@ -11,6 +11,7 @@
 #include "app/MainLoop.h"
 #include "app/Recorder.h"
 #include "app/StateLine.h"
+#include "game/Level.h"
 
 namespace {
 
@@ -95,6 +96,9 @@ void attachRecording()
     header.fov = appContext->fov;
     header.nearPlane = appContext->nearPlane;
     header.farPlane = appContext->farPlane;
+    // A path the script language can carry as one word.
+    if (currentLevel().path().find_first_of(" \t#") == std::string::npos)
+        header.level = currentLevel().path();
     recorder.writeHeader(header);
 
     GLFWwindow* window = appContext->window;

@@ -4,5 +4,6 @@
 
 #include <string>
 
-// "state frame=F pos=X,Y,Z vel=X,Y,Z lives=L hasHat=B ... paused=B goal=MS" for the given count of loop passes.
+// "state frame=F pos=X,Y,Z vel=X,Y,Z lives=L hasHat=B ... paused=B goal=MS level=NAME" for the given
+// count of loop passes.
 std::string stateLine(long frames);

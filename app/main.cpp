@@ -12,11 +12,14 @@ int main(int argc, char** argv)
     mallopt(M_TOP_PAD, 64 * 1024 * 1024);
 
     CommandLine commandLine({"kesto", "", 0, "Kesto: a rabbit in a snowy village brings Santa his hat.",
-                             {{"--record", "FILE", "play and write the session to FILE, to replay with kesto-script"}},
+                             {{"--record", "FILE", "play and write the session to FILE, to replay with kesto-script"},
+                              {"--level", "NAME", "start with level NAME: a name in the data folder's levels/ or a path"}},
                              gameFilesHelp() + "  FILE of --record\n      written there, relative to the working directory\n"});
     if (const int status = commandLine.parse(argc, argv); status >= 0)
         return status;
 
+    if (commandLine.given("--level"))
+        startLevel = commandLine.value("--level");
     const bool recording = commandLine.given("--record");
     if (recording && !startRecording(commandLine.value("--record")))
         return 1;

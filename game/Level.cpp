@@ -1,7 +1,7 @@
 #include "game/Level.h"
 
-#include <array>
-#include <vector>
+#include <cstdio>
+#include <string>
 
 #include "app/AppContext.h"
 #include "audio/Audio.h"
@@ -17,6 +17,7 @@
 #include "game/Snowman.h"
 #include "game/SolidBox.h"
 #include "game/Tree.h"
+#include "physics/Physics.h"
 #include "render/Camera.h"
 #include "render/DirectionalLight.h"
 #include "render/Frustum.h"
@@ -33,73 +34,17 @@ std::shared_ptr<DropShadow> dropShadow;
 
 namespace {
 
-constexpr glm::vec3 kPlayerModelStart{0.0f, 24.0f, 0.0f};
+// Before the first sync the rabbit's model stands this far above its body's centre.
+constexpr glm::vec3 kModelAboveBody{0.0f, 6.0f, 0.0f};
 // The wind stays under everything else.
 constexpr float kWindGain = 0.35f;
+// Snow already falling in the first frame: this many steps of this length before it.
+constexpr int kSnowWarmUpSteps = 20;
+constexpr float kSnowWarmUpStepMs = 400.0f;
+constexpr const char* kSignModel = "assets/models/signcastle.dae";
+constexpr const char* kSnowflakeTexture = "snowflake1.dds";
 
-constexpr std::array<glm::vec3, 11> kSnowmen{{
-    {-150, 3, -90}, {-100, 3, -10}, {-90, 3, -78}, {-70, 3, -190}, {-50, 3, -100}, {-20, 3, -90},
-    {0, 3, 150},    {45, 3, 45},    {70, 3, 90},   {100, 3, 100},  {90, 3, -100},
-}};
-
-constexpr std::array<glm::vec3, 7> kHouses{{
-    {-210, 18, -45}, {-190, 18, -30}, {-190, 18, -35}, {-170, 18, -45}, {-180, 20, 0}, {-170, 20, 10}, {-230, 20, 0},
-}};
-
-constexpr glm::vec3 kSignPosition{2.0f, 1.0f, -5.0f};
-// Platform top at 34, tower top at 50.
-constexpr glm::vec3 kCastlePosition{155.0f, 32.5f, -174.0f};
-// On the castle platform.
-constexpr glm::vec3 kSantaPosition{155.0f, 34.0f, -160.0f};
-
-struct SnowBlock {
-    bool outlined; // an Iceblock; otherwise a SolidBox
-    glm::vec3 size;
-    glm::vec3 position;
-    const char* name;
-};
-
-// A 5 x 5 grid of 100 x 100 tiles (less the four under the castle), the steps up to the castle,
-// a row of platforms along x = 75, and the platforms and steps around the houses.
-const std::array<SnowBlock, 37> kSnowBlocks{{
-    {false, {100, 4, 100}, {0, 1, -200}, "snown02"},
-    {false, {100, 2, 100}, {0, 3, -100}, "snown01"},
-    {false, {100, 3, 100}, {0, 1, 0}, "snow0"},
-    {false, {100, 2, 100}, {0, 1, 100}, "snow01"},
-    {false, {100, 4, 100}, {0, 1, 200}, "snow02"},
-    {false, {100, 3, 100}, {100, 1, 0}, "snown100"},
-    {false, {100, 3, 100}, {100, 1, 100}, "snow1001"},
-    {false, {100, 2, 100}, {100, 1, 200}, "snow1002"},
-    {false, {100, 4, 100}, {200, 1, 0}, "snown200"},
-    {false, {100, 2, 100}, {200, 1, 100}, "snow2001"},
-    {false, {100, 5, 100}, {200, 1, 200}, "snow1002"},
-    {false, {100, 6, 100}, {-100, 1, -200}, "nsnown100n2"},
-    {false, {100, 3, 100}, {-100, 1, -100}, "nsnown100n1"},
-    {false, {100, 4, 100}, {-100, 1, 0}, "nsnown100"},
-    {false, {100, 5, 100}, {-100, 1, 100}, "nsnow1001"},
-    {false, {100, 2, 100}, {-100, 1, 200}, "nsnow1002"},
-    {false, {100, 2, 100}, {-200, 1, -200}, "nsnown200n2"},
-    {false, {100, 4, 100}, {-200, 1, -100}, "nsnown200n1"},
-    {false, {100, 5, 100}, {-200, 1, 0}, "nsnown200"},
-    {false, {100, 2, 100}, {-200, 1, 100}, "nsnow2001"},
-    {false, {100, 7, 100}, {-200, 1, 200}, "nsnow2002"},
-    {true, {15, 2, 10}, {155, 5, -60}, "snowsmall1"},
-    {true, {15, 2, 10}, {155, 10, -80}, "snowsmall2"},
-    {true, {15, 2, 10}, {155, 15, -100}, "snowsmall3"},
-    {true, {15, 2, 10}, {155, 20, -120}, "snowsmall4"},
-    {true, {15, 2, 10}, {155, 25, -140}, "snowsmall5"},
-    {false, {50, 2, 50}, {75, 2, -75}, "snowsmall6"},
-    {false, {50, 2, 50}, {75, 2, -125}, "snowsmall7"},
-    {false, {50, 2, 50}, {75, 2, -175}, "snowsmall8"},
-    {false, {50, 2, 50}, {75, 2, -225}, "snowsmall9"},
-    {true, {30, 2, 30}, {-180, 20, 0}, "fakehouse1"},
-    {true, {30, 2, 30}, {-220, 18, -40}, "fakehouse2"},
-    {true, {30, 2, 30}, {-180, 18, -40}, "fakehouse3"},
-    {true, {30, 2, 30}, {-220, 20, 0}, "snowhouse1"},
-    {true, {15, 2, 10}, {-180, 18, 20}, "snowhouse2"},
-    {true, {15, 2, 10}, {-180, 10, 40}, "snowhouse3"},
-    {true, {15, 2, 10}, {-180, 5, 60}, "snowhouse4"},
-}};
+Level level;
 
 template <typename Object>
 std::shared_ptr<Object> place(glm::vec3 position)
@@ -109,10 +54,10 @@ std::shared_ptr<Object> place(glm::vec3 position)
     return object;
 }
 
-void addSnowBlock(const SnowBlock& block)
+void addSnowBlock(const LevelPiece& block)
 {
     std::shared_ptr<BoxProp> object;
-    if (block.outlined)
+    if (block.kind == LevelPiece::Kind::Iceblock)
         object = std::make_shared<Iceblock>();
     else
         object = std::make_shared<SolidBox>();
@@ -122,43 +67,54 @@ void addSnowBlock(const SnowBlock& block)
     addObject(object);
 }
 
-// Several trees created first and registered afterwards, in the order given.
-void addTrees(std::initializer_list<glm::vec2> groundPositions)
+void addPlayer(const glm::vec3& start)
 {
-    std::vector<std::shared_ptr<Tree>> trees;
-    for (const glm::vec2 xz : groundPositions)
-        trees.push_back(place<Tree>(glm::vec3(xz.x, 0.0f, xz.y)));
-    for (auto& tree : trees)
-        addObject(tree);
+    auto player = std::make_shared<Lumox>(start);
+    player->setPosition(start + kModelAboveBody); // the model only; the body starts lower
+    player->setName("Lumox");
+    addObject(player);
 }
 
-void addTrees()
+void addPiece(const LevelPiece& piece)
 {
-    // The ring around the village: the south edge z = 240 and the west edge x = -240 together.
-    for (int x = -240; x <= 240; x += 20) {
-        const float f = static_cast<float>(x);
-        addTrees({{f, 240.0f}, {-240.0f, f}});
+    using K = LevelPiece::Kind;
+    switch (piece.kind) {
+    case K::Rabbit:
+        addPlayer(piece.position);
+        break;
+    case K::Snowman:
+        addObject(place<Snowman>(piece.position));
+        break;
+    case K::House:
+        addObject(place<House>(piece.position));
+        break;
+    case K::Sign:
+        signModel = importModel(kSignModel);
+        signModel->setPosition(piece.position.x, piece.position.y, piece.position.z);
+        break;
+    case K::Castle:
+        addObject(place<Castle>(piece.position));
+        break;
+    case K::Hat: {
+        auto hat = place<Santahat>(piece.position);
+        hat->setName("Santahat");
+        addObject(hat);
+        break;
     }
-    // The north edge, up to the castle.
-    for (int x = -240; x <= 80; x += 20)
-        addObject(place<Tree>(glm::vec3(static_cast<float>(x), 0.0f, -240.0f)));
-    // The east edge, from beside the castle.
-    for (int z = -50; z <= 230; z += 20)
-        addObject(place<Tree>(glm::vec3(240.0f, 0.0f, static_cast<float>(z))));
-    // Along the paths near the houses.
-    for (int x = -250; x <= -150; x += 25) {
-        const float f = static_cast<float>(x);
-        addTrees({{f, -60.0f}, {f, 80.0f}, {-150.0f, f + 200.0f}});
+    case K::Santa: {
+        auto santa = place<Santa>(piece.position);
+        santa->hatModelPosition = piece.position;
+        santa->setName("Santa");
+        addObject(santa);
+        break;
     }
-    // A scattered group in the middle, leaving the centre free.
-    float s = -10.0f;
-    for (int a = -100; a <= 40; a += 70) {
-        for (int b = -100; b <= 65; b += 55) {
-            if ((a > -20 && a < 20) || (b > -20 && b < 20))
-                continue;
-            addObject(place<Tree>(glm::vec3(static_cast<float>(a) + s, 0.0f, static_cast<float>(b) - s)));
-            s = -s;
-        }
+    case K::Block:
+    case K::Iceblock:
+        addSnowBlock(piece);
+        break;
+    case K::Tree:
+        addObject(place<Tree>(piece.position));
+        break;
     }
 }
 
@@ -176,63 +132,83 @@ void setUpCameras()
     activeCamera = playerCamera;
 }
 
-void setUpSnow(const glm::vec3& playerPosition)
+void setUpSnow(const SnowEmitter& snow, const glm::vec3& playerPosition)
 {
     particleSystem = std::make_shared<ParticleSystem>();
     particleSystem->init();
-    particleSystem->setEmitter(playerPosition + glm::vec3(0.0f, 100.0f, 0.0f), glm::vec3(-0.02f, 0.004f, -0.02f),
-                               glm::vec3(0.04f, 0.002f, 0.04f), glm::vec3(0.0f, -0.000003f, 0.0f),
-                               glm::vec3(1.0f, 1.0f, 1.0f), 15000.0f, 3500.0f, 0.4f, 80);
-    particleSystem->positionRange = glm::vec3(15.0f, 15.0f, 15.0f);
-    particleSystem->loadTexture("snowflake1.dds");
-    // Let the snow fall for eight seconds before the first frame.
-    for (int i = 0; i < 20; ++i)
-        particleSystem->update(400.0f);
+    particleSystem->setEmitter(playerPosition + snow.above, snow.velocityMin, snow.velocityRange, snow.gravity,
+                               snow.color, snow.lifeTimeMin, snow.lifeTimeRange, snow.size, snow.spawnCount);
+    particleSystem->positionRange = snow.spread;
+    particleSystem->loadTexture(kSnowflakeTexture);
+    for (int i = 0; i < kSnowWarmUpSteps; ++i)
+        particleSystem->update(kSnowWarmUpStepMs);
+}
+
+// The level's objects in the order of its file, then its lights and its snow.
+void buildLevel(const LevelPlan& plan)
+{
+    for (const LevelPiece& piece : plan.pieces)
+        addPiece(piece);
+    sun = std::make_shared<DirectionalLight>(plan.sunDirection, plan.sunColor);
+    lamp = std::make_shared<PointLight>(plan.lampPosition, plan.lampColor, plan.lampAttenuation);
+    setUpSnow(plan.snow, findObject("Lumox")->getPosition());
+}
+
+// Every object, body, light and the snow of the running level; the programs, cameras, HUD
+// and shadow stay.
+void tearDownLevel()
+{
+    sceneObjects.clear();
+    signModel.reset();
+    sun.reset();
+    lamp.reset();
+    particleSystem.reset();
+    restartPhysicsWorld();
 }
 
 } // namespace
+
+const Level& currentLevel()
+{
+    return level;
+}
+
+bool chooseStartLevel(const std::string& nameOrPath)
+{
+    LevelPlan plan;
+    std::string error;
+    if (!LevelFile::read(LevelFile::pathFor(nameOrPath), plan, error)) {
+        std::printf("%s\n", error.c_str());
+        std::fflush(stdout);
+        return false;
+    }
+    level.setPlan(std::move(plan));
+    return true;
+}
 
 void setUpLevel()
 {
     createSharedShaders();
     initHud();
     setUpCameras();
-
-    auto player = std::make_shared<Lumox>();
-    player->setPosition(kPlayerModelStart); // the model only; the body starts lower
-    player->setName("Lumox");
-    addObject(player);
-
-    for (const glm::vec3& position : kSnowmen)
-        addObject(place<Snowman>(position));
-    for (const glm::vec3& position : kHouses)
-        addObject(place<House>(position));
-
-    signModel = importModel("assets/models/signcastle.dae");
-    signModel->setPosition(kSignPosition.x, kSignPosition.y, kSignPosition.z);
-
-    addObject(place<Castle>(kCastlePosition));
-
-    auto hat = place<Santahat>(kSantahatStartPosition);
-    hat->setName("Santahat");
-    addObject(hat);
-
-    auto santa = place<Santa>(kSantaPosition);
-    santa->hatModelPosition = kSantaPosition;
-    santa->setName("Santa");
-    addObject(santa);
-
-    for (const SnowBlock& block : kSnowBlocks)
-        addSnowBlock(block);
-
-    addTrees();
-
-    sun = std::make_shared<DirectionalLight>(glm::vec3(0.0f, -1.0f, -1.0f), glm::vec3(0.8f, 0.8f, 0.8f));
-    lamp = std::make_shared<PointLight>(glm::vec3(0.0f), glm::vec3(1.0f), glm::vec3(1.0f, 0.4f, 0.1f));
-
-    setUpSnow(player->getPosition());
+    buildLevel(level.plan());
     dropShadow = std::make_shared<DropShadow>();
     startLoop(Sound::Wind, kWindGain);
+}
+
+bool switchLevel(const std::string& nameOrPath)
+{
+    LevelPlan plan;
+    std::string error;
+    if (!LevelFile::read(LevelFile::pathFor(nameOrPath), plan, error)) {
+        std::printf("%s\n", error.c_str());
+        std::fflush(stdout);
+        return false;
+    }
+    tearDownLevel();
+    level.setPlan(std::move(plan));
+    buildLevel(level.plan());
+    return true;
 }
 
 void releaseLevel()

@@ -1,7 +1,11 @@
 #pragma once
-// The village: built once at start-up, released before the window system goes.
+// The level being played: read from a level file (game/LevelFile.h), built at start-up and
+// rebuilt when the player moves on, restarts a won level or the designer reloads the file.
 
 #include <memory>
+#include <string>
+
+#include "game/LevelFile.h"
 
 class Geometry;
 class DirectionalLight;
@@ -9,16 +13,44 @@ class PointLight;
 class ParticleSystem;
 class DropShadow;
 
-extern std::shared_ptr<Geometry> signModel; // the castle sign; drawn by the frame pass, not an object
+extern std::shared_ptr<Geometry> signModel; // the level's sign, if any; drawn by the frame pass, not an object
 extern std::shared_ptr<DirectionalLight> sun;
 extern std::shared_ptr<PointLight> lamp;
 extern std::shared_ptr<ParticleSystem> particleSystem; // the snow
 extern std::shared_ptr<DropShadow> dropShadow;         // the discs under the characters
 
-// Shared programs, HUD, cameras and culling frustum, every scene object, lights, snow and the
-// drop shadow.
+class Level {
+public:
+    // "village" for assets/levels/village.txt: the key of anything kept per level.
+    const std::string& name() const { return plan_.name; }
+    // Shown at the level's start.
+    const std::string& title() const { return plan_.title; }
+    // The file it was read from, as given.
+    const std::string& path() const { return plan_.path; }
+    const LevelPlan& plan() const { return plan_; }
+
+    void setPlan(LevelPlan plan) { plan_ = std::move(plan); }
+
+private:
+    LevelPlan plan_;
+};
+
+// The level being played (before start-up: the one chosen to start with).
+const Level& currentLevel();
+
+// Reads the level to start with ("village", or a path); on a bad file prints its one error line
+// and returns false. Before setUpLevel.
+bool chooseStartLevel(const std::string& nameOrPath);
+
+// Shared programs, HUD, cameras and culling frustum, then the chosen level: every scene object,
+// lights, snow and the drop shadow.
 // Needs the GL context and the physics world.
 void setUpLevel();
+
+// Replaces the running level with the one in the file (a name or a path): its objects, physics
+// bodies, lights and snow are built anew. A bad file prints its error line and the running
+// level stays. Returns whether the level was replaced.
+bool switchLevel(const std::string& nameOrPath);
 
 // Drops everything setUpLevel made that owns GL objects (objects, cameras, lights, frustum,
 // snow, shadow, sign, HUD, shared programs), while the context is still current.

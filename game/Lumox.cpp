@@ -9,7 +9,7 @@
 #include "render/Geometry.h"
 #include "render/ModelImport.h"
 
-Lumox::Lumox()
+Lumox::Lumox(glm::vec3 start) : startPosition(start)
 {
     model = importModel("assets/models/hase.dae");
     modelWithHat = importModel("assets/models/lumox_withhat_cardboard.dae");
@@ -21,7 +21,7 @@ Lumox::Lumox()
     physicsScene->addActor(*body);
     lives = kLumoxLives;
     Transform pose;
-    pose.p = kLumoxStartPosition;
+    pose.p = startPosition;
     body->setGlobalPose(pose, true);
     body->lockAngularAxes();
     loadClips();
@@ -143,7 +143,7 @@ void Lumox::restart()
 {
     removeActorFromWorld(body);
     Transform pose;
-    pose.p = kLumoxStartPosition;
+    pose.p = startPosition;
     body->setGlobalPose(pose, true);
     hasHat = false;
     lives = kLumoxLives;

@@ -33,7 +33,8 @@ public:
     AnimationBlender animator;
     LumoxAnimation animationState;
 
-    Lumox();
+    // The body starts at start (its centre) and goes back there on a restart.
+    explicit Lumox(glm::vec3 start = kLumoxStartPosition);
 
     void update(float dt, bool draw) override;
     void draw(float dt) override;
@@ -43,6 +44,8 @@ public:
     RigidActor* getActor() override;
     // The model currently shown.
     virtual std::shared_ptr<Geometry> getModel();
+
+    glm::vec3 startPosition = kLumoxStartPosition;
 
     // Back to the start: body at the start position (velocity kept), no hat, full lives.
     void restart();

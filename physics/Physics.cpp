@@ -50,12 +50,10 @@ std::unique_ptr<RigidActorImpl> makeBody(std::unique_ptr<btCollisionShape> shape
 
 } // namespace
 
-void initPhysics()
+namespace {
+
+void openWorld()
 {
-    std::printf("PhysX opened\n");
-    std::fflush(stdout);
-    if (physicsScene)
-        return; // already running
     // The game runs without a visual-debugger peer: nothing connects or listens.
     physicsScene = new PhysicsScene();
     defaultMaterial = new PhysicsMaterial(kMaterial);
@@ -65,7 +63,7 @@ void initPhysics()
     physicsScene->addActor(*groundPlane);
 }
 
-void shutdownPhysics()
+void closeWorld()
 {
     // The scene first (its world, broadphase, dispatcher and solver), then the actors and the
     // material that outlive a scene.
@@ -81,9 +79,32 @@ void shutdownPhysics()
     defaultMaterial = nullptr;
     // Every pair pointed at a freed actor.
     physics_local::pairList().clear();
+}
 
+} // namespace
+
+void initPhysics()
+{
+    std::printf("PhysX opened\n");
+    std::fflush(stdout);
+    if (physicsScene)
+        return; // already running
+    openWorld();
+}
+
+void shutdownPhysics()
+{
+    closeWorld();
     std::printf("PhysX closed\n");
     std::fflush(stdout);
+}
+
+void restartPhysicsWorld()
+{
+    if (!physicsScene)
+        return;
+    closeWorld();
+    openWorld();
 }
 
 RigidDynamic* createDynamicBox(float hx, float hy, float hz)

@@ -96,6 +96,9 @@ constexpr float kPhysicsStepSeconds = 1.0f / 60.0f;
 
 void initPhysics();
 void shutdownPhysics();
+// A new, empty world with only the ground plane, for a new level: every actor is freed (game
+// objects must be gone first), nothing is printed. A no-op before initPhysics.
+void restartPhysicsWorld();
 
 // Half extents; density 10. The caller places it and adds it to physicsScene.
 RigidDynamic* createDynamicBox(float hx, float hy, float hz);

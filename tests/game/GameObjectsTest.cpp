@@ -4,15 +4,18 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/AppContext.h"
 #include "effects/DropShadow.h"
+#include "effects/ParticleSystem.h"
 #include "game/Castle.h"
 #include "game/GameObject.h"
 #include "game/Iceblock.h"
+#include "game/Level.h"
 #include "game/Lumox.h"
 #include "game/Santa.h"
 #include "game/Santahat.h"
@@ -494,3 +497,48 @@ TEST_F(GameObjects, PlayerShowsTheClipOfItsMotion)
 }
 
 } // namespace
+
+// A level switch (N, F9) reads the whole file first: a broken one leaves the running level as it
+// was, objects and bodies alike; a good one replaces every object and body.
+TEST_F(GameObjects, ALevelSwitchKeepsTheRunningLevelWhenTheFileIsBroken)
+{
+    const std::string path = testing::TempDir() + "kesto-switch-level.txt";
+    const std::string level = "rabbit 0 18 0\nhat 1 2 3\nsanta 4 5 6\nblock ground 0 1 0 50 2 50\n"
+                              "sun 0 -1 -1 0.8 0.8 0.8\nlamp 0 0 0 1 1 1 1 0.4 0.1\n"
+                              "snow 0 100 0 -0.02 0.004 -0.02 0.04 0.002 0.04 0 -0.000003 0 1 1 1 15000 3500 0.4 "
+                              "80 15 15 15\n";
+    std::ofstream(path) << level;
+    {
+        CaptureStdout quiet;
+        ASSERT_TRUE(switchLevel(path));
+    }
+    EXPECT_EQ(currentLevel().name(), "kesto-switch-level");
+    ASSERT_EQ(sceneObjects.size(), 4u);
+    const GameObject* firstObject = sceneObjects.front().get();
+    EXPECT_EQ(physicsScene->actorCount(), 5u) << "ground plane, rabbit, hat, Santa, block";
+
+    std::ofstream(path) << "rabbit 0 18 0\nhat 1 2 3\ntre 1 2 3\n";
+    {
+        CaptureStdout output;
+        EXPECT_FALSE(switchLevel(path));
+        EXPECT_EQ(output.text(), "ERROR: " + path + ":3: unknown object \"tre\"\n");
+    }
+    EXPECT_EQ(sceneObjects.size(), 4u);
+    EXPECT_EQ(sceneObjects.front().get(), firstObject);
+    EXPECT_EQ(physicsScene->actorCount(), 5u);
+
+    std::ofstream(path) << level << "tree 30 0 30\n";
+    {
+        CaptureStdout quiet;
+        ASSERT_TRUE(switchLevel(path));
+    }
+    EXPECT_EQ(sceneObjects.size(), 5u);
+    EXPECT_EQ(physicsScene->actorCount(), 6u) << "the old level's bodies are gone";
+    EXPECT_EQ(findObject("Lumox")->getActor()->getGlobalPose().p, glm::vec3(0.0f, 18.0f, 0.0f));
+
+    sceneObjects.clear();
+    particleSystem.reset();
+    sun.reset();
+    lamp.reset();
+    signModel.reset();
+}

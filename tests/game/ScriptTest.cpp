@@ -798,3 +798,167 @@ camera
 }
 
 } // namespace
+
+// The frozen lake from its start to the win with the keys alone: three walks, eight jumps over
+// the water, the hat picked up on the way. Frame times of 50 ms, as the game runs here.
+TEST(KestoScript, TheLakeIsWonWithKeysAlone)
+{
+    const ScriptRun run = runScript("lake", R"(
+level lake
+frametime 50
+# L0: the rabbit comes to rest on the south shore (top at 3)
+run 40
+state
+# L1: north (W) over two floes; jumps come every few seconds, always from the ground
+press W
+run 70
+press SPACE
+run 1
+release SPACE
+run 57
+press SPACE
+run 1
+release SPACE
+run 42
+state
+# L2: west (A) over the third floe to the hat island
+press A
+release W
+run 15
+press SPACE
+run 1
+release SPACE
+run 54
+press SPACE
+run 1
+release SPACE
+run 62
+state
+# L3: north again: the hat lies in the way; then floe by floe to the castle and Santa
+press W
+release A
+run 30
+press SPACE
+run 1
+release SPACE
+run 57
+press SPACE
+run 1
+release SPACE
+run 57
+press SPACE
+run 1
+release SPACE
+run 53
+press SPACE
+run 1
+release SPACE
+run 59
+state
+)");
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(run.states.size(), 4u) << run.output;
+    const auto& s = run.states;
+    SCOPED_TRACE(run.summary());
+    for (const State& state : s) {
+        EXPECT_EQ(state.at("level"), "lake");
+        EXPECT_EQ(state.flag("gameOver"), 0) << "nobody fell into the water";
+    }
+    EXPECT_VEC_NEAR(s[0].vec("pos"), glm::vec3(0.0f, 1.0f, 0.0f), 0.01f);
+    EXPECT_EQ(s[2].flag("hasHat"), 0) << "the hat lies on the last walk's way";
+    EXPECT_EQ(s[3].flag("gameWon"), 1);
+    EXPECT_EQ(s[3].flag("santaHat"), 1);
+    EXPECT_GT(s[3].number("lives"), 0.0);
+}
+
+// N after a win plays the next level of assets/levels/order.txt (N before a win does nothing);
+// F9 reads the running level again and starts it over; --level's script twin picks the start.
+TEST(KestoScript, NextLevelAfterAWinAndReloadWithF9)
+{
+    const ScriptRun run = runScript("levels", R"(
+level village
+frametime 50
+run 20
+# V0: N before a win changes nothing
+press N
+run 2
+release N
+run 1
+state
+# V1: the hat, then Santa: won
+teleport -220 24.5 0
+run 2
+frametime 0
+teleport 155 38 -160
+run 1
+frametime 50
+state
+# V2: N: the lake, from its start, not won, three hearts
+press N
+run 2
+release N
+run 60
+state
+# V3: lose two hearts and walk off, then F9: back at the lake's start with three hearts
+lives 1
+press D
+run 20
+release D
+press F9
+run 2
+release F9
+run 60
+state
+# V4: won on the lake too, then N wraps around to the village
+teleport -50 7 -70
+run 2
+frametime 0
+teleport -50 8.5 -151
+run 1
+frametime 50
+press N
+run 2
+release N
+run 60
+state
+)");
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(run.states.size(), 5u) << run.output;
+    const auto& s = run.states;
+    SCOPED_TRACE(run.summary());
+    EXPECT_EQ(s[0].at("level"), "village");
+    EXPECT_EQ(s[0].flag("gameWon"), 0);
+    EXPECT_EQ(s[1].flag("gameWon"), 1);
+
+    EXPECT_EQ(s[2].at("level"), "lake");
+    EXPECT_EQ(s[2].flag("gameWon"), 0);
+    EXPECT_EQ(s[2].flag("hat"), 1);
+    EXPECT_EQ(s[2].number("lives"), 3.0);
+    EXPECT_VEC_NEAR(s[2].vec("pos"), glm::vec3(0.0f, 1.0f, 0.0f), 0.01f);
+    EXPECT_EQ(run.count("level lake started"), 1);
+
+    EXPECT_EQ(s[3].at("level"), "lake");
+    EXPECT_EQ(s[3].number("lives"), 3.0);
+    EXPECT_VEC_NEAR(s[3].vec("pos"), glm::vec3(0.0f, 1.0f, 0.0f), 0.01f);
+    EXPECT_EQ(s[3].at("objects"), s[2].at("objects"));
+    EXPECT_EQ(run.count("level lake reloaded"), 1);
+
+    EXPECT_EQ(s[4].at("level"), "village");
+    EXPECT_EQ(s[4].flag("gameWon"), 0);
+    EXPECT_EQ(s[4].at("bodies"), "156") << "the lake's bodies are gone with it";
+    EXPECT_EQ(run.count("level village started"), 1);
+}
+
+TEST(KestoScript, ABrokenStartLevelEndsTheStartWithItsLine)
+{
+    const std::string path = testing::TempDir() + "kesto-broken-level.txt";
+    std::ofstream(path) << "rabbit 0 18 0\n# a typo\ntre 1 2 3\n";
+    const ScriptRun run = runScript("broken-level", "level " + path + "\nrun 1\nstate\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("ERROR: " + path + ":3: unknown object \"tre\"\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("PhysX opened"), std::string::npos) << "refused before the game started";
+
+    const ScriptRun late = runScript("late-level", "run 1\nlevel lake\n");
+    EXPECT_EQ(late.status, 2);
+    EXPECT_NE(late.output.find("line 2: level must come before the first run"), std::string::npos) << late.output;
+}

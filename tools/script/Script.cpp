@@ -77,6 +77,7 @@ const std::map<std::string, Syntax>& syntaxTable()
         {"camera", {K::Camera, 0, "camera"}},
         {"focus", {K::Focus, 1, "focus in|out"}},
         {"snowballs", {K::Snowballs, 0, "snowballs"}},
+        {"level", {K::Level, 1, "level NAME"}},
     };
     return table;
 }
@@ -173,6 +174,7 @@ std::string parseArguments(ScriptCommand& command, const std::vector<std::string
         return "";
     case K::Screenshot:
     case K::Find:
+    case K::Level:
         command.text = args[0];
         return "";
     case K::State:
@@ -263,6 +265,8 @@ bool parseScript(std::istream& in, std::vector<ScriptCommand>& commands, std::st
         std::string reason = parseArguments(command, {tokens.begin() + 1, tokens.end()});
         if (reason.empty() && command.kind == ScriptCommand::Kind::Clock && ran)
             reason = "clock must come before the first run";
+        if (reason.empty() && command.kind == ScriptCommand::Kind::Level && ran)
+            reason = "level must come before the first run";
         if (!reason.empty()) {
             error = "line " + std::to_string(line) + ": " + reason;
             return false;

@@ -30,6 +30,7 @@ struct ScriptCommand {
         Camera,     // camera
         Focus,      // focus in|out
         Snowballs,  // snowballs
+        Level,      // level NAME (before the first run)
     };
 
     Kind kind = Kind::State;
@@ -38,7 +39,7 @@ struct ScriptCommand {
     long count = 0;          // run: passes
     int code = 0;            // press/release: GLFW key; button: GLFW mouse button; pad: axis or button
     int action = 0;          // button, pad button: GLFW_PRESS or GLFW_RELEASE; focus: 1 in, 0 out
-    std::string text;        // screenshot: file; find: name
+    std::string text;        // screenshot: file; find: name; level: name or path
     bool captureLastFrame = false; // run: a screenshot follows before the next run
 };
 

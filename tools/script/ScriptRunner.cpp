@@ -336,6 +336,7 @@ bool execute(const ScriptCommand& command)
         std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(command.values[0]));
         break;
     case K::Clock:
+    case K::Level:
         break; // taken before start-up
     case K::PadAxis:
     case K::PadButton: {
@@ -385,6 +386,8 @@ int runScript(const std::vector<ScriptCommand>& commands, const RunOptions& opti
     for (const ScriptCommand& command : commands) {
         if (command.kind == ScriptCommand::Kind::Clock)
             runner.startClock = command.values[0];
+        if (command.kind == ScriptCommand::Kind::Level)
+            startLevel = command.text;
     }
     for (const std::string& warning : options.notes.warnings)
         std::fprintf(stderr, "kesto-script: %s\n", warning.c_str());

@@ -1,0 +1,434 @@
+#include "game/LevelFile.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <optional>
+
+namespace {
+
+// Far beyond any level, near enough that float positions keep a useful precision.
+constexpr float kMaxCoordinate = 10000.0f;
+constexpr float kMinSize = 0.01f;
+constexpr float kMaxColor = 10.0f;
+constexpr std::size_t kMaxNameLength = 64;
+constexpr std::size_t kMaxTitleLength = 40;
+constexpr std::size_t kQuotedLength = 40;
+
+enum class Type { Number, Whole, Name };
+
+struct Field {
+    const char* name; // as in the usage text
+    Type type;
+    float lo;
+    float hi;
+};
+
+constexpr Field coordinate(const char* name)
+{
+    return {name, Type::Number, -kMaxCoordinate, kMaxCoordinate};
+}
+constexpr Field size(const char* name)
+{
+    return {name, Type::Number, kMinSize, kMaxCoordinate};
+}
+constexpr Field color(const char* name)
+{
+    return {name, Type::Number, 0.0f, kMaxColor};
+}
+constexpr Field ranged(const char* name, float lo, float hi)
+{
+    return {name, Type::Number, lo, hi};
+}
+
+enum class Line { Piece, Title, Sun, Lamp, Snow };
+
+struct Syntax {
+    Line line;
+    LevelPiece::Kind piece; // for Line::Piece
+    std::vector<Field> fields;
+};
+
+const std::vector<Field> kPosition{coordinate("X"), coordinate("Y"), coordinate("Z")};
+
+std::vector<Field> blockFields()
+{
+    return {{"NAME", Type::Name, 0.0f, 0.0f}, coordinate("X"), coordinate("Y"), coordinate("Z"),
+            size("WIDTH"), size("HEIGHT"), size("DEPTH")};
+}
+
+const std::map<std::string, Syntax>& syntaxTable()
+{
+    using K = LevelPiece::Kind;
+    static const std::map<std::string, Syntax> table{
+        {"rabbit", {Line::Piece, K::Rabbit, kPosition}},
+        {"snowman", {Line::Piece, K::Snowman, kPosition}},
+        {"house", {Line::Piece, K::House, kPosition}},
+        {"sign", {Line::Piece, K::Sign, kPosition}},
+        {"castle", {Line::Piece, K::Castle, kPosition}},
+        {"hat", {Line::Piece, K::Hat, kPosition}},
+        {"santa", {Line::Piece, K::Santa, kPosition}},
+        {"block", {Line::Piece, K::Block, blockFields()}},
+        {"iceblock", {Line::Piece, K::Iceblock, blockFields()}},
+        {"tree", {Line::Piece, K::Tree, kPosition}},
+        {"title", {Line::Title, K::Tree, {}}},
+        {"sun", {Line::Sun, K::Tree,
+                 {ranged("DX", -1.0f, 1.0f), ranged("DY", -1.0f, 1.0f), ranged("DZ", -1.0f, 1.0f), color("R"),
+                  color("G"), color("B")}}},
+        {"lamp", {Line::Lamp, K::Tree,
+                  {coordinate("X"), coordinate("Y"), coordinate("Z"), color("R"), color("G"), color("B"),
+                   ranged("CONSTANT", 0.0f, 100.0f), ranged("LINEAR", 0.0f, 100.0f),
+                   ranged("QUADRATIC", 0.0f, 100.0f)}}},
+        {"snow", {Line::Snow, K::Tree,
+                  {coordinate("AX"), coordinate("AY"), coordinate("AZ"), ranged("VX", -10.0f, 10.0f),
+                   ranged("VY", -10.0f, 10.0f), ranged("VZ", -10.0f, 10.0f), ranged("RX", 0.0f, 10.0f),
+                   ranged("RY", 0.0f, 10.0f), ranged("RZ", 0.0f, 10.0f), ranged("GX", -1.0f, 1.0f),
+                   ranged("GY", -1.0f, 1.0f), ranged("GZ", -1.0f, 1.0f), color("R"), color("G"), color("B"),
+                   ranged("LIFE", 1.0f, 600000.0f), ranged("LIFERANGE", 0.0f, 600000.0f),
+                   ranged("SIZE", kMinSize, 100.0f), {"COUNT", Type::Whole, 0.0f, 1000.0f},
+                   ranged("SPREADX", 0.0f, kMaxCoordinate), ranged("SPREADY", 0.0f, kMaxCoordinate),
+                   ranged("SPREADZ", 0.0f, kMaxCoordinate)}}},
+    };
+    return table;
+}
+
+std::string usage(const std::string& word, const std::vector<Field>& fields)
+{
+    std::string text = word;
+    for (const Field& field : fields)
+        text += std::string(" ") + field.name;
+    return text;
+}
+
+bool printable(char c)
+{
+    return c >= 0x21 && c <= 0x7e;
+}
+
+// A piece of the file fit to print between quotes: no control bytes, not too long.
+std::string quoted(const std::string& text)
+{
+    std::string shown;
+    for (char c : text.substr(0, kQuotedLength))
+        shown += printable(c) || c == ' ' ? c : '?';
+    if (text.size() > kQuotedLength)
+        shown += "...";
+    return "\"" + shown + "\"";
+}
+
+std::string shownNumber(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::vector<std::string> splitWords(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && isSpace(text[i]))
+            ++i;
+        const std::size_t start = i;
+        while (i < text.size() && !isSpace(text[i]))
+            ++i;
+        if (i > start)
+            words.push_back(text.substr(start, i - start));
+    }
+    return words;
+}
+
+// The whole token as a float, or a reason it is not one.
+std::optional<std::string> readNumber(const Field& field, const std::string& token, float& value)
+{
+    const char* first = token.data();
+    const char* last = token.data() + token.size();
+    if (first != last && *first == '+' && last - first > 1 && first[1] != '-')
+        ++first;
+    const auto [end, status] = std::from_chars(first, last, value);
+    const bool whole = end == last && (status == std::errc() || status == std::errc::result_out_of_range);
+    if (!whole)
+        return std::string(field.name) + " is not a number: " + quoted(token);
+    if (status == std::errc::result_out_of_range || !std::isfinite(value))
+        return std::string(field.name) + " is not a finite number: " + quoted(token);
+    if (value < field.lo || value > field.hi)
+        return std::string(field.name) + " = " + quoted(token) + " is out of range (" + shownNumber(field.lo) + " to " +
+               shownNumber(field.hi) + ")";
+    if (field.type == Type::Whole && value != std::floor(value))
+        return std::string(field.name) + " is not a whole number: " + quoted(token);
+    return std::nullopt;
+}
+
+std::optional<std::string> readName(const Field& field, const std::string& token, std::string& name)
+{
+    if (token.size() > kMaxNameLength)
+        return std::string(field.name) + " is longer than " + std::to_string(kMaxNameLength) + " characters";
+    for (char c : token) {
+        if (!printable(c))
+            return std::string(field.name) + " holds a character that is not printable: " + quoted(token);
+    }
+    name = token;
+    return std::nullopt;
+}
+
+std::optional<std::string> readTitle(const std::string& text, std::string& title)
+{
+    std::size_t start = text.find("title") + 5;
+    while (start < text.size() && isSpace(text[start]))
+        ++start;
+    std::size_t end = text.size();
+    while (end > start && isSpace(text[end - 1]))
+        --end;
+    const std::string words = text.substr(start, end - start);
+    if (words.empty())
+        return std::string("missing field TEXT in \"title TEXT\"");
+    if (words.size() > kMaxTitleLength)
+        return "the title is longer than " + std::to_string(kMaxTitleLength) + " characters";
+    for (char c : words) {
+        if (!printable(c) && c != ' ')
+            return "the title holds a character that is not printable: " + quoted(words);
+    }
+    title = words;
+    return std::nullopt;
+}
+
+glm::vec3 vec(const std::vector<float>& v, std::size_t i)
+{
+    return {v[i], v[i + 1], v[i + 2]};
+}
+
+// What the reader has seen of the things a level has once.
+struct Seen {
+    int rabbit = 0; // line numbers; 0 for not yet
+    int hat = 0;
+    int santa = 0;
+    int sign = 0;
+    int title = 0;
+    int sun = 0;
+    int lamp = 0;
+    int snow = 0;
+};
+
+std::optional<std::string> once(int& seenOn, int line, const char* what)
+{
+    if (seenOn != 0)
+        return std::string("a second ") + what + " (the first is on line " + std::to_string(seenOn) + ")";
+    seenOn = line;
+    return std::nullopt;
+}
+
+class Reader {
+public:
+    explicit Reader(LevelPlan& plan) : plan_(plan) {}
+
+    std::optional<std::string> readLine(const std::string& raw, int line)
+    {
+        std::string text = raw;
+        const auto hash = text.find('#');
+        if (hash != std::string::npos)
+            text.erase(hash);
+        const std::vector<std::string> words = splitWords(text);
+        if (words.empty())
+            return std::nullopt;
+        const auto syntax = syntaxTable().find(words[0]);
+        if (syntax == syntaxTable().end())
+            return "unknown object " + quoted(words[0]);
+        const Syntax& s = syntax->second;
+        if (s.line == Line::Title) {
+            if (auto reason = once(seen_.title, line, "title"))
+                return reason;
+            return readTitle(text, plan_.title);
+        }
+
+        const std::vector<Field>& fields = s.fields;
+        const std::string form = "\"" + usage(words[0], fields) + "\"";
+        if (words.size() - 1 < fields.size())
+            return std::string("missing field ") + fields[words.size() - 1].name + " in " + form;
+        if (words.size() - 1 > fields.size())
+            return "unexpected " + quoted(words[fields.size() + 1]) + " after " + form;
+
+        std::vector<float> numbers;
+        std::string name;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const Field& field = fields[i];
+            if (field.type == Type::Name) {
+                if (auto reason = readName(field, words[i + 1], name))
+                    return reason;
+                continue;
+            }
+            float value = 0.0f;
+            if (auto reason = readNumber(field, words[i + 1], value))
+                return reason;
+            numbers.push_back(value);
+        }
+        return take(s, numbers, name, line);
+    }
+
+    // The things every level needs, checked once the whole file is read.
+    std::optional<std::string> missing() const
+    {
+        const std::pair<int, const char*> needed[] = {{seen_.rabbit, "no rabbit"}, {seen_.santa, "no Santa"},
+                                                      {seen_.hat, "no hat"},       {seen_.sun, "no sun"},
+                                                      {seen_.lamp, "no lamp"},     {seen_.snow, "no snow"}};
+        for (const auto& [line, what] : needed) {
+            if (line == 0)
+                return std::string(what);
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::optional<std::string> take(const Syntax& s, const std::vector<float>& v, const std::string& name, int line)
+    {
+        switch (s.line) {
+        case Line::Piece:
+            return takePiece(s.piece, v, name, line);
+        case Line::Sun:
+            if (auto reason = once(seen_.sun, line, "sun"))
+                return reason;
+            plan_.sunDirection = vec(v, 0);
+            plan_.sunColor = vec(v, 3);
+            if (plan_.sunDirection == glm::vec3(0.0f))
+                return std::string("the sun's direction DX DY DZ is zero");
+            return std::nullopt;
+        case Line::Lamp:
+            if (auto reason = once(seen_.lamp, line, "lamp"))
+                return reason;
+            plan_.lampPosition = vec(v, 0);
+            plan_.lampColor = vec(v, 3);
+            plan_.lampAttenuation = vec(v, 6);
+            if (plan_.lampAttenuation == glm::vec3(0.0f))
+                return std::string("the lamp's CONSTANT LINEAR QUADRATIC are all zero");
+            return std::nullopt;
+        case Line::Snow:
+            if (auto reason = once(seen_.snow, line, "snow"))
+                return reason;
+            takeSnow(v);
+            return std::nullopt;
+        case Line::Title:
+            break;
+        }
+        return std::nullopt;
+    }
+
+    void takeSnow(const std::vector<float>& v)
+    {
+        SnowEmitter& snow = plan_.snow;
+        snow.above = vec(v, 0);
+        snow.velocityMin = vec(v, 3);
+        snow.velocityRange = vec(v, 6);
+        snow.gravity = vec(v, 9);
+        snow.color = vec(v, 12);
+        snow.lifeTimeMin = v[15];
+        snow.lifeTimeRange = v[16];
+        snow.size = v[17];
+        snow.spawnCount = static_cast<int>(v[18]);
+        snow.spread = vec(v, 19);
+    }
+
+    std::optional<std::string> takePiece(LevelPiece::Kind kind, const std::vector<float>& v, const std::string& name,
+                                         int line)
+    {
+        using K = LevelPiece::Kind;
+        if (plan_.pieces.size() >= kMaxLevelPieces)
+            return "more than " + std::to_string(kMaxLevelPieces) + " objects";
+        LevelPiece piece;
+        piece.kind = kind;
+        piece.position = vec(v, 0);
+        piece.name = name;
+        if (kind == K::Block || kind == K::Iceblock)
+            piece.size = vec(v, 3);
+        std::optional<std::string> reason;
+        if (kind == K::Rabbit) {
+            reason = once(seen_.rabbit, line, "rabbit");
+            plan_.rabbitStart = piece.position;
+        } else if (kind == K::Hat) {
+            reason = once(seen_.hat, line, "hat");
+            plan_.hatStart = piece.position;
+        } else if (kind == K::Santa) {
+            reason = once(seen_.santa, line, "Santa");
+        } else if (kind == K::Sign) {
+            reason = once(seen_.sign, line, "sign");
+        }
+        if (reason)
+            return reason;
+        plan_.pieces.push_back(std::move(piece));
+        return std::nullopt;
+    }
+
+    LevelPlan& plan_;
+    Seen seen_;
+};
+
+std::string errorLine(const std::string& path, int line, const std::string& what)
+{
+    return "ERROR: " + path + ":" + std::to_string(line) + ": " + what;
+}
+
+} // namespace
+
+bool LevelFile::parse(std::istream& in, const std::string& path, LevelPlan& plan, std::string& error)
+{
+    LevelPlan read;
+    read.path = path;
+    read.name = nameOf(path);
+    Reader reader(read);
+    std::string text;
+    int line = 0;
+    while (std::getline(in, text)) {
+        ++line;
+        if (auto reason = reader.readLine(text, line)) {
+            error = errorLine(path, line, *reason);
+            return false;
+        }
+    }
+    if (in.bad()) {
+        error = errorLine(path, line, "cannot be read any further");
+        return false;
+    }
+    // What is missing is reported where the file ends.
+    if (auto reason = reader.missing()) {
+        error = errorLine(path, line > 0 ? line : 1, *reason);
+        return false;
+    }
+    if (read.title.empty())
+        read.title = read.name;
+    plan = std::move(read);
+    return true;
+}
+
+bool LevelFile::read(const std::string& path, LevelPlan& plan, std::string& error)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = "ERROR: " + path + ": cannot be read (" + std::strerror(errno) + ")";
+        return false;
+    }
+    return parse(file, path, plan, error);
+}
+
+std::string LevelFile::pathFor(const std::string& nameOrPath)
+{
+    const bool isPath = nameOrPath.find('/') != std::string::npos ||
+                        (nameOrPath.size() >= 4 && nameOrPath.compare(nameOrPath.size() - 4, 4, ".txt") == 0);
+    return isPath ? nameOrPath : kLevelDirectory + nameOrPath + ".txt";
+}
+
+std::string LevelFile::nameOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".txt") == 0)
+        name.erase(name.size() - 4);
+    return name;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The level reader: a level is a plain text file, one object per line (see
+// assets/levels/README.md). The whole file is read and checked before anything is built, so a
+// broken file costs nothing: the caller keeps the level it has.
+
+#include <istream>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+// One object of the level, in the order of its line.
+struct LevelPiece {
+    enum class Kind { Rabbit, Snowman, House, Sign, Castle, Hat, Santa, Block, Iceblock, Tree };
+    Kind kind = Kind::Tree;
+    glm::vec3 position{0.0f};
+    glm::vec3 size{0.0f}; // blocks: width, height, depth
+    std::string name;     // blocks: the scene key
+};
+
+// Falling snow, following the rabbit. Speeds in units per ms, times in ms.
+struct SnowEmitter {
+    glm::vec3 above{0.0f}; // from the rabbit's position to the middle of the emitter
+    glm::vec3 velocityMin{0.0f};
+    glm::vec3 velocityRange{0.0f};
+    glm::vec3 gravity{0.0f};
+    glm::vec3 color{1.0f};
+    float lifeTimeMin = 0.0f;
+    float lifeTimeRange = 0.0f;
+    float size = 0.0f;
+    int spawnCount = 0;
+    glm::vec3 spread{0.0f}; // the box around the emitter's middle in which flakes appear
+};
+
+struct LevelPlan {
+    std::string name;  // the file's name without folder and ".txt": "village"
+    std::string path;  // as given to the reader
+    std::string title; // shown at the level's start; the name when the file gives none
+    std::vector<LevelPiece> pieces; // exactly one rabbit, one hat and one Santa among them
+
+    glm::vec3 rabbitStart{0.0f}; // the rabbit's body centre at the start and on a restart
+    glm::vec3 hatStart{0.0f};    // where the hat lies at the start and after a restart
+
+    glm::vec3 sunDirection{0.0f, -1.0f, 0.0f};
+    glm::vec3 sunColor{0.0f};
+    glm::vec3 lampPosition{0.0f};
+    glm::vec3 lampColor{0.0f};
+    glm::vec3 lampAttenuation{1.0f, 0.0f, 0.0f}; // constant, linear, quadratic
+    SnowEmitter snow;
+};
+
+inline constexpr const char* kLevelDirectory = "assets/levels/";
+inline constexpr const char* kLevelOrderPath = "assets/levels/order.txt";
+// More than this many objects is not a level but a mistake (or an attack on memory).
+inline constexpr std::size_t kMaxLevelPieces = 20000;
+
+class LevelFile {
+public:
+    // Reads and checks the file at path. On failure returns false and sets error to the one line
+    // to print: "ERROR: PATH:LINE: what is wrong".
+    static bool read(const std::string& path, LevelPlan& plan, std::string& error);
+    // The same for text already open; path only names it in messages and in the plan.
+    static bool parse(std::istream& in, const std::string& path, LevelPlan& plan, std::string& error);
+
+    // "lake" is assets/levels/lake.txt; anything with a '/' or ending in ".txt" is a path.
+    static std::string pathFor(const std::string& nameOrPath);
+    // The level's name for a path: its file name without ".txt".
+    static std::string nameOf(const std::string& path);
+};

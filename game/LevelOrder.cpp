@@ -1,0 +1,55 @@
+#include "game/LevelOrder.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+bool plainName(const std::string& word)
+{
+    return std::all_of(word.begin(), word.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+               c == '.';
+    }) && word.find("..") == std::string::npos;
+}
+
+} // namespace
+
+std::vector<std::string> readLevelOrder(const std::string& path)
+{
+    std::vector<std::string> order;
+    std::ifstream file(path);
+    if (!file) {
+        std::printf("WARNING: %s cannot be read; no next level\n", path.c_str());
+        return order;
+    }
+    std::string text;
+    for (int line = 1; std::getline(file, text); ++line) {
+        const auto hash = text.find('#');
+        if (hash != std::string::npos)
+            text.erase(hash);
+        std::istringstream words(text);
+        std::string name;
+        std::string more;
+        if (!(words >> name))
+            continue;
+        if ((words >> more) || !plainName(name)) {
+            std::printf("WARNING: %s:%d: not a level name; skipped\n", path.c_str(), line);
+            continue;
+        }
+        order.push_back(name);
+    }
+    return order;
+}
+
+std::string nextLevelAfter(const std::string& name, const std::vector<std::string>& order)
+{
+    if (order.empty())
+        return "";
+    const auto at = std::find(order.begin(), order.end(), name);
+    if (at == order.end() || at + 1 == order.end())
+        return order.front();
+    return *(at + 1);
+}

@@ -1,0 +1,203 @@
+// The level reader: the shipped levels, every kind of bad line with its exact message, and the
+// level order.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "game/LevelFile.h"
+#include "game/LevelOrder.h"
+
+namespace {
+
+// Just enough for a level: the things every level must have once.
+const std::string kMinimal = "rabbit 0 18 0\n"
+                             "hat 1 2 3\n"
+                             "santa 4 5 6\n"
+                             "sun 0 -1 -1 0.8 0.8 0.8\n"
+                             "lamp 0 0 0 1 1 1 1 0.4 0.1\n"
+                             "snow 0 100 0 -0.02 0.004 -0.02 0.04 0.002 0.04 0 -0.000003 0 1 1 1 15000 3500 0.4 80 15 "
+                             "15 15\n";
+
+bool parse(const std::string& text, LevelPlan& plan, std::string& error)
+{
+    std::istringstream in(text);
+    return LevelFile::parse(in, "assets/levels/lake.txt", plan, error);
+}
+
+std::string errorOf(const std::string& text)
+{
+    LevelPlan plan;
+    std::string error;
+    EXPECT_FALSE(parse(text, plan, error)) << text;
+    return error;
+}
+
+int count(const LevelPlan& plan, LevelPiece::Kind kind)
+{
+    int n = 0;
+    for (const LevelPiece& piece : plan.pieces)
+        n += piece.kind == kind ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+TEST(LevelFile, VillageHoldsTheWholeVillageInOrder)
+{
+    LevelPlan plan;
+    std::string error;
+    ASSERT_TRUE(LevelFile::read("assets/levels/village.txt", plan, error)) << error;
+    using K = LevelPiece::Kind;
+    EXPECT_EQ(plan.name, "village");
+    EXPECT_EQ(plan.title, "The village");
+    // The rabbit, 11 snowmen, 7 houses, the sign, the castle, the hat, Santa, 37 blocks, 106 trees.
+    ASSERT_EQ(plan.pieces.size(), 166u);
+    EXPECT_EQ(plan.pieces.front().kind, K::Rabbit);
+    EXPECT_EQ(count(plan, K::Snowman), 11);
+    EXPECT_EQ(count(plan, K::House), 7);
+    EXPECT_EQ(count(plan, K::Block) + count(plan, K::Iceblock), 37);
+    EXPECT_EQ(count(plan, K::Iceblock), 12);
+    EXPECT_EQ(count(plan, K::Tree), 106);
+    EXPECT_EQ(plan.rabbitStart, glm::vec3(0.0f, 18.0f, 0.0f));
+    EXPECT_EQ(plan.hatStart, glm::vec3(-220.0f, 25.0f, 0.0f));
+    // Block 11 carries the name of block 8 again; the first stays the one found by name.
+    EXPECT_EQ(plan.pieces[23 + 7].name, "snow1002");
+    EXPECT_EQ(plan.pieces[23 + 10].name, "snow1002");
+    EXPECT_EQ(plan.pieces[23 + 10].position, glm::vec3(200.0f, 1.0f, 200.0f));
+    EXPECT_EQ(plan.pieces[23 + 10].size, glm::vec3(100.0f, 5.0f, 100.0f));
+    EXPECT_EQ(plan.pieces.back().position, glm::vec3(30.0f, 0.0f, 75.0f));
+    EXPECT_EQ(plan.snow.gravity, glm::vec3(0.0f, -0.000003f, 0.0f));
+    EXPECT_EQ(plan.snow.spawnCount, 80);
+    EXPECT_EQ(plan.lampAttenuation, glm::vec3(1.0f, 0.4f, 0.1f));
+}
+
+TEST(LevelFile, EveryShippedLevelReadsAndTheOrderNamesThem)
+{
+    const std::vector<std::string> order = readLevelOrder(kLevelOrderPath);
+    ASSERT_GE(order.size(), 2u);
+    EXPECT_EQ(order.front(), "village");
+    for (const std::string& name : order) {
+        LevelPlan plan;
+        std::string error;
+        EXPECT_TRUE(LevelFile::read(LevelFile::pathFor(name), plan, error)) << error;
+        EXPECT_EQ(plan.name, name);
+    }
+}
+
+TEST(LevelFile, ToleratesCommentsBlankLinesTabsAndCarriageReturns)
+{
+    LevelPlan plan;
+    std::string error;
+    const std::string text = "# a comment\n\n   \t\r\n" + kMinimal +
+                             "\ttree\t1   2\t3 # trailing\r\n"
+                             "title   Frozen  lake  \r\n"
+                             "block b1 +1 -2.5 3e1 10 .5 4\n";
+    ASSERT_TRUE(parse(text, plan, error)) << error;
+    EXPECT_EQ(plan.title, "Frozen  lake");
+    ASSERT_EQ(plan.pieces.size(), 5u);
+    EXPECT_EQ(plan.pieces[3].position, glm::vec3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(plan.pieces[4].position, glm::vec3(1.0f, -2.5f, 30.0f));
+    EXPECT_EQ(plan.pieces[4].size, glm::vec3(10.0f, 0.5f, 4.0f));
+}
+
+TEST(LevelFile, BadLinesAreNamedWithFileAndLine)
+{
+    // Each bad line goes on line 7, after the six good ones.
+    const std::map<std::string, std::string> cases{
+        {"tre 1 2 3", "unknown object \"tre\""},
+        {"Tree 1 2 3", "unknown object \"Tree\""},
+        {"tree 1 2", "missing field Z in \"tree X Y Z\""},
+        {"block b 1 2 3 4 5", "missing field DEPTH in \"block NAME X Y Z WIDTH HEIGHT DEPTH\""},
+        {"house 1 2 3 4", "unexpected \"4\" after \"house X Y Z\""},
+        {"tree 1 two 3", "Y is not a number: \"two\""},
+        {"tree 1 2 3x", "Z is not a number: \"3x\""},
+        {"tree 0x10 2 3", "X is not a number: \"0x10\""},
+        {"tree 1 - 3", "Y is not a number: \"-\""},
+        {"tree nan 2 3", "X is not a finite number: \"nan\""},
+        {"tree 1 -inf 3", "Y is not a finite number: \"-inf\""},
+        {"tree 1 2 1e39", "Z is not a finite number: \"1e39\""},
+        {"tree 1 20001 3", "Y = \"20001\" is out of range (-10000 to 10000)"},
+        {"iceblock b 1 2 3 0 2 2", "WIDTH = \"0\" is out of range (0.01 to 10000)"},
+        {"block b 1 2 3 4 -5 6", "HEIGHT = \"-5\" is out of range (0.01 to 10000)"},
+        {"rabbit 0 0 0", "a second rabbit (the first is on line 1)"},
+        {"hat 0 0 0", "a second hat (the first is on line 2)"},
+        {"santa 0 0 0", "a second Santa (the first is on line 3)"},
+        {"sun 0 -1 0 1 1 1", "a second sun (the first is on line 4)"},
+        {"sun 0 0 0 1 1 1", "a second sun (the first is on line 4)"},
+        {"title", "missing field TEXT in \"title TEXT\""},
+        {"title A very long title that goes on and on and on", "the title is longer than 40 characters"},
+        {"block b\x01 1 2 3 4 5 6", "NAME holds a character that is not printable: \"b?\""},
+    };
+    for (const auto& [line, message] : cases)
+        EXPECT_EQ(errorOf(kMinimal + line + "\n"), "ERROR: assets/levels/lake.txt:7: " + message) << line;
+}
+
+TEST(LevelFile, LightsAndSnowAreChecked)
+{
+    const std::string noLights = "rabbit 0 18 0\nhat 1 2 3\nsanta 4 5 6\n";
+    EXPECT_EQ(errorOf(noLights + "sun 0 0 0 1 1 1\n"),
+              "ERROR: assets/levels/lake.txt:4: the sun's direction DX DY DZ is zero");
+    EXPECT_EQ(errorOf(noLights + "lamp 0 0 0 1 1 1 0 0 0\n"),
+              "ERROR: assets/levels/lake.txt:4: the lamp's CONSTANT LINEAR QUADRATIC are all zero");
+    EXPECT_EQ(errorOf(noLights + "snow 0 100 0 0 0 0 0 0 0 0 0 0 1 1 1 15000 3500 0.4 80.5 15 15 15\n"),
+              "ERROR: assets/levels/lake.txt:4: COUNT is not a whole number: \"80.5\"");
+    EXPECT_EQ(errorOf(noLights + "snow 0 100 0 0 0 0 0 0 0 0 0 0 1 1 1 0 3500 0.4 80 15 15 15\n"),
+              "ERROR: assets/levels/lake.txt:4: LIFE = \"0\" is out of range (1 to 600000)");
+    EXPECT_EQ(errorOf(noLights + "lamp 0 0 0 1 1 11 1 0 0\n"),
+              "ERROR: assets/levels/lake.txt:4: B = \"11\" is out of range (0 to 10)");
+}
+
+TEST(LevelFile, WhatEveryLevelNeedsIsReportedWhereTheFileEnds)
+{
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"", "1: no rabbit"},
+        {"# only a comment\n\n", "2: no rabbit"},
+        {"rabbit 0 18 0\nhat 1 2 3\n", "2: no Santa"},
+        {"rabbit 0 18 0\nsanta 4 5 6\n", "2: no hat"},
+        {"santa 4 5 6\nhat 1 2 3\n", "2: no rabbit"},
+        {"rabbit 0 18 0\nhat 1 2 3\nsanta 4 5 6\n", "3: no sun"},
+    };
+    for (const auto& [text, message] : cases)
+        EXPECT_EQ(errorOf(text), "ERROR: assets/levels/lake.txt:" + message) << text;
+}
+
+TEST(LevelFile, AFileThatCannotBeReadIsNamed)
+{
+    LevelPlan plan;
+    plan.name = "kept";
+    std::string error;
+    EXPECT_FALSE(LevelFile::read("assets/levels/no-such-level.txt", plan, error));
+    EXPECT_EQ(error, "ERROR: assets/levels/no-such-level.txt: cannot be read (No such file or directory)");
+    EXPECT_FALSE(LevelFile::read("assets/levels", plan, error)) << "a folder is no level";
+    EXPECT_EQ(plan.name, "kept") << "a refused file leaves the plan as it was";
+}
+
+TEST(LevelFile, NamesAndPaths)
+{
+    EXPECT_EQ(LevelFile::pathFor("lake"), "assets/levels/lake.txt");
+    EXPECT_EQ(LevelFile::pathFor("/tmp/x/my.txt"), "/tmp/x/my.txt");
+    EXPECT_EQ(LevelFile::pathFor("my.txt"), "my.txt");
+    EXPECT_EQ(LevelFile::pathFor("levels/big"), "levels/big");
+    EXPECT_EQ(LevelFile::nameOf("assets/levels/lake.txt"), "lake");
+    EXPECT_EQ(LevelFile::nameOf("/tmp/big"), "big");
+}
+
+TEST(LevelOrder, NextWrapsAroundAndStartsOverFromAnUnknownLevel)
+{
+    const std::vector<std::string> order{"village", "lake", "peak"};
+    EXPECT_EQ(nextLevelAfter("village", order), "lake");
+    EXPECT_EQ(nextLevelAfter("peak", order), "village");
+    EXPECT_EQ(nextLevelAfter("big", order), "village");
+    EXPECT_EQ(nextLevelAfter("village", {}), "");
+
+    const auto dir = std::filesystem::temp_directory_path() / "kesto-level-order-test";
+    std::filesystem::create_directories(dir);
+    const auto path = (dir / "order.txt").string();
+    std::ofstream(path) << "# order\nvillage\n\n  lake  # the second\ntwo words\n../escape\npeak\n";
+    EXPECT_EQ(readLevelOrder(path), order);
+    std::filesystem::remove_all(dir);
+    EXPECT_TRUE(readLevelOrder(path).empty());
+}
