@@ -9,6 +9,8 @@
 #include <map>
 #include <optional>
 
+#include "render/DataPaths.h"
+
 namespace {
 
 // Far beyond any level, near enough that float positions keep a useful precision.
@@ -409,7 +411,8 @@ bool LevelFile::parse(std::istream& in, const std::string& path, LevelPlan& plan
 
 bool LevelFile::read(const std::string& path, LevelPlan& plan, std::string& error)
 {
-    std::ifstream file(path, std::ios::binary);
+    // Level names map into the data folder (an installed game's too); the message keeps the name.
+    std::ifstream file(dataPath(path), std::ios::binary);
     if (!file) {
         error = "ERROR: " + path + ": cannot be read (" + std::strerror(errno) + ")";
         return false;

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "render/DataPaths.h"
+
 namespace {
 
 bool plainName(const std::string& word)
@@ -20,7 +22,7 @@ bool plainName(const std::string& word)
 std::vector<std::string> readLevelOrder(const std::string& path)
 {
     std::vector<std::string> order;
-    std::ifstream file(path);
+    std::ifstream file(dataPath(path));
     if (!file) {
         std::printf("WARNING: %s cannot be read; no next level\n", path.c_str());
         return order;
