@@ -7,7 +7,7 @@
 // The push follows "outlineNormal", the normals of all vertices at one place averaged (attribute
 // 5), so that the split vertices of a hard edge move together and the hull has no cracks there.
 // There the push grows as a mitre does (by 1 / cos of the angle between the vertex's own normal
-// and the averaged one, at most 1.5 times), so that the faces beside a hard edge keep the full width
+// and the averaged one, at most twice), so that the faces beside a hard edge keep the full width
 // instead of the smaller share of it that a diagonal push gives them.
 // It happens in clip space: x and y move by the pixel offset times w, z and w stay, so the hull's
 // depth is that of the mesh.
@@ -22,7 +22,7 @@ layout(location = 4) in vec4 boneWeights;
 layout(location = 5) in vec3 outlineNormal;
 
 const int MAX_BONES = 100;
-const float MAX_MITRE = 1.5;
+const float MAX_MITRE = 2.0;
 
 uniform mat4 viewProjMatrix;
 uniform vec3 camera_world;

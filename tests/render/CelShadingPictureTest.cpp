@@ -218,11 +218,13 @@ void expectOutlineRing(const std::vector<Rgba>& pixels, int minimumRows)
     }
     ASSERT_GE(rows, minimumRows);
     EXPECT_GE(inkEdges, 2 * rows * 9 / 10) << "the silhouette is inked nearly everywhere";
-    EXPECT_GE(attached, inkEdges * 9 / 10) << "the ink hugs the mesh";
+    // The hull is mitred at hard edges: a row that only clips a corner's point crosses ink and
+    // then sky, and a row across a shallow edge crosses more than the outline's width.
+    EXPECT_GE(attached, inkEdges * 85 / 100) << "the ink hugs the mesh";
     std::sort(widths.begin(), widths.end());
     const int median = widths[widths.size() / 2];
     EXPECT_GE(median, 3);
-    EXPECT_LE(median, 9);
+    EXPECT_LE(median, 10);
 }
 
 struct Band {
