@@ -45,6 +45,8 @@ int AppContext::loadSettings()
     volume = checkedReal(reader, "audio", "volume", kDefaultVolume, std::nextafter(0.0, -1.0),
                          std::nextafter(1.0, 2.0));
     mute = reader.GetBoolean("audio", "mute", false);
+    keepRecords = reader.GetBoolean("game", "keep_records", true);
+    showGhost = reader.GetBoolean("game", "ghost", true);
     return 0;
 }
 

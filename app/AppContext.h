@@ -19,6 +19,8 @@ struct AppContext {
     float farPlane = 0.0f;
     float volume = 0.0f; // 0..1, scales every sound
     bool mute = false;   // also switched by the M key
+    bool keepRecords = true; // best times and runs written to the player's data folder
+    bool showGhost = true;   // the best run's ghost; also switched by the G key
     // Debug flags, switched only by the debug keys.
     bool showFrameTime = false;
     bool wireframe = false;

@@ -13,6 +13,7 @@
 #include "app/FrameProfile.h"
 #include "app/Input.h"
 #include "app/MainLoop.h"
+#include "app/TimeTrial.h"
 #include "audio/Audio.h"
 #include "effects/DropShadow.h"
 #include "effects/Hud.h"
@@ -279,6 +280,7 @@ void runFrame()
 
     const auto player = std::static_pointer_cast<Lumox>(findObject("Lumox"));
     player->animate = playerMoving;
+    noticeRunInput(playerMoving || jumpPressed);
     const auto santa = std::static_pointer_cast<Santa>(findObject("Santa"));
 
     uploadLights();
@@ -296,6 +298,8 @@ void runFrame()
     markFramePhase(FramePhase::Objects);
     drawShadows();
     markFramePhase(FramePhase::Shadows);
+    drawGhost(deltaTimeMs);
+    markFramePhase(FramePhase::TimeTrial);
     drawSnow(*player);
     markFramePhase(FramePhase::Particles);
     drawHearts(player->lives); // H2
@@ -305,8 +309,10 @@ void runFrame()
     markFramePhase(FramePhase::Hud, PhaseEnd::Resumes);
 
     applyLoseRule(*player);
+    const bool restarting = restartRequested;
     restartIfRequested(*player);
     applyWinRule(*player);
+    applyRunRules(gameOver, restarting, gameWon);
     markFramePhase(FramePhase::Rules);
     if (gameOver)
         renderText("Gameover", -0.3f, 0.0f, 0.01f, kHudColor); // H6
@@ -316,6 +322,8 @@ void runFrame()
         santa->hasHat = true;
     }
     markFramePhase(FramePhase::Hud);
+    drawRunClock();
+    markFramePhase(FramePhase::TimeTrial);
     followCamera(*player);
     markFramePhase(FramePhase::Rules);
     presentFrame();

@@ -9,6 +9,7 @@
 #include "app/AppContext.h"
 #include "app/Frame.h"
 #include "app/Gamepad.h"
+#include "app/TimeTrial.h"
 #include "audio/Audio.h"
 #include "game/GameObject.h"
 #include "physics/Physics.h"
@@ -26,6 +27,7 @@ glm::vec3 walkBack{0.0f};
 glm::vec3 walkRight{0.0f};
 bool playerMoving = false;
 bool restartRequested = false;
+bool jumpPressed = false;
 
 namespace {
 
@@ -130,6 +132,7 @@ void actOnPressedKey(GLFWwindow* window, int key, bool grounded, RigidDynamic& b
         break;
     case GLFW_KEY_SPACE:
         playerMoving = false;
+        jumpPressed = true;
         if (grounded) {
             const glm::vec3 u = body.getLinearVelocity();
             body.setLinearVelocity(glm::vec3(u.x, kJumpSpeed, u.z), true);
@@ -166,6 +169,9 @@ void actOnPressedKey(GLFWwindow* window, int key, bool grounded, RigidDynamic& b
         appContext->mute = !appContext->mute;
         setAudioMuted(appContext->mute);
         say(appContext->mute ? "mute on\n" : "mute off\n");
+        break;
+    case GLFW_KEY_G:
+        toggleGhost();
         break;
     case GLFW_KEY_F8:
         appContext->frustumCulling = !appContext->frustumCulling;
@@ -261,6 +267,7 @@ void handleInput(GLFWwindow* window, float deltaMs)
     }
 
     playerMoving = false;
+    jumpPressed = false;
     Walk w;
     for (int key = 0; key < kKeyCount; ++key) {
         if (!keysDown[key])

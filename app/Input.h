@@ -24,6 +24,7 @@ extern glm::vec3 walkBack;                      // horizontal, opposite to the v
 extern glm::vec3 walkRight;                     // horizontal, the camera's right
 extern bool playerMoving;                       // this frame's input made the player walk
 extern bool restartRequested;                   // F5, consumed by the frame pass
+extern bool jumpPressed;                        // this frame's input pressed jump (on the ground or not)
 
 // Walking speed in units per second (the body velocity is per second).
 inline constexpr float kWalkSpeed = 7.5f;

@@ -9,6 +9,7 @@
 #include "app/Gamepad.h"
 #include "app/FrameProfile.h"
 #include "app/Input.h"
+#include "app/TimeTrial.h"
 #include "audio/Audio.h"
 #include "game/GameObject.h"
 #include "game/Level.h"
@@ -71,6 +72,7 @@ int startUp()
 
     initPhysics();
     callHook(initCallback);
+    startTimeTrial();
 
     glfwSetKeyCallback(appContext->window, keyCallback);
     glfwSetMouseButtonCallback(appContext->window, mouseButtonCallback);
@@ -86,6 +88,7 @@ void runFixedStep()
     clearContacts();
     physicsScene->simulate(kPhysicsStepSeconds);
     physicsScene->fetchResults(true);
+    countRunStep();
     aimActiveCamera();
 }
 
@@ -122,6 +125,7 @@ void shutDown()
     shutdownPhysics();
     callHook(cleanupCallback);
     // Everything that owns GL objects goes while the context is still current.
+    releaseTimeTrial();
     releaseLevel();
     stopAudio();
     glfwTerminate();

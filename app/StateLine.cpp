@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/Frame.h"
+#include "app/TimeTrial.h"
 #include "game/GameObject.h"
 #include "game/Lumox.h"
 #include "game/Santa.h"
@@ -31,5 +32,5 @@ std::string stateLine(long frames)
                   frames, pos.x, pos.y, pos.z, vel.x, vel.y, vel.z, lumox->lives, lumox->hasHat ? 1 : 0,
                   gameOver ? 1 : 0, gameWon ? 1 : 0, santa && santa->hasHat ? 1 : 0, findObject("Santahat") ? 1 : 0,
                   sceneObjects.size(), snowballs, physicsScene->actorCount(), activeCamera->yaw);
-    return line;
+    return line + runStateFields();
 }

@@ -6,6 +6,7 @@ kesto=$1
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"
+export XDG_DATA_HOME=$dir/data XDG_CONFIG_HOME=$dir/config
 output=$(timeout 20 "$kesto" < /dev/null)
 status=$?
 expected="WARNING: assets/settings.ini not found! Using defaults instead.

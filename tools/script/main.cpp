@@ -1,6 +1,8 @@
 // kesto-script: the real game, driven by a script (see tools/README.md).
-//   kesto-script [--watch] [FILE]   reads the script from FILE, or from standard input without one;
-//                                   --watch paces the passes to the script's frame times.
+//   kesto-script [--watch] [--records DIR] [FILE]
+//       reads the script from FILE, or from standard input without one; --watch paces the passes
+//       to the script's frame times; --records keeps best times and runs in DIR (a script keeps
+//       none otherwise, and never touches the player's own).
 
 #include <cstdio>
 #include <cstring>
@@ -14,12 +16,17 @@ int main(int argc, char** argv)
 {
     RunOptions options;
     int first = 1;
-    if (argc > 1 && std::strcmp(argv[1], "--watch") == 0) {
-        options.watch = true;
-        first = 2;
+    for (; first < argc; ++first) {
+        if (std::strcmp(argv[first], "--watch") == 0) {
+            options.watch = true;
+        } else if (std::strcmp(argv[first], "--records") == 0 && first + 1 < argc && argv[first + 1][0] != '\0') {
+            options.recordsFolder = argv[++first];
+        } else {
+            break;
+        }
     }
-    if (argc - first > 1) {
-        std::fprintf(stderr, "usage: kesto-script [--watch] [FILE]\n");
+    if (argc - first > 1 || (first < argc && std::strncmp(argv[first], "--", 2) == 0)) {
+        std::fprintf(stderr, "usage: kesto-script [--watch] [--records DIR] [FILE]\n");
         return 2;
     }
     std::vector<ScriptCommand> commands;
