@@ -194,7 +194,7 @@ void Recorder::finish(const std::string& stateLine)
     if (current.open)
         closeBlock(current);
     writeRun();
-    appendf(text, "state\n# %s\n", stateLine.c_str());
+    text += "state\n# " + stateLine + "\n"; // longer than a formatted line may be
     drain();
     if (file)
         std::fclose(file);
@@ -210,7 +210,7 @@ std::string Recorder::snapshot(const std::string& stateLine) const
             closeBlockInto(*block, out, end);
     }
     writeRunInto(out, end);
-    appendf(out, "state\n# %s\n", stateLine.c_str());
+    out += "state\n# " + stateLine + "\n";
     return out;
 }
 

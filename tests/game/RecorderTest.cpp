@@ -306,5 +306,8 @@ TEST_F(Recording, ASnapshotInMemoryIsTheFileTheSessionWouldLeaveAndCommandsKeepT
                                                           "run 2\n"
                                                           "state\n"
                                                           "# state frame=7\n");
+    // A state line is longer than any other line of a recording, and is kept whole.
+    const std::string longLine = "state frame=9 " + std::string(400, 'x');
+    EXPECT_NE(memory.snapshot(longLine).find("\n# " + longLine + "\n"), std::string::npos);
     memory.finish("state frame=9");
 }
