@@ -63,6 +63,8 @@ int AppContext::loadSettings()
     level = reader.Get("game", "level", kDefaultLevel);
     if (level.empty())
         level = kDefaultLevel;
+    keepRecords = reader.GetBoolean("game", "keep_records", true);
+    showGhost = reader.GetBoolean("game", "ghost", true);
     return 0;
 }
 

@@ -15,6 +15,7 @@
 #include "app/Input.h"
 #include "app/MainLoop.h"
 #include "app/Pause.h"
+#include "app/TimeTrial.h"
 #include "audio/Audio.h"
 #include "effects/DropShadow.h"
 #include "effects/Hud.h"
@@ -293,6 +294,8 @@ void changeLevelIfRequested()
     gameWon = false;
     restartRequested = false;
     goalTimerMs = 0.0f;
+    // A new level is a new race: its own best time and ghost, and a clock waiting for the first step.
+    startTimeTrial();
 }
 
 void presentFrame() // R10
@@ -348,6 +351,7 @@ void runFrame()
     changeLevelIfRequested();
     const auto player = std::static_pointer_cast<Lumox>(findObject("Lumox"));
     player->animate = playerMoving;
+    noticeRunInput(playerMoving || jumpPressed);
     const auto santa = std::static_pointer_cast<Santa>(findObject("Santa"));
 
     uploadLights();
@@ -366,6 +370,8 @@ void runFrame()
     markFramePhase(FramePhase::Objects);
     drawShadows();
     markFramePhase(FramePhase::Shadows);
+    drawGhost(deltaTimeMs);
+    markFramePhase(FramePhase::TimeTrial);
     drawSnow(*player);
     markFramePhase(FramePhase::Particles);
     drawHearts(player->lives); // H2
@@ -377,8 +383,10 @@ void runFrame()
     // A restart ends a pause (the input handling saw to that), so paused means no rule at all.
     if (!paused) {
         applyLoseRule(*player);
+        const bool restarting = restartRequested;
         restartIfRequested(*player);
         applyWinRule(*player);
+        applyRunRules(gameOver, restarting, gameWon);
     }
     markFramePhase(FramePhase::Rules);
     if (gameOver)
@@ -390,6 +398,8 @@ void runFrame()
     }
     drawControlsHud();
     markFramePhase(FramePhase::Hud);
+    drawRunClock();
+    markFramePhase(FramePhase::TimeTrial);
     followCamera(*player);
     markFramePhase(FramePhase::Rules);
     presentFrame();

@@ -47,6 +47,7 @@ const char* framePhaseName(FramePhase phase)
     case FramePhase::Rules: return "rules";
     case FramePhase::Swap: return "swap";
     case FramePhase::Physics: return "physics";
+    case FramePhase::TimeTrial: return "trial";
     }
     return "?";
 }

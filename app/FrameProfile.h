@@ -20,8 +20,9 @@ enum class FramePhase {
     Rules,     // hat pick-up, lose, restart and win rules, the player's facing
     Swap,      // the buffer swap
     Physics,   // the fixed physics steps with the camera re-aim
+    TimeTrial, // the best run's ghost and the run clock's texts
 };
-inline constexpr int kFramePhaseCount = 9;
+inline constexpr int kFramePhaseCount = 10;
 
 enum class PhaseEnd {
     Final,   // the phase is done for this pass

@@ -10,6 +10,7 @@
 #include "app/Frame.h"
 #include "app/Gamepad.h"
 #include "app/Pause.h"
+#include "app/TimeTrial.h"
 #include "audio/Audio.h"
 #include "game/GameObject.h"
 #include "physics/Physics.h"
@@ -30,6 +31,7 @@ bool restartRequested = false;
 bool showControls = false;
 bool nextLevelRequested = false;
 bool reloadLevelRequested = false;
+bool jumpPressed = false;
 
 namespace {
 
@@ -141,6 +143,7 @@ void actOnPress(GLFWwindow* window, Action action, bool grounded, RigidDynamic& 
         break;
     case Action::Jump:
         playerMoving = false;
+        jumpPressed = true;
         if (grounded) {
             const glm::vec3 u = body.getLinearVelocity();
             body.setLinearVelocity(glm::vec3(u.x, kJumpSpeed, u.z), true);
@@ -187,6 +190,9 @@ void actOnPress(GLFWwindow* window, Action action, bool grounded, RigidDynamic& 
         appContext->mute = !appContext->mute;
         setAudioMuted(appContext->mute);
         say(appContext->mute ? "mute on\n" : "mute off\n");
+        break;
+    case Action::Ghost:
+        toggleGhost();
         break;
     case Action::FrustumCulling:
         appContext->frustumCulling = !appContext->frustumCulling;
@@ -322,6 +328,7 @@ void handleInput(GLFWwindow* window, float deltaMs)
     const bool grounded = groundProbe(player->getPosition(), player->getActor());
     auto& body = static_cast<RigidDynamic&>(*player->getActor());
 
+    jumpPressed = false;
     if (!paused)
         steer(deltaMs, grounded, body);
 

@@ -27,6 +27,7 @@ extern bool restartRequested;                   // F5, consumed by the frame pas
 extern bool showControls;                       // F1: the controls table over the game
 extern bool nextLevelRequested;                 // N, consumed by the frame pass (acts after a win)
 extern bool reloadLevelRequested;               // F9, consumed by the frame pass
+extern bool jumpPressed;                        // this frame's input pressed jump (on the ground or not)
 
 // Walking speed in units per second (the body velocity is per second).
 inline constexpr float kWalkSpeed = 7.5f;

@@ -10,6 +10,7 @@
 #include "app/FrameProfile.h"
 #include "app/Input.h"
 #include "app/Pause.h"
+#include "app/TimeTrial.h"
 #include "audio/Audio.h"
 #include "game/GameObject.h"
 #include "game/Level.h"
@@ -83,6 +84,7 @@ int startUp()
 
     initPhysics();
     callHook(initCallback);
+    startTimeTrial();
 
     glfwSetKeyCallback(appContext->window, keyCallback);
     glfwSetMouseButtonCallback(appContext->window, mouseButtonCallback);
@@ -99,6 +101,7 @@ void runFixedStep()
     clearContacts();
     physicsScene->simulate(kPhysicsStepSeconds);
     physicsScene->fetchResults(true);
+    countRunStep();
     aimActiveCamera();
 }
 
@@ -137,6 +140,7 @@ void shutDown()
     shutdownPhysics();
     callHook(cleanupCallback);
     // Everything that owns GL objects goes while the context is still current.
+    releaseTimeTrial();
     releaseLevel();
     stopAudio();
     glfwTerminate();

@@ -34,5 +34,6 @@ void runMainLoop();
 // Physics, clean-up hook, GPU resources, sound, window system.
 void shutDown();
 
-// One fixed step: contacts cleared, one 1/60 s simulation, the active camera re-aimed.
+// One fixed step: contacts cleared, one 1/60 s simulation, the run clock counts it, the active
+// camera re-aimed.
 void runFixedStep();

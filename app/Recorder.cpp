@@ -11,6 +11,19 @@
 
 namespace {
 
+// printf into a string.
+void appendf(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void appendf(std::string& out, const char* format, ...)
+{
+    char line[160];
+    va_list args;
+    va_start(args, format);
+    const int length = std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (length > 0)
+        out.append(line, static_cast<std::size_t>(std::min<int>(length, sizeof line - 1)));
+}
+
 constexpr double kFlushIntervalSeconds = 1.0;
 constexpr std::size_t kBlockCapacity = 512;
 constexpr std::size_t kFileBuffer = 256 * 1024;
@@ -19,8 +32,18 @@ constexpr std::size_t kFileBuffer = 256 * 1024;
 
 Recorder::~Recorder()
 {
-    if (file)
+    if (file) {
+        drain();
         std::fclose(file);
+    }
+}
+
+void Recorder::openInMemory()
+{
+    inMemory = true;
+    text.reserve(kFileBuffer);
+    pending.lines.reserve(kBlockCapacity);
+    current.lines.reserve(kBlockCapacity);
 }
 
 bool Recorder::open(const std::string& path)
@@ -45,22 +68,23 @@ void Recorder::startClock(double seconds)
 
 void Recorder::writeHeader(const RecordingHeader& header)
 {
-    if (!file)
+    if (!isOpen())
         return;
-    std::fprintf(file, "# kesto recording: build %s\n", header.build.c_str());
-    std::fprintf(file, "# settings: width=%d height=%d fov=%g near=%g far=%g\n", header.width, header.height,
-                 header.fov, header.nearPlane, header.farPlane);
+    appendf(text, "# kesto recording: build %s\n", header.build.c_str());
+    appendf(text, "# settings: width=%d height=%d fov=%g near=%g far=%g\n", header.width, header.height,
+            static_cast<double>(header.fov), static_cast<double>(header.nearPlane),
+            static_cast<double>(header.farPlane));
     // The loop keeps its clock as float seconds counted from the window system's start; the
     // replay starts its own clock at the same reading so that every float rounds alike.
-    std::fprintf(file, "clock %.17g\n", replayClock);
+    appendf(text, "clock %.17g\n", replayClock);
     if (!header.level.empty())
-        std::fprintf(file, "level %s\n", header.level.c_str());
-    std::fflush(file);
+        appendf(text, "level %s\n", header.level.c_str());
+    drain();
 }
 
 void Recorder::beginPass(double clockSeconds)
 {
-    if (!file)
+    if (!isOpen())
         return;
     if (pending.open)
         closeBlock(pending); // its successor never read the cursor
@@ -81,13 +105,16 @@ void Recorder::beginPass(double clockSeconds)
     current.open = true;
     current.frameTimeMs = frameTimeMs;
     current.lines.clear();
+    // Commands run between the last pass and this one: before this pass's run.
+    current.lines += commands;
+    commands.clear();
     ++passCount;
     flushIfDue(clockSeconds);
 }
 
 void Recorder::cursorRead(double x, double y)
 {
-    if (!file || (x == cursorX && y == cursorY)) {
+    if (!isOpen() || (x == cursorX && y == cursorY)) {
         if (pending.open)
             closeBlock(pending);
         return;
@@ -99,13 +126,13 @@ void Recorder::cursorRead(double x, double y)
         closeBlock(pending);
     } else {
         // The first pass: a cursor before the first run is where the replay's cursor starts.
-        std::fprintf(file, "cursor %.17g %.17g\n", x, y);
+        appendf(text, "cursor %.17g %.17g\n", x, y);
     }
 }
 
 void Recorder::padRead(const GamepadState& pad)
 {
-    if (!file)
+    if (!isOpen())
         return;
     std::string lines;
     char line[96];
@@ -128,21 +155,21 @@ void Recorder::padRead(const GamepadState& pad)
     if (pending.open)
         pending.lines += lines;
     else
-        std::fputs(lines.c_str(), file); // the first pass: where the replay's pad starts
+        text += lines; // the first pass: where the replay's pad starts
 }
 
 void Recorder::key(int code, int action)
 {
     const std::string& name = keyNameForCode(code);
     // Repeats change nothing in the game and have no script command.
-    if (!file || name.empty() || (action != GLFW_PRESS && action != GLFW_RELEASE))
+    if (!isOpen() || name.empty() || (action != GLFW_PRESS && action != GLFW_RELEASE))
         return;
     append(current, action == GLFW_PRESS ? "press %s\n" : "release %s\n", name.c_str());
 }
 
 void Recorder::button(int button, int action)
 {
-    if (!file || (button != GLFW_MOUSE_BUTTON_LEFT && button != GLFW_MOUSE_BUTTON_RIGHT))
+    if (!isOpen() || (button != GLFW_MOUSE_BUTTON_LEFT && button != GLFW_MOUSE_BUTTON_RIGHT))
         return;
     append(current, "button %s %s\n", button == GLFW_MOUSE_BUTTON_LEFT ? "left" : "right",
            action == GLFW_PRESS ? "press" : "release");
@@ -150,53 +177,94 @@ void Recorder::button(int button, int action)
 
 void Recorder::scroll(double dy)
 {
-    if (file)
+    if (isOpen())
         append(current, "scroll %.17g\n", dy);
 }
 
 void Recorder::focus(bool focused)
 {
-    if (file)
+    if (isOpen())
         append(current, focused ? "focus in\n" : "focus out\n");
+}
+
+void Recorder::command(const std::string& line)
+{
+    if (isOpen())
+        commands += line + "\n";
 }
 
 void Recorder::finish(const std::string& stateLine)
 {
-    if (!file)
+    if (!isOpen())
         return;
     if (pending.open)
         closeBlock(pending);
     if (current.open)
         closeBlock(current);
     writeRun();
-    std::fprintf(file, "state\n# %s\n", stateLine.c_str());
-    std::fclose(file);
+    text += "state\n# " + stateLine + "\n"; // longer than a formatted line may be
+    drain();
+    if (file)
+        std::fclose(file);
     file = nullptr;
+}
+
+std::string Recorder::snapshot(const std::string& stateLine) const
+{
+    std::string out = text;
+    Tail end = tail;
+    for (const Block* block : {&pending, &current}) {
+        if (block->open)
+            closeBlockInto(*block, out, end);
+    }
+    writeRunInto(out, end);
+    out += "state\n# " + stateLine + "\n";
+    return out;
+}
+
+void Recorder::closeBlockInto(const Block& block, std::string& out, Tail& tail)
+{
+    const bool newFrameTime = block.frameTimeMs != tail.writtenFrameTimeMs;
+    if (!newFrameTime && block.lines.empty()) {
+        ++tail.runLength;
+        return;
+    }
+    // Events are queued before the run whose first pass delivers them.
+    writeRunInto(out, tail);
+    if (newFrameTime) {
+        appendf(out, "frametime %.17g\n", block.frameTimeMs);
+        tail.writtenFrameTimeMs = block.frameTimeMs;
+    }
+    out += block.lines;
+    tail.runLength = 1;
+}
+
+void Recorder::writeRunInto(std::string& out, Tail& tail)
+{
+    if (tail.runLength > 0)
+        appendf(out, "run %ld\n", tail.runLength);
+    tail.runLength = 0;
 }
 
 void Recorder::closeBlock(Block& block)
 {
     block.open = false;
-    const bool newFrameTime = block.frameTimeMs != writtenFrameTimeMs;
-    if (!newFrameTime && block.lines.empty()) {
-        ++runLength;
-        return;
-    }
-    // Events are queued before the run whose first pass delivers them.
-    writeRun();
-    if (newFrameTime) {
-        std::fprintf(file, "frametime %.17g\n", block.frameTimeMs);
-        writtenFrameTimeMs = block.frameTimeMs;
-    }
-    std::fputs(block.lines.c_str(), file);
-    runLength = 1;
+    closeBlockInto(block, text, tail);
 }
 
 void Recorder::writeRun()
 {
-    if (runLength > 0)
-        std::fprintf(file, "run %ld\n", runLength);
-    runLength = 0;
+    writeRunInto(text, tail);
+}
+
+// Hands what is written to the file; in memory it all stays.
+void Recorder::drain()
+{
+    if (!file || text.empty())
+        return;
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fflush(file);
+    text.clear();
 }
 
 void Recorder::flushIfDue(double clockSeconds)
@@ -204,7 +272,7 @@ void Recorder::flushIfDue(double clockSeconds)
     if (clockSeconds - lastFlush < kFlushIntervalSeconds)
         return;
     writeRun();
-    std::fflush(file);
+    drain();
     lastFlush = clockSeconds;
 }
 

@@ -32,7 +32,9 @@ public:
 
     // False when the file cannot be written (nothing is recorded then).
     bool open(const std::string& path);
-    bool isOpen() const { return file != nullptr; }
+    // Keeps the whole recording in memory, for snapshot (the time trial's proof of a best run).
+    void openInMemory();
+    bool isOpen() const { return file != nullptr || inMemory; }
 
     // The clock reading at start-up (seconds); before the first pass.
     void startClock(double seconds);
@@ -51,8 +53,15 @@ public:
     // pad holds them when the same input handling reads it.
     void padRead(const GamepadState& pad);
 
+    // A script command that changed the game between two passes (kesto-script's teleport and
+    // lives): written so that the replay runs it at the same place.
+    void command(const std::string& line);
+
     // Writes what is left and the closing "state" line; closes the file.
     void finish(const std::string& stateLine);
+    // The recording as finish would end it now, without ending it: replayed, it runs every pass
+    // begun so far. Only for a recorder in memory.
+    std::string snapshot(const std::string& stateLine) const;
 
     long passes() const { return passCount; }
 
@@ -63,23 +72,33 @@ private:
         std::string lines; // events and the cursor, in delivery order
     };
 
+    // The written text and the state of its last run, as closeBlock and writeRun leave them.
+    struct Tail {
+        long runLength = 0;               // passes written as one "run N" not yet in the text
+        double writtenFrameTimeMs = -1.0; // the frame time the replay has now
+    };
+    static void closeBlockInto(const Block& block, std::string& out, Tail& tail);
+    static void writeRunInto(std::string& out, Tail& tail);
     void closeBlock(Block& block);
     void writeRun();
+    void drain();
     void flushIfDue(double clockSeconds);
     void append(Block& block, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
     std::FILE* file = nullptr;
+    bool inMemory = false;
+    std::string text; // written and not yet in the file (everything, in memory)
+    std::string commands; // script commands waiting for the next pass
     // The replay's clock, kept as kesto-script keeps it, to write frame times it turns back into
     // exactly the float clock readings of this run.
     double replayClock = 0.0;
     float lastReading = 0.0f;
-    double writtenFrameTimeMs = -1.0;
+    Tail tail; // the frame time written last and the passes of the run not yet written
     GamepadState padWritten; // what the replay's pad holds (at rest until the first pad line)
     double cursorX = 0.0; // what the replay's cursor is (it starts at 0, 0)
     double cursorY = 0.0;
     Block pending; // the previous pass, waiting for the cursor its successor reads
     Block current; // this pass
-    long runLength = 0; // passes written as one "run N" not yet put in the file
     long passCount = 0;
     double lastFlush = 0.0;
 };

@@ -15,7 +15,16 @@
 
 namespace {
 
-Recorder recorder;
+// The session as a file (--record), and the session in memory for the time trial.
+Recorder fileRecorder;
+Recorder runRecorder;
+Recorder* const recorders[] = {&fileRecorder, &runRecorder};
+bool attached = false;
+
+// What the recorders listen to: the game's own sources (GLFW's, or the script runner's).
+double (*innerClock)() = nullptr;
+void (*innerCursor)(GLFWwindow*, double*, double*) = nullptr;
+bool (*innerGamepad)(GamepadState&) = nullptr;
 GLFWkeyfun gameKey = nullptr;
 GLFWmousebuttonfun gameButton = nullptr;
 GLFWscrollfun gameScroll = nullptr;
@@ -24,71 +33,96 @@ bool clockStarted = false;
 
 double recordedClock()
 {
-    const double seconds = glfwGetTime();
-    if (!clockStarted) {
-        clockStarted = true;
-        recorder.startClock(seconds); // startUp's reading
-    } else {
-        recorder.beginPass(seconds);
+    const double seconds = innerClock();
+    for (Recorder* recorder : recorders) {
+        if (!clockStarted)
+            recorder->startClock(seconds); // startUp's reading
+        else
+            recorder->beginPass(seconds);
     }
+    clockStarted = true;
     return seconds;
 }
 
 void recordedCursor(GLFWwindow* window, double* x, double* y)
 {
-    glfwGetCursorPos(window, x, y);
-    recorder.cursorRead(*x, *y);
+    innerCursor(window, x, y);
+    for (Recorder* recorder : recorders)
+        recorder->cursorRead(*x, *y);
 }
 
 bool recordedGamepad(GamepadState& state)
 {
-    const bool present = readGlfwGamepad(state);
-    recorder.padRead(present ? state : GamepadState{});
+    const bool present = innerGamepad(state);
+    for (Recorder* recorder : recorders)
+        recorder->padRead(present ? state : GamepadState{});
     return present;
 }
 
 void recordedKey(GLFWwindow* window, int key, int scancode, int action, int mods)
 {
-    recorder.key(key, action);
+    for (Recorder* recorder : recorders)
+        recorder->key(key, action);
     if (gameKey)
         gameKey(window, key, scancode, action, mods);
 }
 
 void recordedButton(GLFWwindow* window, int button, int action, int mods)
 {
-    recorder.button(button, action);
+    for (Recorder* recorder : recorders)
+        recorder->button(button, action);
     if (gameButton)
         gameButton(window, button, action, mods);
 }
 
 void recordedScroll(GLFWwindow* window, double dx, double dy)
 {
-    recorder.scroll(dy);
+    for (Recorder* recorder : recorders)
+        recorder->scroll(dy);
     if (gameScroll)
         gameScroll(window, dx, dy);
 }
 
 void recordedFocus(GLFWwindow* window, int focused)
 {
-    recorder.focus(focused != 0);
+    for (Recorder* recorder : recorders)
+        recorder->focus(focused != 0);
     if (gameFocus)
         gameFocus(window, focused);
+}
+
+// Before startUp: the clock, so that start-up's reading is seen.
+void listenToClock()
+{
+    if (innerClock)
+        return;
+    innerClock = frameClock;
+    frameClock = recordedClock;
 }
 
 } // namespace
 
 bool startRecording(const std::string& path)
 {
-    if (!recorder.open(path)) {
+    if (!fileRecorder.open(path)) {
         std::printf("ERROR: cannot write the recording %s\n", path.c_str());
         return false;
     }
-    frameClock = recordedClock;
+    listenToClock();
     return true;
+}
+
+void startRunRecording()
+{
+    runRecorder.openInMemory();
+    listenToClock();
 }
 
 void attachRecording()
 {
+    if (attached || !innerClock)
+        return;
+    attached = true;
     RecordingHeader header;
     header.build = kBuildCommit;
     header.width = appContext->width;
@@ -99,21 +133,47 @@ void attachRecording()
     // A path the script language can carry as one word.
     if (currentLevel().path().find_first_of(" \t#") == std::string::npos)
         header.level = currentLevel().path();
-    recorder.writeHeader(header);
+    for (Recorder* recorder : recorders)
+        recorder->writeHeader(header);
 
     GLFWwindow* window = appContext->window;
     gameKey = glfwSetKeyCallback(window, recordedKey);
     gameButton = glfwSetMouseButtonCallback(window, recordedButton);
     gameScroll = glfwSetScrollCallback(window, recordedScroll);
-    gameFocus = glfwSetWindowFocusCallback(window, recordedFocus);
+void recordedFocus(GLFWwindow* window, int focused)
+{
+    for (Recorder* recorder : recorders)
+        recorder->focus(focused != 0);
+    if (gameFocus)
+        gameFocus(window, focused);
+}
+
+    innerCursor = readCursor;
     readCursor = recordedCursor;
+    innerGamepad = readGamepad;
     readGamepad = recordedGamepad;
+}
+
+void recordScriptCommand(const std::string& line)
+{
+    for (Recorder* recorder : recorders)
+        recorder->command(line);
+}
+
+bool recordingRun()
+{
+    return runRecorder.isOpen();
+}
+
+std::string runRecordingSoFar()
+{
+    return runRecorder.snapshot(stateLine(runRecorder.passes()));
 }
 
 void finishRecording()
 {
-    const std::string line = stateLine(recorder.passes());
-    recorder.finish(line);
+    const std::string line = stateLine(fileRecorder.passes());
+    fileRecorder.finish(line);
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
 }

@@ -8,8 +8,17 @@
 // Before startUp, so that the start-up clock reading is seen. False (after one line) when the
 // file cannot be written; the game then does not start.
 bool startRecording(const std::string& path);
-// After startUp: the header, and the recorder put between GLFW and the game's callbacks.
+// Before startUp as well: the session kept in memory, so that a best run can be kept with its
+// proof (the time trial). Works alongside a file.
+void startRunRecording();
+// After startUp: the header, and the recorders put between the game's sources of input (GLFW's,
+// or kesto-script's) and the game's callbacks. Does nothing when nothing is recorded.
 void attachRecording();
+// A script command that changed the game between passes (kesto-script's teleport, lives).
+void recordScriptCommand(const std::string& line);
+// Whether the session is kept in memory, and the recording of it up to now as a kesto-script file.
+bool recordingRun();
+std::string runRecordingSoFar();
 // After the main loop, before shutDown: the last passes and the closing "state", which is also
 // printed on standard output.
 void finishRecording();

@@ -5,6 +5,7 @@
 
 #include "app/Frame.h"
 #include "app/Pause.h"
+#include "app/TimeTrial.h"
 #include "game/GameObject.h"
 #include "game/Level.h"
 #include "game/Lumox.h"
@@ -34,5 +35,5 @@ std::string stateLine(long frames)
                   gameOver ? 1 : 0, gameWon ? 1 : 0, santa && santa->hasHat ? 1 : 0, findObject("Santahat") ? 1 : 0,
                   sceneObjects.size(), snowballs, physicsScene->actorCount(), activeCamera->yaw, paused ? 1 : 0,
                   goalTimerMs);
-    return line + std::string(" level=") + currentLevel().name();
+    return line + std::string(" level=") + currentLevel().name() + runStateFields();
 }

@@ -24,10 +24,11 @@ int main(int argc, char** argv)
     if (recording && !startRecording(commandLine.value("--record")))
         return 1;
 
+    // The session is kept in memory as well: a best run is kept with its recording.
+    startRunRecording();
     if (startUp() != 0)
         return 1;
-    if (recording)
-        attachRecording();
+    attachRecording();
     runMainLoop();
     if (recording)
         finishRecording();

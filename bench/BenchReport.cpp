@@ -15,7 +15,8 @@ constexpr double kLogicShareTarget = 0.03;
 
 constexpr FramePhase kPhases[] = {FramePhase::Input,     FramePhase::SetUp, FramePhase::Objects,
                                   FramePhase::Shadows,   FramePhase::Particles, FramePhase::Hud,
-                                  FramePhase::Rules,     FramePhase::Swap,  FramePhase::Physics};
+                                  FramePhase::Rules,     FramePhase::Swap,  FramePhase::Physics,
+                                  FramePhase::TimeTrial};
 
 double phaseMs(const FrameTimes& frame, FramePhase phase)
 {
@@ -235,7 +236,7 @@ bool writeJson(const BenchReport& report, const BenchRatios& ratios, const std::
                  report.gameFrames.empty() ? 0.0 : report.gameFrames.front().totalMs);
     writePhases(out, report.gameFrames,
                 {FramePhase::Input, FramePhase::SetUp, FramePhase::Objects, FramePhase::Shadows, FramePhase::Particles,
-                 FramePhase::Hud, FramePhase::Rules, FramePhase::Swap, FramePhase::Physics});
+                 FramePhase::Hud, FramePhase::Rules, FramePhase::Swap, FramePhase::Physics, FramePhase::TimeTrial});
     std::fprintf(out, ",\n    \"input_physics_rules\": ");
     writeSummary(out, summarizeFrames(report.gameFrames, logicMs));
     std::fprintf(out, "\n  },\n  \"throws\": {\n    \"snowballs\": %d,\n    \"frames\": %zu,\n    \"frame\": ",

@@ -5,7 +5,11 @@
 // with a snowball throw, and the ratios that the game is held to.
 //
 //   kesto-bench [--quick] [--sync=finish|none] [--json FILE] [--log FILE] [--reference-every N]
-//               [--reference-shot FILE] [--print-script]
+//               [--reference-shot FILE] [--print-script] [--records DIR]
+//
+// --records DIR keeps the time trial's records in DIR, as kesto-script --records does: the session
+// is then kept in memory, and a best run found there is raced as the ghost (see bench/README.md for
+// a best run that follows the workload).
 //
 // The game's own clock is the script's fixed frame time, so the workload is the same every run.
 // With --sync=finish (the default) every drawing phase ends with glFinish, so that its GL work is
@@ -58,6 +62,7 @@ struct Options {
     std::string jsonPath;
     std::string logPath;
     std::string referenceShot;
+    std::string recordsFolder;
 };
 
 BenchReport report;
@@ -69,7 +74,8 @@ bool referenceFailed = false;
 void usage()
 {
     std::fprintf(stderr, "usage: kesto-bench [--quick] [--sync=finish|none] [--json FILE] [--log FILE]\n"
-                         "                   [--reference-every N] [--reference-shot FILE] [--print-script]\n");
+                         "                   [--reference-every N] [--reference-shot FILE] [--print-script]\n"
+                         "                   [--records DIR]\n");
 }
 
 bool parseOptions(int argc, char** argv, Options& options)
@@ -89,6 +95,8 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.jsonPath = argv[++i];
         } else if (arg == "--log" && hasValue) {
             options.logPath = argv[++i];
+        } else if (arg == "--records" && hasValue) {
+            options.recordsFolder = argv[++i];
         } else if (arg == "--reference-shot" && hasValue) {
             options.referenceShot = argv[++i];
         } else if (arg == "--reference-every" && hasValue) {
@@ -312,7 +320,9 @@ int main(int argc, char** argv)
     frameProfile.enabled = true;
     frameProfile.syncGl = options.syncGl;
     frameProfile.frameDone = collectGameFrame;
-    report.exitStatus = runScript(commands);
+    RunOptions run;
+    run.recordsFolder = absolutePath(options.recordsFolder);
+    report.exitStatus = runScript(commands, run);
 
     if (!report.gameFrames.empty()) {
         const double presented = report.gameFrames.front().presentedSeconds;

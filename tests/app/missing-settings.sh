@@ -6,8 +6,8 @@ kesto=$1
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"
-# No settings of the player's either.
-export XDG_CONFIG_HOME=$dir/config
+# No settings or records of the player's either.
+export XDG_DATA_HOME=$dir/data XDG_CONFIG_HOME=$dir/config
 output=$(timeout 20 "$kesto" < /dev/null)
 status=$?
 expected="WARNING: assets/settings.ini not found! Using defaults instead.

@@ -252,3 +252,62 @@ TEST(ScriptParseRecording, ClockComesFirstAndOnlyRecordingsForgiveACutLine)
 }
 
 } // namespace
+
+// The time trial keeps the session in memory and takes a copy at the win: that copy is the file
+// a recording would be if the game were quit there, and the game goes on recording. A command a
+// script ran between two passes is written where the replay runs it: after the first's run.
+TEST_F(Recording, ASnapshotInMemoryIsTheFileTheSessionWouldLeaveAndCommandsKeepTheirPlace)
+{
+    Recorder memory;
+    memory.openInMemory();
+    const double base = 4.0;
+    RecordingHeader header;
+    header.build = "abc1234";
+    for (Recorder* r : {&recorder, &memory}) {
+        r->startClock(base);
+        r->writeHeader(header);
+    }
+    std::string snapshot;
+    for (int pass = 1; pass <= 9; ++pass) {
+        for (Recorder* r : {&recorder, &memory}) {
+            r->beginPass(base + 0.0625 * pass);
+            r->cursorRead(pass >= 4 ? 100.0 : 0.0, 0.0);
+            if (pass == 2)
+                r->key(GLFW_KEY_W, GLFW_PRESS);
+            if (pass == 5)
+                r->command("teleport -220 24.5 0");
+        }
+        if (pass == 7)
+            snapshot = memory.snapshot("state frame=7");
+    }
+    recorder.finish("state frame=9");
+
+    const std::string file = readFile(path);
+    const std::string body = file.substr(file.find("\nclock "));
+    EXPECT_EQ(body, "\nclock 4\n"
+                    "frametime 62.5\n"
+                    "run 1\n"
+                    "press W\n"
+                    "run 1\n"
+                    "cursor 100 0\n"
+                    "run 3\n"
+                    "teleport -220 24.5 0\n"
+                    "run 4\n"
+                    "state\n"
+                    "# state frame=9\n");
+    EXPECT_EQ(snapshot.substr(snapshot.find("\nclock ")), "\nclock 4\n"
+                                                          "frametime 62.5\n"
+                                                          "run 1\n"
+                                                          "press W\n"
+                                                          "run 1\n"
+                                                          "cursor 100 0\n"
+                                                          "run 3\n"
+                                                          "teleport -220 24.5 0\n"
+                                                          "run 2\n"
+                                                          "state\n"
+                                                          "# state frame=7\n");
+    // A state line is longer than any other line of a recording, and is kept whole.
+    const std::string longLine = "state frame=9 " + std::string(400, 'x');
+    EXPECT_NE(memory.snapshot(longLine).find("\n# " + longLine + "\n"), std::string::npos);
+    memory.finish("state frame=9");
+}

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -56,10 +57,23 @@ struct ScriptRun {
         for (std::string l; std::getline(all, l);) {
             if (l.rfind("state ", 0) == 0 || l.rfind("camera ", 0) == 0 || l.rfind("GL error", 0) == 0 ||
                 l.rfind("kesto-script", 0) == 0 || l.rfind("gamepad", 0) == 0 || l.rfind("snowballs", 0) == 0 ||
-                l.rfind("WARNING", 0) == 0)
+                l.rfind("WARNING", 0) == 0 || l.rfind("Finished", 0) == 0 || l.rfind("Ghost", 0) == 0 ||
+                l.rfind("Records", 0) == 0)
                 lines += l + "\n";
         }
         return lines;
+    }
+
+    // The lines that start with prefix.
+    std::vector<std::string> linesStarting(const std::string& prefix) const
+    {
+        std::vector<std::string> found;
+        std::istringstream lines(output);
+        for (std::string l; std::getline(lines, l);) {
+            if (l.rfind(prefix, 0) == 0)
+                found.push_back(l);
+        }
+        return found;
     }
 
     int count(const std::string& line) const
@@ -101,15 +115,20 @@ std::string inOwnWorkDir(const std::string& name, const std::string& settingsTex
     return "cd '" + d + "' && XDG_DATA_HOME='" + d + "/data' XDG_CONFIG_HOME='" + d + "/config' ";
 }
 
-// settingsText, when given, is added to the shipped settings for this run.
-ScriptRun runScript(const std::string& name, const std::string& script, const std::string& settingsText = "")
+// settingsText, when given, is added to the shipped settings for this run; options go before the
+// script's path (--records DIR); an empty script runs the file at path.
+ScriptRun runScript(const std::string& name, const std::string& script, const std::string& settingsText = "",
+                    const std::string& options = "", std::string path = "")
 {
-    const std::string path = testing::TempDir() + "kesto-" + name + ".kesto";
-    std::ofstream(path) << script;
+    if (path.empty()) {
+        path = testing::TempDir() + "kesto-" + name + ".kesto";
+        std::ofstream(path) << script;
+    }
     const std::string where = settingsText.empty() ? "" : inOwnWorkDir(name, settingsText);
     // Closing the window system unloads Mesa's driver, whose allocations LeakSanitizer then
     // reports without a usable stack; the game's own objects are leak-checked elsewhere.
-    const std::string command = where + "ASAN_OPTIONS=detect_leaks=0 " KESTO_SCRIPT " " + path + " 2>&1";
+    const std::string command =
+        where + "ASAN_OPTIONS=detect_leaks=0 " KESTO_SCRIPT " " + options + " " + path + " 2>&1";
     ScriptRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
@@ -961,4 +980,138 @@ TEST(KestoScript, ABrokenStartLevelEndsTheStartWithItsLine)
     const ScriptRun late = runScript("late-level", "run 1\nlevel lake\n");
     EXPECT_EQ(late.status, 2);
     EXPECT_NE(late.output.find("line 2: level must come before the first run"), std::string::npos) << late.output;
+namespace {
+
+// One route to the win: a second of W, the hat, Santa. At 60 frames a second two "state" lines on
+// the way (after 15 and 27 steps of the run, with a frame of no time so that the position shown is
+// that after those steps); then the win after 30 steps.
+const char* const kRouteAt60 = R"(
+run 60
+press W
+run 16
+frametime 0
+run 1
+state
+frametime 16.666667
+run 12
+frametime 0
+run 1
+state
+frametime 16.666667
+release W
+teleport -220 24.5 0
+run 3
+teleport 155 44 -160
+run 2
+state
+)";
+
+// The same route at 20 frames a second: three steps a frame, so the same steps of the run.
+const char* const kRouteAt20 = R"(
+frametime 50
+run 20
+press W
+run 6
+frametime 0
+run 1
+state
+frametime 50
+run 4
+frametime 0
+run 1
+state
+frametime 50
+release W
+teleport -220 24.5 0
+run 1
+teleport 155 44 -160
+run 2
+state
+)";
+
+// The same start, then a slower finish.
+const char* const kSlowerRoute = R"(
+run 60
+press W
+run 16
+frametime 0
+run 1
+state
+frametime 16.666667
+release W
+run 42
+teleport -220 24.5 0
+run 3
+teleport 155 44 -160
+run 2
+state
+)";
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+// The run clock counts steps, so the same route takes the same time at 20 and at 60 frames a
+// second; the best time is kept with its run, which replays to the same finish, and whose ghost
+// runs where that run ran at the same step; a damaged run shows no ghost and costs one line.
+TEST(KestoScript, TimeTrialKeepsTheBestRunAndItsGhost)
+{
+    char pattern[] = "/tmp/kesto-trial-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    const std::string records = "--records " + folder;
+
+    const ScriptRun first = runScript("trial60", kRouteAt60, "", records);
+    ASSERT_EQ(first.status, 0) << first.output;
+    ASSERT_EQ(first.states.size(), 3u) << first.output;
+    SCOPED_TRACE(first.summary());
+    EXPECT_EQ(first.states[0].at("time"), "0.250");
+    EXPECT_EQ(first.states[1].at("time"), "0.450");
+    EXPECT_EQ(first.states[2].at("time"), "0.500");
+    EXPECT_EQ(first.states[2].flag("gameWon"), 1);
+    EXPECT_EQ(first.states[0].at("ghost"), "-") << "no best run yet";
+    EXPECT_EQ(first.linesStarting("Finished"), std::vector<std::string>{"Finished in 0:00.50 (new best)"});
+    EXPECT_EQ(readFile(folder + "/records"), "kesto records 1\nvillage 30 village-30.kesto\nend 1\n");
+    const std::string bestRun = folder + "/village-30.kesto";
+    const std::string kept = readFile(bestRun);
+    EXPECT_EQ(kept.rfind("# kesto recording", 0), 0u);
+    EXPECT_NE(kept.find("# ghost 1 level village"), std::string::npos);
+    std::printf("kept best run: %zu bytes\n", kept.size());
+
+    const ScriptRun again = runScript("trial20", kRouteAt20, "", records);
+    ASSERT_EQ(again.status, 0) << again.output;
+    ASSERT_EQ(again.states.size(), 3u) << again.output;
+    EXPECT_EQ(again.states[2].at("time"), "0.500") << again.summary();
+    EXPECT_EQ(again.linesStarting("Finished"), std::vector<std::string>{"Finished in 0:00.50 (best 0:00.50)"});
+    for (int i : {0, 1}) {
+        EXPECT_EQ(again.states[i].at("time"), first.states[i].at("time"));
+        EXPECT_VEC_NEAR(again.states[i].vec("ghost"), first.states[i].vec("pos"), 2e-3f);
+    }
+    EXPECT_EQ(readFile(bestRun), kept) << "a run no better keeps the old one";
+
+    // The proof: the kept run, replayed by itself, wins in the same time.
+    const ScriptRun replay = runScript("trial-replay", "", "", "", bestRun);
+    ASSERT_EQ(replay.status, 0) << replay.output;
+    EXPECT_EQ(replay.linesStarting("Finished"), std::vector<std::string>{"Finished in 0:00.50 (new best)"})
+        << replay.summary();
+    ASSERT_FALSE(replay.states.empty());
+    EXPECT_EQ(replay.states.back().at("time"), "0.500");
+    EXPECT_EQ(replay.states.back().flag("gameWon"), 1);
+
+    // A damaged run: no ghost, one line, the race goes on; a slower time keeps the record.
+    std::ofstream(bestRun, std::ios::binary) << kept.substr(0, kept.size() - 200);
+    const ScriptRun slower = runScript("trial-slower", kSlowerRoute, "", records);
+    ASSERT_EQ(slower.status, 0) << slower.output;
+    ASSERT_EQ(slower.states.size(), 2u) << slower.output;
+    EXPECT_EQ(slower.linesStarting("Ghost").size(), 1u) << slower.summary();
+    EXPECT_EQ(slower.states[0].at("ghost"), "-");
+    EXPECT_EQ(slower.states[1].flag("gameWon"), 1);
+    EXPECT_EQ(slower.linesStarting("Finished"), std::vector<std::string>{"Finished in 0:01.00 (best 0:00.50)"});
+    EXPECT_EQ(readFile(folder + "/records"), "kesto records 1\nvillage 30 village-30.kesto\nend 1\n");
+    std::filesystem::remove_all(folder);
 }

@@ -10,10 +10,12 @@ if [ -z "${KESTO_END_TO_END_X:-}" ]; then
 fi
 kesto=$1
 out=$(mktemp)
+# The game keeps records in the player's data folder: this one is the test's own.
+export XDG_DATA_HOME=$(mktemp -d) XDG_CONFIG_HOME=$(mktemp -d)
 game=
 cleanup() {
   [ -n "$game" ] && kill "$game" 2>/dev/null
-  rm -f "$out"
+  rm -rf "$out" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
 }
 trap cleanup EXIT
 

@@ -10,6 +10,8 @@ fi
 kesto=$1
 runner=$2
 dir=$(mktemp -d)
+# The game keeps records in the player's data folder: this one is the test's own.
+export XDG_DATA_HOME=$dir/data XDG_CONFIG_HOME=$dir/config
 game=
 cleanup() {
   [ -n "$game" ] && kill "$game" 2>/dev/null

@@ -13,6 +13,8 @@
 #include "app/Frame.h"
 #include "app/Gamepad.h"
 #include "app/MainLoop.h"
+#include "app/Recording.h"
+#include "app/TimeTrial.h"
 #include "app/StateLine.h"
 #include "audio/Audio.h"
 #include "game/GameObject.h"
@@ -225,6 +227,10 @@ void printCamera()
 
 void teleport(const glm::vec3& centre)
 {
+    char line[128];
+    std::snprintf(line, sizeof line, "teleport %.9g %.9g %.9g", static_cast<double>(centre.x),
+                  static_cast<double>(centre.y), static_cast<double>(centre.z));
+    recordScriptCommand(line);
     RigidDynamic* body = player()->body;
     Transform pose;
     pose.p = centre;
@@ -321,6 +327,11 @@ bool execute(const ScriptCommand& command)
     case K::Quit:
         return false;
     case K::Lives:
+    {
+        char line[64];
+        std::snprintf(line, sizeof line, "lives %.9g", command.values[0]);
+        recordScriptCommand(line);
+    }
         player()->lives = static_cast<float>(command.values[0]);
         break;
     case K::Find:
@@ -392,9 +403,17 @@ int runScript(const std::vector<ScriptCommand>& commands, const RunOptions& opti
     for (const std::string& warning : options.notes.warnings)
         std::fprintf(stderr, "kesto-script: %s\n", warning.c_str());
     readGamepad = scriptedGamepad;
+    // A script never touches a player's records: only a folder it is given.
+    if (options.recordsFolder.empty()) {
+        keepNoRecords();
+    } else {
+        keepRecordsIn(options.recordsFolder);
+        startRunRecording();
+    }
 
     if (startUp() != 0)
         return 1;
+    attachRecording();
     checkRecordedSettings(options.notes.recordedSettings);
     glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
     glDebugMessageCallback(countGlError, nullptr);

@@ -2,6 +2,7 @@
 // Runs a parsed script against the real game: the same start-up, level, main loop and frame
 // pass, with the clock, the input events and the cursor taken from the script.
 
+#include <string>
 #include <vector>
 
 #include "tools/script/Script.h"
@@ -9,6 +10,8 @@
 struct RunOptions {
     // Pace the passes to their frame times on the wall clock, so a person can watch the run.
     bool watch = false;
+    // Keep records (and the best run with its recording) in this folder; none are kept without.
+    std::string recordsFolder;
     ScriptNotes notes;
 };
 

@@ -1,6 +1,8 @@
 // kesto-script: the real game, driven by a script (see tools/README.md).
-//   kesto-script [--watch] [FILE]   reads the script from FILE, or from standard input without one
-//                                   (or with "-"); --watch paces the passes to the script's frame times.
+//   kesto-script [--watch] [--records DIR] [FILE]
+//       reads the script from FILE, or from standard input without one (or with "-"); --watch
+//       paces the passes to the script's frame times; --records keeps best times and runs in DIR
+//       (a script keeps none otherwise, and never touches the player's own).
 
 #include <cstdio>
 #include <fstream>
@@ -14,13 +16,21 @@ int main(int argc, char** argv)
 {
     CommandLine commandLine({"kesto-script", "[FILE]", 1,
                              "Runs Kesto driven by the script in FILE (or standard input): tests, recordings, pictures.",
-                             {{"--watch", "", "hold each loop pass to the script's frame time, to watch a recording"}},
+                             {{"--watch", "", "hold each loop pass to the script's frame time, to watch a recording"},
+                              {"--records", "DIR", "keep best times and best runs in DIR (none are kept otherwise)"}},
                              gameFilesHelp()});
     if (const int status = commandLine.parse(argc, argv); status >= 0)
         return status;
 
     RunOptions options;
     options.watch = commandLine.given("--watch");
+    if (commandLine.given("--records")) {
+        options.recordsFolder = commandLine.value("--records");
+        if (options.recordsFolder.empty()) {
+            std::fprintf(stderr, "kesto-script: --records needs a folder\n");
+            return 2;
+        }
+    }
     std::vector<ScriptCommand> commands;
     std::string error;
     bool parsed = false;

@@ -1,0 +1,269 @@
+#include "app/RecordStore.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include "app/KeptFile.h"
+
+namespace {
+
+constexpr const char* kHeader = "kesto records 1";
+constexpr std::size_t kMaxNameLength = 64;
+// A day of play: anything longer is not a time this game wrote.
+constexpr long kMaxSteps = 24L * 3600L * 60L;
+
+bool parseSteps(const std::string& token, long& steps)
+{
+    if (token.empty() || token.size() > 12)
+        return false;
+    for (char c : token) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    steps = std::strtol(token.c_str(), nullptr, 10);
+    return steps > 0 && steps <= kMaxSteps;
+}
+
+bool isKeyChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+}
+
+bool isKey(const std::string& name)
+{
+    if (name.empty() || name.size() > kMaxNameLength)
+        return false;
+    for (char c : name) {
+        if (!isKeyChar(c))
+            return false;
+    }
+    return true;
+}
+
+// A run file name as this game makes them: KEY-STEPS.kesto.
+bool isRunFileName(const std::string& name)
+{
+    const std::string suffix = ".kesto";
+    if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    return isKey(name.substr(0, name.size() - suffix.size()));
+}
+
+} // namespace
+
+std::string recordKey(const std::string& levelName)
+{
+    std::string key;
+    for (char c : levelName.substr(0, kMaxNameLength))
+        key += isKeyChar(c) ? c : '_';
+    return key.empty() ? "_" : key;
+}
+
+RecordStore::RecordStore(std::string folder, bool readOnly) : folder_(std::move(folder)), readOnly_(readOnly) {}
+
+std::string RecordStore::recordsPath() const
+{
+    return folder_ + "/" + kRecordsName;
+}
+
+bool RecordStore::parse(const std::string& text, std::map<std::string, Record>& records)
+{
+    records.clear();
+    std::istringstream lines(text);
+    std::string line;
+    if (!std::getline(lines, line) || line != kHeader)
+        return false;
+    bool ended = false;
+    while (std::getline(lines, line)) {
+        if (ended)
+            return false; // nothing after the end
+        std::istringstream words(line);
+        std::vector<std::string> tokens;
+        for (std::string token; words >> token;)
+            tokens.push_back(token);
+        if (tokens.size() == 2 && tokens[0] == "end") {
+            if (tokens[1] != std::to_string(records.size()))
+                return false;
+            ended = true;
+            continue;
+        }
+        Record record;
+        if (tokens.size() != 3 || !isKey(tokens[0]) || !parseSteps(tokens[1], record.steps) ||
+            records.count(tokens[0]) != 0)
+            return false;
+        if (tokens[2] != "-") {
+            if (!isRunFileName(tokens[2]))
+                return false;
+            record.runFile = tokens[2];
+        }
+        records[tokens[0]] = record;
+    }
+    // The end line, and the line end after it: a file cut anywhere reads as damaged.
+    return ended && !text.empty() && text.back() == '\n';
+}
+
+std::string RecordStore::format(const std::map<std::string, Record>& records)
+{
+    std::string text = std::string(kHeader) + "\n";
+    for (const auto& [level, record] : records)
+        text += level + " " + std::to_string(record.steps) + " " + (record.runFile.empty() ? "-" : record.runFile) + "\n";
+    text += "end " + std::to_string(records.size()) + "\n";
+    return text;
+}
+
+void RecordStore::sayOnce(const std::string& line)
+{
+    if (toldWriteFailure_)
+        return;
+    toldWriteFailure_ = true;
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+void RecordStore::readFile(bool underLock)
+{
+    std::string text;
+    bool missing = false;
+    std::string error;
+    std::map<std::string, Record> onDisk;
+    if (readKeptFile(recordsPath(), text, missing, error) && parse(text, onDisk)) {
+        // The better time wins, whichever side holds it.
+        for (const auto& [level, record] : onDisk) {
+            const auto mine = records_.find(level);
+            if (mine == records_.end() || record.steps <= mine->second.steps)
+                records_[level] = record;
+        }
+        return;
+    }
+    if (missing)
+        return;
+    if (readOnly_) {
+        std::printf("Records: %s is damaged or unreadable; playing without it\n", recordsPath().c_str());
+        return;
+    }
+    // Moved aside only under the folder's lock, so that a good file another game has just put
+    // in its place is never the one moved.
+    if (!underLock) {
+        FolderLock lock(folder_);
+        if (lock.locked()) {
+            readFile(true);
+            return;
+        }
+    }
+    const std::string aside = moveAside(recordsPath());
+    if (aside.empty())
+        std::printf("Records: %s is damaged or unreadable and could not be moved aside; playing without it\n",
+                    recordsPath().c_str());
+    else
+        std::printf("Records: %s is damaged or unreadable; moved to %s, playing without it\n", recordsPath().c_str(),
+                    aside.c_str());
+    std::fflush(stdout);
+}
+
+void RecordStore::load()
+{
+    if (!folder_.empty())
+        readFile(false);
+}
+
+const Record* RecordStore::best(const std::string& level) const
+{
+    const auto found = records_.find(recordKey(level));
+    return found == records_.end() ? nullptr : &found->second;
+}
+
+std::string RecordStore::runPath(const Record& record) const
+{
+    if (folder_.empty() || record.runFile.empty())
+        return "";
+    return folder_ + "/" + record.runFile;
+}
+
+RecordStore::Offer RecordStore::offer(const std::string& level, long steps, const std::string& runText)
+{
+    const std::string key = recordKey(level);
+    const auto known = records_.find(key);
+    if (known != records_.end() && known->second.steps <= steps)
+        return Offer::NotBetter;
+    if (folder_.empty() || readOnly_) {
+        records_[key] = Record{steps, ""};
+        return Offer::NewBest;
+    }
+    if (!write(key, steps, runText) && (records_.count(key) == 0 || records_[key].steps > steps))
+        records_[key] = Record{steps, ""}; // kept for the session only
+    return records_[key].steps == steps ? Offer::NewBest : Offer::NotBetter;
+}
+
+bool RecordStore::write(const std::string& key, long steps, const std::string& runText)
+{
+    std::string error;
+    if (!makeFolders(folder_, error)) {
+        sayOnce("Records: cannot write in " + folder_ + " (" + error + "); times are kept for this session only");
+        return false;
+    }
+    const FolderLock lock(folder_);
+    if (!lock.locked()) {
+        sayOnce("Records: cannot write in " + folder_ + " (" + lock.error() +
+                "); times are kept for this session only");
+        return false;
+    }
+    // Another game may have finished meanwhile: its time counts as well.
+    readFile(true);
+    const auto onDisk = records_.find(key);
+    if (onDisk != records_.end() && onDisk->second.steps <= steps)
+        return true;
+
+    std::map<std::string, Record> next = records_;
+    Record& record = next[key];
+    record.steps = steps;
+    record.runFile.clear();
+    if (!runText.empty()) {
+        const std::string runName = key + "-" + std::to_string(steps) + ".kesto";
+        // The run first, under its own name: until the records line points at it, it is unused.
+        if (replaceKeptFile(lock, runName, runText, error))
+            record.runFile = runName;
+        else
+            sayOnce("Records: cannot write in " + folder_ + " (" + error + "); the best run is not kept");
+    }
+    if (!replaceKeptFile(lock, kRecordsName, format(next), error)) {
+        sayOnce("Records: cannot write in " + folder_ + " (" + error + "); times are kept for this session only");
+        if (!record.runFile.empty())
+            ::unlinkat(lock.fd(), record.runFile.c_str(), 0);
+        return false;
+    }
+    records_ = std::move(next);
+    removeStaleRuns(lock, key);
+    return true;
+}
+
+// Runs of this level that no record points at: the one just beaten, and any a game killed between
+// writing its run and its record left behind.
+void RecordStore::removeStaleRuns(const FolderLock& lock, const std::string& key) const
+{
+    const std::string kept = records_.count(key) ? records_.at(key).runFile : "";
+    const std::string prefix = key + "-";
+    DIR* folder = ::opendir(folder_.c_str());
+    if (!folder)
+        return;
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name != kept && name.rfind(prefix, 0) == 0 && isRunFileName(name)) {
+            long steps = 0;
+            const std::string number = name.substr(prefix.size(), name.size() - prefix.size() - 6);
+            if (parseSteps(number, steps))
+                stale.push_back(name);
+        }
+    }
+    ::closedir(folder);
+    for (const std::string& name : stale)
+        ::unlinkat(lock.fd(), name.c_str(), 0);
+}

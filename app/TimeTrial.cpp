@@ -1,0 +1,248 @@
+#include "app/TimeTrial.h"
+
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "app/AppContext.h"
+#include "app/Frame.h"
+#include "app/GhostTrack.h"
+#include "app/KeptFile.h"
+#include "app/RecordStore.h"
+#include "app/Recording.h"
+#include "effects/Hud.h"
+#include "game/Level.h"
+#include "game/GameObject.h"
+#include "game/Ghost.h"
+#include "game/Lumox.h"
+#include "physics/Physics.h"
+#include "render/Camera.h"
+
+namespace {
+
+enum class Keeping { PlayerFolder, Folder, None };
+
+constexpr glm::vec3 kHudColor{0.1f, 0.0f, 0.0f};
+constexpr float kHalfTurn = 3.1415927f;
+// The rabbit's feet lie this far below its body's centre, and its reported position 2 below them.
+constexpr float kFeetBelowBody = 3.0f;
+// A ghost is kept for runs of up to an hour (16 bytes a step).
+constexpr std::size_t kLongestGhost = 3600u * kStepsPerSecond + 1u;
+// Slower than this (units per step) the ghost stands instead of walking.
+constexpr float kGhostWalkingStep = 0.02f;
+
+struct TimeTrial {
+    Keeping keeping = Keeping::PlayerFolder;
+    std::string folder;
+    std::unique_ptr<RecordStore> store;
+    std::string level;
+    std::uint32_t fingerprint = 0;
+    RunClock clock;
+    GhostTrack run;  // this run, step by step
+    GhostTrack best; // the best run's, shown as the ghost
+    std::unique_ptr<Ghost> ghost;
+    bool wasWon = false;
+    std::string finishText;
+};
+
+TimeTrial trial;
+
+// FNV-1a over every object's name and place as the level set it up: a run made on a level that
+// has changed since does not fit it.
+std::uint32_t levelFingerprint()
+{
+    std::uint32_t hash = 2166136261u;
+    char line[160];
+    for (const auto& object : sceneObjects) {
+        const glm::vec3 p = object->getPosition();
+        std::snprintf(line, sizeof line, "%s %.2f %.2f %.2f;", object->name.c_str(), static_cast<double>(p.x),
+                      static_cast<double>(p.y), static_cast<double>(p.z));
+        for (const char* c = line; *c; ++c) {
+            hash ^= static_cast<unsigned char>(*c);
+            hash *= 16777619u;
+        }
+    }
+    return hash;
+}
+
+std::shared_ptr<Lumox> player()
+{
+    return std::dynamic_pointer_cast<Lumox>(findObject("Lumox"));
+}
+
+GhostPose poseNow()
+{
+    GhostPose pose;
+    if (const auto lumox = player())
+        pose.feet = lumox->body->getGlobalPose().p - glm::vec3(0.0f, kFeetBelowBody, 0.0f);
+    pose.yaw = playerCamera ? playerCamera->yaw - kHalfTurn : 0.0f;
+    return pose;
+}
+
+void loadBestGhost()
+{
+    trial.best.clear();
+    const Record* record = trial.store->best(trial.level);
+    if (!record)
+        return;
+    const std::string path = trial.store->runPath(*record);
+    if (path.empty())
+        return;
+    std::string text;
+    std::string why;
+    bool missing = false;
+    if (!readKeptFile(path, text, missing, why)) {
+        std::printf("Ghost: %s cannot be read; no ghost\n", path.c_str());
+    } else if (!trial.best.parse(text, trial.level, trial.fingerprint, static_cast<std::size_t>(record->steps) + 1,
+                                 why)) {
+        std::printf("Ghost: %s does not fit: %s; no ghost\n", path.c_str(), why.c_str());
+    }
+    std::fflush(stdout);
+}
+
+void finishRun()
+{
+    if (!trial.store)
+        trial.store = std::make_unique<RecordStore>();
+    const long steps = trial.clock.steps();
+    std::string runText;
+    if (recordingRun()) {
+        runText = runRecordingSoFar();
+        if (trial.run.size() == static_cast<std::size_t>(steps) + 1)
+            runText += trial.run.text(trial.level, trial.fingerprint);
+    }
+    const RecordStore::Offer offer = trial.store->offer(trial.level, steps, runText);
+    if (offer == RecordStore::Offer::NewBest) {
+        trial.finishText = "Finished in " + clockText(steps) + " (new best)";
+        if (trial.run.size() == static_cast<std::size_t>(steps) + 1)
+            trial.best = trial.run;
+    } else {
+        const Record* record = trial.store->best(trial.level);
+        trial.finishText = "Finished in " + clockText(steps) + " (best " + clockText(record ? record->steps : steps) + ")";
+    }
+    std::printf("%s\n", trial.finishText.c_str());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+void keepRecordsIn(const std::string& folder)
+{
+    trial.keeping = Keeping::Folder;
+    trial.folder = folder;
+}
+
+void keepNoRecords()
+{
+    trial.keeping = Keeping::None;
+}
+
+std::string currentLevelName()
+{
+    return currentLevel().name();
+}
+
+void startTimeTrial()
+{
+    std::string folder;
+    bool readOnly = false;
+    if (trial.keeping == Keeping::Folder)
+        folder = trial.folder;
+    else if (trial.keeping == Keeping::PlayerFolder) {
+        folder = playerDataFolder();
+        readOnly = !appContext->keepRecords;
+    }
+    trial.store = std::make_unique<RecordStore>(folder, readOnly);
+    trial.store->load();
+    trial.level = recordKey(currentLevelName());
+    trial.fingerprint = levelFingerprint();
+    trial.ghost = std::make_unique<Ghost>();
+    loadBestGhost();
+    trial.clock.arm();
+    trial.run.clear();
+    trial.run.reserve(static_cast<std::size_t>(120 * kStepsPerSecond));
+    trial.wasWon = gameWon;
+}
+
+void noticeRunInput(bool moved)
+{
+    if (!trial.clock.noticeMovement(moved))
+        return;
+    trial.run.clear();
+    trial.run.add(poseNow());
+}
+
+void countRunStep()
+{
+    if (!trial.clock.running())
+        return;
+    trial.clock.countStep();
+    if (trial.run.size() < kLongestGhost)
+        trial.run.add(poseNow());
+}
+
+void applyRunRules(bool lost, bool restarted, bool won)
+{
+    // Once won the game stays won and the hat cannot be delivered again: a restart then keeps the
+    // finished time on show instead of starting a run that could never end.
+    if (restarted && !won) {
+        trial.clock.arm();
+        trial.finishText.clear();
+    } else if (lost && !restarted) {
+        trial.clock.end();
+    }
+    if (won && !trial.wasWon && trial.clock.finish())
+        finishRun();
+    trial.wasWon = won;
+}
+
+void drawGhost(float dt)
+{
+    if (!appContext->showGhost || trial.best.empty() || !trial.ghost)
+        return;
+    const long step = trial.clock.steps();
+    const GhostPose& pose = trial.best.at(step);
+    const GhostPose& before = trial.best.at(step - 1);
+    const float dx = pose.feet.x - before.feet.x;
+    const float dz = pose.feet.z - before.feet.z;
+    const bool walking = dx * dx + dz * dz > kGhostWalkingStep * kGhostWalkingStep;
+    trial.ghost->draw(pose.feet, pose.yaw, walking, dt);
+}
+
+void drawRunClock()
+{
+    renderText(clockText(trial.clock.steps()), 0.62f, 0.78f, 0.006f, kHudColor);
+    if (trial.clock.phase() == RunClock::Phase::Finished && !trial.finishText.empty())
+        renderText(trial.finishText, -0.55f, -0.15f, 0.006f, kHudColor);
+}
+
+void toggleGhost()
+{
+    appContext->showGhost = !appContext->showGhost;
+    std::fputs(appContext->showGhost ? "ghost on\n" : "ghost off\n", stdout);
+    std::fflush(stdout);
+}
+
+void releaseTimeTrial()
+{
+    trial.ghost.reset();
+}
+
+const RunClock& runClock()
+{
+    return trial.clock;
+}
+
+std::string runStateFields()
+{
+    char fields[128];
+    if (appContext && appContext->showGhost && !trial.best.empty()) {
+        const glm::vec3 p = trial.best.at(trial.clock.steps()).feet - kLumoxReportOffset;
+        std::snprintf(fields, sizeof fields, " time=%.3f ghost=%.3f,%.3f,%.3f", trial.clock.seconds(),
+                      static_cast<double>(p.x), static_cast<double>(p.y), static_cast<double>(p.z));
+    } else {
+        std::snprintf(fields, sizeof fields, " time=%.3f ghost=-", trial.clock.seconds());
+    }
+    return fields;
+}

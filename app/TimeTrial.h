@@ -1,0 +1,39 @@
+#pragma once
+// The time trial: the run clock, the best time of each level kept in the player's data folder,
+// the best run kept beside it as a recording (its proof), and that run's ghost to race.
+//
+// The frame pass and the fixed step call in at the points named below; nothing else in the game
+// needs to know about it.
+
+#include <string>
+
+#include "app/RunClock.h"
+
+// Where records are kept; chosen before startUp. The game keeps them in the player's data folder
+// ($XDG_DATA_HOME/kesto) unless the settings say keep_records = false, in which case it reads
+// them but writes no file. kesto-script keeps none unless given a folder of its own.
+void keepRecordsIn(const std::string& folder);
+void keepNoRecords();
+
+// The level the records are kept for.
+std::string currentLevelName();
+
+// After the level set-up: records read, the best run's ghost loaded, the clock armed.
+void startTimeTrial();
+// Frame pass, after the input handling: the first walking or jumping input starts the clock.
+void noticeRunInput(bool moved);
+// After each fixed step the world runs.
+void countRunStep();
+// Frame pass, after the lose, restart and win rules of this frame.
+void applyRunRules(bool lost, bool restarted, bool won);
+// Frame pass: the ghost after the scene's objects, the clock and the finish among the HUD texts.
+void drawGhost(float dt);
+void drawRunClock();
+// G: the ghost on or off.
+void toggleGhost();
+// Drops the ghost's GPU resources (with the level).
+void releaseTimeTrial();
+
+const RunClock& runClock();
+// " time=S ghost=X,Y,Z" (or "ghost=-") for the state line.
+std::string runStateFields();
