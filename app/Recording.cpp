@@ -140,14 +140,7 @@ void attachRecording()
     gameKey = glfwSetKeyCallback(window, recordedKey);
     gameButton = glfwSetMouseButtonCallback(window, recordedButton);
     gameScroll = glfwSetScrollCallback(window, recordedScroll);
-void recordedFocus(GLFWwindow* window, int focused)
-{
-    for (Recorder* recorder : recorders)
-        recorder->focus(focused != 0);
-    if (gameFocus)
-        gameFocus(window, focused);
-}
-
+    gameFocus = glfwSetWindowFocusCallback(window, recordedFocus);
     innerCursor = readCursor;
     readCursor = recordedCursor;
     innerGamepad = readGamepad;
