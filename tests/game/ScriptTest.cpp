@@ -980,6 +980,8 @@ TEST(KestoScript, ABrokenStartLevelEndsTheStartWithItsLine)
     const ScriptRun late = runScript("late-level", "run 1\nlevel lake\n");
     EXPECT_EQ(late.status, 2);
     EXPECT_NE(late.output.find("line 2: level must come before the first run"), std::string::npos) << late.output;
+}
+
 namespace {
 
 // One route to the win: a second of W, the hat, Santa. At 60 frames a second two "state" lines on
