@@ -115,8 +115,9 @@ std::string inOwnWorkDir(const std::string& name, const std::string& settingsTex
     return "cd '" + d + "' && XDG_DATA_HOME='" + d + "/data' XDG_CONFIG_HOME='" + d + "/config' ";
 }
 
-// settingsText, when given, is added to the shipped settings for this run; options go before the
-// script's path (--records DIR); an empty script runs the file at path.
+// Every run gets a working folder of its own with a window of 400x400; settingsText, when given,
+// is added to the shipped settings for this run; options go before the script's path
+// (--records DIR); an empty script runs the file at path.
 ScriptRun runScript(const std::string& name, const std::string& script, const std::string& settingsText = "",
                     const std::string& options = "", std::string path = "")
 {
@@ -124,7 +125,11 @@ ScriptRun runScript(const std::string& name, const std::string& script, const st
         path = testing::TempDir() + "kesto-" + name + ".kesto";
         std::ofstream(path) << script;
     }
-    const std::string where = settingsText.empty() ? "" : inOwnWorkDir(name, settingsText);
+    // A quarter of the shipped window's pixels: no picture is judged here, and llvmpipe's cost
+    // per frame goes with the pixels.
+    const std::string where = inOwnWorkDir(
+        name, settingsText + "[window]\nwidth = 400\nheight = 400\ntitle = Kesto\nfullscreen = false\n"
+                             "refresh = 60\nbrightness = 1.0\n");
     // Closing the window system unloads Mesa's driver, whose allocations LeakSanitizer then
     // reports without a usable stack; the game's own objects are leak-checked elsewhere.
     const std::string command =
@@ -627,8 +632,8 @@ release P
 run 1
 state
 snowballs
-# Q2: 600 passes (30 s of frames) later
-run 600
+# Q2: 120 passes (6 s of frames, six of the snowman's throws) later
+run 120
 state
 snowballs
 # Q3: F2 still acts, Space and W do not
