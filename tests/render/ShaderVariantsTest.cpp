@@ -154,3 +154,44 @@ TEST_F(ShaderVariants, APassDrawsEveryFillThenTheOutlinesAskedFor)
         EXPECT_FALSE(meshPass.isOpen());
     }
 }
+
+// What the order is for: with the viewer known, a mesh hidden behind a nearer one fails the depth
+// test instead of being shaded and then painted over.
+TEST_F(ShaderVariants, APassWithAViewerDrawsTheNearestFirstSoHiddenMeshesAreNotShaded)
+{
+    auto material = std::make_shared<Material>(cellShader, glm::vec3(0.5f));
+    cellShader->setUniform("viewProjMatrix", glm::mat4(1.0f)); // model space is clip space
+    Geometry quad(glm::mat4(1.0f), makeQuad(1.0f, 1.0f, 0.0f), material);
+    const glm::mat4 far = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.0f, 0.5f));
+    const glm::mat4 near = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.0f, -0.5f));
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+
+    const auto samplesPassed = [&](bool viewerKnown, bool wireframe) {
+        drawFlags.wireframe = wireframe;
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        MeshPass pass;
+        if (viewerKnown)
+            pass.setViewer(glm::vec3(0.0f, 0.0f, -10.0f));
+        pass.begin();
+        pass.add(quad, far, false); // the far one first, as the scene list may have it
+        pass.add(quad, near, false);
+        GLuint query = 0;
+        glGenQueries(1, &query);
+        glBeginQuery(GL_SAMPLES_PASSED, query);
+        pass.end();
+        glEndQuery(GL_SAMPLES_PASSED);
+        GLuint samples = 0;
+        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples);
+        glDeleteQueries(1, &query);
+        return samples;
+    };
+    const GLuint inTheOrderAdded = samplesPassed(false, false);
+    const GLuint nearestFirst = samplesPassed(true, false);
+    EXPECT_GT(nearestFirst, 1000u);
+    EXPECT_EQ(inTheOrderAdded, 2 * nearestFirst) << "both quads shaded in full";
+    // The wireframe view keeps the order given: its lines lie on each other's edges.
+    EXPECT_EQ(samplesPassed(true, true), samplesPassed(false, true));
+    drawFlags.wireframe = false;
+    EXPECT_TRUE(takeGlErrors().empty());
+}
