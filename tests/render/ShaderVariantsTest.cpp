@@ -164,11 +164,20 @@ TEST_F(ShaderVariants, APassWithAViewerDrawsTheNearestFirstSoHiddenMeshesAreNotS
     Geometry quad(glm::mat4(1.0f), makeQuad(1.0f, 1.0f, 0.0f), material);
     const glm::mat4 far = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.0f, 0.5f));
     const glm::mat4 near = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.0f, -0.5f));
+    // The test window is shared by the tests before this one: start from a known state.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, kGlTestWidth, kGlTestHeight);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    drawFlags = DrawFlags{};
 
     const auto samplesPassed = [&](bool viewerKnown, bool wireframe) {
         drawFlags.wireframe = wireframe;
+        glDepthMask(GL_TRUE); // or the clear leaves the depth of the last pass
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         MeshPass pass;
         if (viewerKnown)
@@ -188,8 +197,8 @@ TEST_F(ShaderVariants, APassWithAViewerDrawsTheNearestFirstSoHiddenMeshesAreNotS
     };
     const GLuint inTheOrderAdded = samplesPassed(false, false);
     const GLuint nearestFirst = samplesPassed(true, false);
-    EXPECT_GT(nearestFirst, 1000u);
-    EXPECT_EQ(inTheOrderAdded, 2 * nearestFirst) << "both quads shaded in full";
+    EXPECT_GT(nearestFirst, 1000u) << "a quarter of the window";
+    EXPECT_EQ(inTheOrderAdded, 2 * nearestFirst) << "both quads shaded in full; nearest first: " << nearestFirst;
     // The wireframe view keeps the order given: its lines lie on each other's edges.
     EXPECT_EQ(samplesPassed(true, true), samplesPassed(false, true));
     drawFlags.wireframe = false;
