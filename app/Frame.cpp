@@ -360,7 +360,9 @@ void runFrame()
     if (!paused)
         pickUpHat(*player);
     markFramePhase(FramePhase::Rules);
-    // The object pass: what is drawn until its end is drawn then, every fill before any outline.
+    // The object pass: what is drawn until its end is drawn then, nearest first, every fill before
+    // any outline.
+    meshPass.setViewer(activeCamera->position);
     meshPass.begin();
     signModel->draw(true, false, 0.0f); // R7
     markFramePhase(FramePhase::SetUp);

@@ -188,13 +188,15 @@ void ParticleSystem::update(float elapsedMs)
     program.setUniform("lifeTimeRange", lifeTimeRange);
     program.setUniform("size", size);
     program.setUniform("numOfParticles", 0);
+    program.setUniform("spawnPass", 0);
 
+    int spawned = 0;
     spawnTimer += elapsedMs;
     if (spawnTimer > spawnInterval) {
-        // Never ask for more than the other buffer can take: feedback would drop the particles
-        // at its end, which are the oldest flakes, the ones falling around the player.
-        const int room = std::max(0, maxParticles - particleCount);
-        program.setUniform("numOfParticles", std::min(spawnCount, room));
+        // Never ask for more than the other buffer can take: feedback would drop the flakes past
+        // its end.
+        spawned = std::min(spawnCount, std::max(0, maxParticles - particleCount));
+        program.setUniform("numOfParticles", spawned);
         spawnTimer -= spawnInterval;
         // Three separate statements: the order of the rand() calls is part of the sequence.
         const float seedX = randomFloat(kSeedMin, kSeedMax);
@@ -214,6 +216,12 @@ void ParticleSystem::update(float elapsedMs)
     glEnable(GL_PROGRAM_POINT_SIZE);
     glPointSize(kUpdatePointSize);
     glDrawArrays(GL_POINTS, 0, particleCount);
+    if (spawned > 0) {
+        // The new flakes, appended after the survivors; they read no particle.
+        program.setUniform("spawnPass", 1);
+        glBindVertexArray(drawVao);
+        glDrawArrays(GL_POINTS, 0, spawned);
+    }
     glEndTransformFeedback();
     glEndQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN);
 

@@ -1,9 +1,10 @@
 #pragma once
 // GPU particle system (the falling snow). Particles live only in two GPU buffers: each update runs
-// every particle through a transform-feedback program that ages, moves, kills and spawns them into
-// the other buffer; the render program draws the live buffer as camera-facing quads, reading the
-// particles as a storage buffer (six vertices a particle, no vertex attributes). The CPU only
-// learns the particle count, from a query. All times are in milliseconds.
+// every particle through a transform-feedback program that ages, moves and kills them into the
+// other buffer, and a second draw of the same program appends the step's new flakes; the render
+// program draws the live buffer as camera-facing quads, reading the particles as a storage buffer
+// (six vertices a particle, no vertex attributes). The CPU only learns the particle count, from a
+// query. All times are in milliseconds.
 
 #include <cstdint>
 #include <memory>
@@ -44,7 +45,8 @@ public:
     GLuint transformFeedback = 0;
     GLuint buffers[2] = {0, 0};
     GLuint vaos[2] = {0, 0}; // vertex array i reads buffer i (the update pass)
-    GLuint drawVao = 0;      // no attributes: the render program reads the particles itself
+    GLuint drawVao = 0;      // no attributes: for the render program, which reads the particles
+                             // itself, and the new flakes, which read none
     GLuint query = 0;        // points written by the update pass
     GLuint texture = 0;      // particle sprite
     int currentBuffer = 0;   // the buffer holding the live particles
@@ -91,7 +93,8 @@ public:
                     float size, int spawnCount);
     // Takes the camera's combined matrix and billboard axes for this frame.
     void setCamera(const Camera& camera);
-    // One simulation step of elapsedMs on the GPU; leaves rasterisation discarded until draw().
+    // One simulation step of elapsedMs on the GPU: the survivors in their order, then this step's
+    // new flakes.
     void update(float elapsedMs);
     // Draws the live particles, additively and without depth writes; leaves no vertex array and no
     // storage buffer bound.

@@ -1,9 +1,11 @@
 #include "render/Geometry.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <unordered_map>
+#include <utility>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -248,43 +250,36 @@ std::vector<glm::vec3> averagedNormals(const std::vector<glm::vec3>& positions, 
     if (normals.size() < positions.size())
         return {};
     // Positions are grouped by their exact bits: the vertices of a hard edge are copies of one
-    // another, written by the same exporter.
-    struct Key {
-        std::uint32_t bits[3];
-        bool operator==(const Key& other) const { return std::memcmp(bits, other.bits, sizeof bits) == 0; }
-    };
-    struct KeyHash {
-        std::size_t operator()(const Key& key) const
-        {
-            return (static_cast<std::size_t>(key.bits[0]) * 73856093u) ^ (static_cast<std::size_t>(key.bits[1]) * 19349663u) ^
-                   (static_cast<std::size_t>(key.bits[2]) * 83492791u);
-        }
-    };
-    std::unordered_map<Key, unsigned, KeyHash> places;
-    places.reserve(positions.size());
-    std::vector<unsigned> placeOf(positions.size());
-    std::vector<glm::vec3> sums;
-    sums.reserve(positions.size());
+    // another, written by the same exporter. Sorted rather than hashed: one allocation in place
+    // of one per place, which counted at start-up, where every tree of the level is built. Within
+    // a place the normals are summed in vertex order.
+    using Key = std::array<std::uint32_t, 3>;
+    std::vector<std::pair<Key, std::uint32_t>> keyed(positions.size());
     for (std::size_t i = 0; i < positions.size(); ++i) {
-        Key key;
         // +0.0f folds -0 onto 0, so that the two are one place.
         const glm::vec3 p = positions[i] + glm::vec3(0.0f);
-        std::memcpy(key.bits, &p, sizeof key.bits);
-        const auto [place, added] = places.try_emplace(key, static_cast<unsigned>(sums.size()));
-        if (added)
-            sums.emplace_back(0.0f);
-        placeOf[i] = place->second;
-        sums[place->second] += normals[i];
+        std::memcpy(keyed[i].first.data(), &p, sizeof(Key));
+        keyed[i].second = static_cast<std::uint32_t>(i);
     }
-    if (sums.size() == positions.size())
-        return {};
+    std::sort(keyed.begin(), keyed.end());
 
     std::vector<glm::vec3> averaged(positions.size());
-    for (std::size_t i = 0; i < positions.size(); ++i) {
-        const glm::vec3& sum = sums[placeOf[i]];
+    bool shared = false;
+    for (std::size_t first = 0; first < keyed.size();) {
+        std::size_t end = first;
+        glm::vec3 sum(0.0f);
+        for (; end < keyed.size() && keyed[end].first == keyed[first].first; ++end)
+            sum += normals[keyed[end].second];
+        shared = shared || end - first > 1;
         const float length = glm::length(sum);
-        averaged[i] = length > 1e-6f ? sum / length : normals[i];
+        for (std::size_t k = first; k < end; ++k) {
+            const std::uint32_t i = keyed[k].second;
+            averaged[i] = length > 1e-6f ? sum / length : normals[i];
+        }
+        first = end;
     }
+    if (!shared)
+        return {};
     return averaged;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <GL/glew.h>
+#include <glm/geometric.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/matrix.hpp>
@@ -41,6 +42,12 @@ bool contextDrawsWideLines()
     return range[1] >= kWireframeLineWidth;
 }
 
+void MeshPass::setViewer(const glm::vec3& eye)
+{
+    viewer = eye;
+    hasViewer = true;
+}
+
 void MeshPass::add(Geometry& geometry, const glm::mat4& model, bool outline)
 {
     Mesh mesh{&geometry, model, glm::mat3(glm::transpose(glm::inverse(model))), outline, poses.size(), 0};
@@ -57,6 +64,7 @@ void MeshPass::end()
     open = false;
     if (!meshes.empty()) {
         setLineWidth();
+        sortNearestFirst();
         drawFills();
         if (!drawFlags.wireframe)
             drawOutlines();
@@ -77,6 +85,21 @@ void MeshPass::setFillState() const
     }
     if (!drawFlags.wireframe)
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+}
+
+// By the distance of each mesh's bounding centre. The meshes are opaque, so the order changes
+// only what is shaded, not the picture (but for ties of equal depth). The wireframe view keeps
+// the order the meshes came in: its lines lie on one another's edges, where the order decides.
+void MeshPass::sortNearestFirst()
+{
+    if (!hasViewer || drawFlags.wireframe || meshes.size() < 2)
+        return;
+    for (Mesh& mesh : meshes) {
+        const glm::vec3 centre = glm::vec3(mesh.model * glm::vec4(mesh.geometry->boundingCenter, 1.0f));
+        const glm::vec3 offset = centre - viewer;
+        mesh.distance = glm::dot(offset, offset);
+    }
+    std::stable_sort(meshes.begin(), meshes.end(), [](const Mesh& a, const Mesh& b) { return a.distance < b.distance; });
 }
 
 // The wireframe view keeps its wide lines where the context has them; everywhere else lines are

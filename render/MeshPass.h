@@ -19,6 +19,7 @@
 
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
 
 class Geometry;
 
@@ -35,6 +36,9 @@ class MeshPass {
 public:
     bool isOpen() const { return open; }
     void begin();
+    // The eye of the frame: from then on each pass draws its meshes nearest first, so that the
+    // depth test turns away the hidden parts of the farther ones before they are shaded.
+    void setViewer(const glm::vec3& eye);
     // Keeps the mesh, its model matrix and, for a skinned mesh, its pose as it is now.
     void add(Geometry& geometry, const glm::mat4& model, bool outline);
     // Draws what was added, fills first, then outlines (none in wireframe mode), and empties the
@@ -51,8 +55,10 @@ private:
         bool outline = false;
         std::size_t firstBone = 0;
         std::size_t boneCount = 0;
+        float distance = 0.0f; // squared, from the viewer
     };
 
+    void sortNearestFirst();
     void drawFills();
     void drawOutlines();
     void setFillState() const;
@@ -61,6 +67,8 @@ private:
     std::vector<Mesh> meshes;
     std::vector<glm::mat4> poses; // the bone matrices of the skinned meshes, one after the other
     bool open = false;
+    bool hasViewer = false;
+    glm::vec3 viewer{0.0f};
 };
 
 // Whether the current context draws lines wider than one pixel: a forward-compatible core

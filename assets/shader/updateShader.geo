@@ -2,7 +2,8 @@
 // Particle update, geometry stage: ages, moves, fades and kills the snowflakes (type 1) and spawns
 // new ones. The pass runs with rasterisation discarded; what this stage emits is captured by
 // transform feedback into the other particle buffer, in emission order, so the emitter (type 0),
-// which always emits itself first, stays the first particle of every buffer.
+// which always emits itself first, stays the first particle of every buffer, and the flakes of a
+// burst follow the survivors.
 //
 // Units: world units, milliseconds, velocities in units per ms.
 //
@@ -27,13 +28,12 @@
 //   moves to the opposite side of the column and fades in again there.
 
 layout(points) in;
-// Particle p (the emitter is particle 0) creates the new flakes p * kSpawnsPerParticle to
-// (p + 1) * kSpawnsPerParticle - 1 of this step's "numOfParticles": the emitter alone brings a
-// burst of up to 80, larger bursts are shared out over the first particles. Each creator emits
-// itself and its share, 81 points of 12 components, within the 1024 output components every
-// driver allows a geometry invocation.
-layout(points, max_vertices = 81) out;
-const int kSpawnsPerParticle = 80;
+// One point in, at most one point out. The update runs as two draws inside one feedback: first
+// every live particle (the emitter emits itself, a flake its next state or nothing), then, with
+// "spawnPass" set, one point per new flake of this step, whose index is gl_PrimitiveIDIn. A
+// software rasteriser reserves room for max_vertices outputs of every input primitive, so
+// keeping it at one keeps the pass small.
+layout(points, max_vertices = 1) out;
 
 in vec3 positionPass[];
 in vec3 velocityPass[];
@@ -61,6 +61,7 @@ uniform float lifeTimeRange;
 uniform float size;
 uniform int numOfParticles;
 uniform vec3 randomSeed;
+uniform bool spawnPass; // the second draw of a step: new flakes only
 
 const int kEmitter = 0;
 const int kFlake = 1;
@@ -114,22 +115,19 @@ void emitParticle(vec3 position, vec3 velocity, vec3 particleColor, float lifeTi
     EndPrimitive();
 }
 
-// The flakes of this particle's share of the burst. Flake i of a burst is the same whichever
-// particle creates it: its random numbers come from the burst's seed and i alone.
-void spawnShare()
+// New flake i of this step's burst: its random numbers come from the burst's seed and i alone.
+void spawnFlake(int i)
 {
+    if (i >= numOfParticles)
+        return;
     uint burstSeed = hash(floatBitsToUint(randomSeed.x) ^
                           hash(floatBitsToUint(randomSeed.y) ^ hash(floatBitsToUint(randomSeed.z))));
-    int first = gl_PrimitiveIDIn * kSpawnsPerParticle;
-    int last = min(first + kSpawnsPerParticle, numOfParticles);
-    for (int i = first; i < last; ++i) {
-        randomState = burstSeed ^ hash(uint(i) + 0x9e3779b9u);
-        vec3 position = spawnPosition + (random3() - 0.5) * positionRange;
-        vec3 velocity = velocityMin + random3() * velocityRange;
-        float lifeTime = lifeTimeMin + random01() * lifeTimeRange;
-        float flakeSize = size * (1.0 + kSizeVariation * (2.0 * random01() - 1.0));
-        emitParticle(position, velocity, vec3(0.0), lifeTime, flakeSize, kFlake);
-    }
+    randomState = burstSeed ^ hash(uint(i) + 0x9e3779b9u);
+    vec3 position = spawnPosition + (random3() - 0.5) * positionRange;
+    vec3 velocity = velocityMin + random3() * velocityRange;
+    float lifeTime = lifeTimeMin + random01() * lifeTimeRange;
+    float flakeSize = size * (1.0 + kSizeVariation * (2.0 * random01() - 1.0));
+    emitParticle(position, velocity, vec3(0.0), lifeTime, flakeSize, kFlake);
 }
 
 void updateFlake()
@@ -182,9 +180,10 @@ void updateFlake()
 
 void main()
 {
-    if (typePass[0] == kEmitter)
+    if (spawnPass)
+        spawnFlake(gl_PrimitiveIDIn);
+    else if (typePass[0] == kEmitter)
         emitParticle(positionPass[0], velocityPass[0], colorPass[0], lifeTimePass[0], sizePass[0], kEmitter);
     else
         updateFlake();
-    spawnShare();
 }

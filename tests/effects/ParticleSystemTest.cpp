@@ -224,16 +224,30 @@ TEST_F(ParticleSystemTest, BurstsFollowTheTimerUntilItFallsToTheInterval)
     EXPECT_EQ(system->particleCount, 1 + 1 + 11);
 }
 
-TEST_F(ParticleSystemTest, BurstsLargerThanEightyAreSharedOutOverTheFirstParticles)
+TEST_F(ParticleSystemTest, AWholeBurstArrivesAfterTheSurvivorsWhoKeepTheirOrder)
 {
     ASSERT_TRUE(system->init());
     configurePlain(200);
     system->update(150.0f);
-    EXPECT_EQ(system->particleCount, 1 + 80) << "the emitter alone carries at most 80";
+    EXPECT_EQ(system->particleCount, 1 + 200) << "the emitter alone brings a whole burst";
+    const std::vector<Particle> first = liveParticles(*system);
+
     system->update(150.0f);
-    EXPECT_EQ(system->particleCount, 1 + 80 + 200);
-    system->update(150.0f);
-    EXPECT_EQ(system->particleCount, 1 + 80 + 200 + 200);
+    ASSERT_EQ(system->particleCount, 1 + 200 + 200);
+    const std::vector<Particle> second = liveParticles(*system);
+    EXPECT_EQ(second[0].type, 0) << "the emitter stays first";
+    // A flake's size is its own and never changes: each survivor keeps its place in the buffer,
+    // 150 ms older.
+    for (std::size_t i = 1; i < first.size(); ++i) {
+        ASSERT_EQ(second[i].size, first[i].size) << i;
+        ASSERT_FLOAT_EQ(second[i].lifeTime, first[i].lifeTime - 150.0f) << i;
+    }
+    for (std::size_t i = first.size(); i < second.size(); ++i) {
+        EXPECT_EQ(second[i].type, 1) << i;
+        EXPECT_EQ(second[i].color, glm::vec3(0.0f)) << "a new flake, still invisible: " << i;
+    }
+    // Flake i of a burst depends on the burst's seed and i alone, so two bursts differ.
+    EXPECT_NE(second[first.size()].size, first[1].size);
 }
 
 TEST_F(ParticleSystemTest, BurstsNeverAskForMoreThanTheBuffersHold)
