@@ -5,11 +5,12 @@
 // with a snowball throw, and the ratios that the game is held to.
 //
 //   kesto-bench [--quick] [--sync=finish|none] [--json FILE] [--log FILE] [--reference-every N]
-//               [--reference-shot FILE] [--print-script] [--records DIR]
+//               [--reference-shot FILE] [--print-script] [--records DIR] [--level NAME]
 //
 // --records DIR keeps the time trial's records in DIR, as kesto-script --records does: the session
 // is then kept in memory, and a best run found there is raced as the ghost (see bench/README.md for
-// a best run that follows the workload).
+// a best run that follows the workload). --level NAME plays the workload on another level (a name in
+// assets/levels/ or a path), as kesto-script's `level` command does: the scale test's level.
 //
 // The game's own clock is the script's fixed frame time, so the workload is the same every run.
 // With --sync=finish (the default) every drawing phase ends with glFinish, so that its GL work is
@@ -63,6 +64,7 @@ struct Options {
     std::string logPath;
     std::string referenceShot;
     std::string recordsFolder;
+    std::string level;
 };
 
 BenchReport report;
@@ -75,7 +77,7 @@ void usage()
 {
     std::fprintf(stderr, "usage: kesto-bench [--quick] [--sync=finish|none] [--json FILE] [--log FILE]\n"
                          "                   [--reference-every N] [--reference-shot FILE] [--print-script]\n"
-                         "                   [--records DIR]\n");
+                         "                   [--records DIR] [--level NAME]\n");
 }
 
 bool parseOptions(int argc, char** argv, Options& options)
@@ -97,6 +99,11 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.logPath = argv[++i];
         } else if (arg == "--records" && hasValue) {
             options.recordsFolder = argv[++i];
+        } else if (arg == "--level" && hasValue) {
+            options.level = argv[++i];
+            // One word of the script language: a name or a path without blanks.
+            if (options.level.empty() || options.level.find_first_of(" \t\r\n#") != std::string::npos)
+                return false;
         } else if (arg == "--reference-shot" && hasValue) {
             options.referenceShot = argv[++i];
         } else if (arg == "--reference-every" && hasValue) {
@@ -268,7 +275,7 @@ int main(int argc, char** argv)
         usage();
         return 2;
     }
-    const std::string workload = benchWorkload(options.quick);
+    const std::string workload = (options.level.empty() ? "" : "level " + options.level + "\n") + benchWorkload(options.quick);
     if (options.printScript) {
         std::fputs(workload.c_str(), stdout);
         return 0;

@@ -1,4 +1,5 @@
-// What recording costs a frame: one pass's clock, cursor and a few events, written to a file.
+// What recording costs a frame: one pass's clock, cursor and a few events, written to a file, or
+// kept in memory as the time trial keeps every run (the proof of a best time).
 // Run: build/bench/recorder_bench (the budget is 0.05 ms a pass).
 
 #include <cstdio>
@@ -12,6 +13,24 @@
 
 namespace {
 
+// A busy player: frame times that never repeat, the mouse moving every pass, a key every fifth
+// pass.
+void playBusily(benchmark::State& state, Recorder& recorder)
+{
+    recorder.startClock(3.5);
+    recorder.writeHeader({"bench", 800, 800, 60.0f, 0.1f, 1000.0f});
+    double clock = 3.5;
+    long pass = 0;
+    for (auto _ : state) {
+        clock += 0.04 + 0.001 * static_cast<double>(pass % 13);
+        recorder.beginPass(clock);
+        recorder.cursorRead(static_cast<double>(pass % 800), 300.0);
+        if (pass % 5 == 0)
+            recorder.key(GLFW_KEY_W, pass % 10 == 0 ? GLFW_PRESS : GLFW_RELEASE);
+        ++pass;
+    }
+}
+
 void RecordPass(benchmark::State& state)
 {
     const std::string path = "/tmp/kesto-recorder-bench.kesto";
@@ -20,24 +39,19 @@ void RecordPass(benchmark::State& state)
         state.SkipWithError("cannot write the recording");
         return;
     }
-    recorder.startClock(3.5);
-    recorder.writeHeader({"bench", 800, 800, 60.0f, 0.1f, 1000.0f});
-    double clock = 3.5;
-    long pass = 0;
-    for (auto _ : state) {
-        // A busy player: frame times that never repeat, the mouse moving every pass, a key
-        // every fifth pass.
-        clock += 0.04 + 0.001 * static_cast<double>(pass % 13);
-        recorder.beginPass(clock);
-        recorder.cursorRead(static_cast<double>(pass % 800), 300.0);
-        if (pass % 5 == 0)
-            recorder.key(GLFW_KEY_W, pass % 10 == 0 ? GLFW_PRESS : GLFW_RELEASE);
-        ++pass;
-    }
+    playBusily(state, recorder);
     recorder.finish("state");
     std::remove(path.c_str());
 }
 BENCHMARK(RecordPass);
+
+void RecordPassInMemory(benchmark::State& state)
+{
+    Recorder recorder;
+    recorder.openInMemory();
+    playBusily(state, recorder);
+}
+BENCHMARK(RecordPassInMemory);
 
 } // namespace
 

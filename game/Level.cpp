@@ -173,15 +173,26 @@ const Level& currentLevel()
     return level;
 }
 
+namespace {
+
+// The plan of the level file named, or false after the file's error line.
+bool readPlan(const std::string& nameOrPath, LevelPlan& plan)
+{
+    std::string error;
+    if (LevelFile::read(LevelFile::pathFor(nameOrPath), plan, error))
+        return true;
+    std::printf("%s\n", error.c_str());
+    std::fflush(stdout);
+    return false;
+}
+
+} // namespace
+
 bool chooseStartLevel(const std::string& nameOrPath)
 {
     LevelPlan plan;
-    std::string error;
-    if (!LevelFile::read(LevelFile::pathFor(nameOrPath), plan, error)) {
-        std::printf("%s\n", error.c_str());
-        std::fflush(stdout);
+    if (!readPlan(nameOrPath, plan))
         return false;
-    }
     level.setPlan(std::move(plan));
     return true;
 }
@@ -199,12 +210,8 @@ void setUpLevel()
 bool switchLevel(const std::string& nameOrPath)
 {
     LevelPlan plan;
-    std::string error;
-    if (!LevelFile::read(LevelFile::pathFor(nameOrPath), plan, error)) {
-        std::printf("%s\n", error.c_str());
-        std::fflush(stdout);
+    if (!readPlan(nameOrPath, plan))
         return false;
-    }
     tearDownLevel();
     level.setPlan(std::move(plan));
     buildLevel(level.plan());

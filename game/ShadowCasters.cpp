@@ -7,7 +7,9 @@
 #include "game/Snowball.h"
 #include "game/Snowman.h"
 #include "physics/Physics.h"
+#include "render/Frustum.h"
 #include "render/Geometry.h"
+#include "render/MeshPass.h"
 
 namespace {
 
@@ -29,6 +31,19 @@ Caster casterOf(GameObject& object)
     if (dynamic_cast<Snowball*>(&object))
         return {object.getPosition(), kSnowballShadowRadius};
     return {};
+}
+
+// A caster's spot lies on its ray, from kShadowQueryLift above the foot to kShadowReach below,
+// and reaches at most the caster's radius beyond it: a caster whose whole ray is out of view casts
+// nothing that could be seen, and costs neither a ray nor a draw.
+bool castsOutOfView(const Caster& caster)
+{
+    if (!drawFlags.frustumCulling || !cullingFrustum)
+        return false;
+    const float top = kShadowQueryLift;
+    const float bottom = -kShadowReach;
+    const glm::vec3 middle = caster.foot + glm::vec3(0.0f, (top + bottom) / 2.0f, 0.0f);
+    return cullingFrustum->testSphere(middle, (top - bottom) / 2.0f + caster.radius) == SphereTest::Outside;
 }
 
 } // namespace
@@ -54,7 +69,7 @@ void collectShadowSpots(std::vector<ShadowSpot>& spots)
             continue;
         const Caster caster = casterOf(*object);
         ShadowSpot spot;
-        if (caster.radius > 0.0f && shadowSpotBelow(caster.foot, caster.radius, spot))
+        if (caster.radius > 0.0f && !castsOutOfView(caster) && shadowSpotBelow(caster.foot, caster.radius, spot))
             spots.push_back(spot);
     }
 }

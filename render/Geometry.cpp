@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -130,9 +131,24 @@ Geometry::Geometry(const glm::mat4& localTransform, const GeometryData& data, st
     }
 }
 
+Geometry::Geometry(std::shared_ptr<const Geometry> sameMesh, std::shared_ptr<Material> material)
+    : hasBuffers(true), vao(sameMesh->vao), positionBuffer(sameMesh->positionBuffer),
+      indexBuffer(sameMesh->indexBuffer), normalBuffer(sameMesh->normalBuffer), uvBuffer(sameMesh->uvBuffer),
+      outlineNormalBuffer(sameMesh->outlineNormalBuffer), indexCount(sameMesh->indexCount),
+      material(std::move(material)), localTransform(sameMesh->localTransform),
+      boundingCenter(sameMesh->boundingCenter), boundingRadius(sameMesh->boundingRadius),
+      meshOwner(std::move(sameMesh))
+{
+    std::printf("Set full geometry\n");
+    if (this->material && this->material->shader) {
+        fillProgram();
+        outlineProgram();
+    }
+}
+
 Geometry::~Geometry()
 {
-    if (!hasBuffers)
+    if (!hasBuffers || meshOwner)
         return;
     glDeleteVertexArrays(1, &vao);
     deleteBuffer(positionBuffer);
@@ -200,12 +216,47 @@ bool Geometry::isOutsideCullingFrustum(const glm::mat4& model, const glm::mat4& 
     return cullingFrustum->testSphere(centre, boundingRadius) == SphereTest::Outside;
 }
 
+// One sphere around the whole object, tested before its meshes are: an object out of view then
+// costs one test, not a matrix product and a test for each of its meshes, so that a level's frame
+// grows with what is seen rather than with what exists. The sphere holds every sphere the meshes
+// would be tested with (drawn from the top, a child's parent is this model and its placement the
+// identity); objects deeper than one level of meshes, or with a mesh never culled, are left to
+// the tests of their meshes.
+bool Geometry::isWhollyOutsideCullingFrustum(const glm::mat4& model, const glm::mat4& extra) const
+{
+    if (children.empty() || !drawFlags.frustumCulling || !cullingFrustum)
+        return false;
+    // How far the model's turn and scale can carry a point at distance 1: the Frobenius norm never
+    // falls short of it, whatever the shear.
+    const glm::mat3 linear(model);
+    const float scale = std::sqrt(glm::dot(linear[0], linear[0]) + glm::dot(linear[1], linear[1]) +
+                                  glm::dot(linear[2], linear[2]));
+    float reach = 0.0f;
+    if (hasBuffers) {
+        if (!cullable)
+            return false;
+        reach = glm::length(glm::vec3(extra * glm::vec4(boundingCenter, 0.0f))) + boundingRadius;
+    }
+    for (const std::shared_ptr<Geometry>& child : children) {
+        if (!child->children.empty() || (child->hasBuffers && !child->cullable))
+            return false;
+        if (child->hasBuffers) {
+            const float offset = scale * glm::length(glm::vec3(child->localTransform[3]));
+            reach = glm::max(reach, offset + glm::length(child->boundingCenter) + child->boundingRadius);
+        }
+    }
+    return cullingFrustum->testSphere(glm::vec3(model[3]), reach) == SphereTest::Outside;
+}
+
 void Geometry::draw(bool outline, bool animate, float elapsedMs)
 {
+    const glm::mat4 extra = uprightRotation * rotation;
+    if (isWhollyOutsideCullingFrustum(placement * extra * localTransform, extra))
+        return;
     const bool ownPass = !meshPass.isOpen();
     if (ownPass)
         meshPass.begin();
-    drawNode(outline, animate, glm::mat4(1.0f), uprightRotation * rotation, elapsedMs);
+    drawNode(outline, animate, glm::mat4(1.0f), extra, elapsedMs);
     if (ownPass)
         meshPass.end();
 }

@@ -93,6 +93,10 @@ public:
     Geometry();
     // A mesh: uploads data, one buffer per attribute. Prints "Set full geometry".
     Geometry(const glm::mat4& localTransform, const GeometryData& data, std::shared_ptr<Material> material);
+    // Another mesh's vertices again, with a material and a place of its own: the GPU objects of
+    // sameMesh (a full geometry without bones) are shared and kept alive, not uploaded anew, so a
+    // level with a thousand trees holds one tree's buffers. Prints "Set full geometry".
+    Geometry(std::shared_ptr<const Geometry> sameMesh, std::shared_ptr<Material> material);
     ~Geometry();
     Geometry(const Geometry&) = delete;
     Geometry& operator=(const Geometry&) = delete;
@@ -121,7 +125,11 @@ public:
     Shader* outlineProgram();
 
 private:
+    // The geometry whose GPU objects these are, when they are shared; null when they are our own.
+    std::shared_ptr<const Geometry> meshOwner;
+
     bool isOutsideCullingFrustum(const glm::mat4& model, const glm::mat4& extra) const;
+    bool isWhollyOutsideCullingFrustum(const glm::mat4& model, const glm::mat4& extra) const;
 
     ChosenProgram chosenFill;
     ChosenProgram chosenOutline;

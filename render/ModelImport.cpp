@@ -1,6 +1,7 @@
 #include "render/ModelImport.h"
 #include "render/ImportCheck.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -149,6 +150,12 @@ public:
             aiReleaseImport(scene);
     }
 
+    // Whether scene is one of ours: alive until exit, so its address names it for good.
+    bool holds(const aiScene* scene) const
+    {
+        return std::find(owned.begin(), owned.end(), scene) != owned.end();
+    }
+
     // The scene of path, read on first use; null when it cannot be read (Assimp has the reason).
     const aiScene* get(const std::string& path)
     {
@@ -178,6 +185,38 @@ SceneCache& sceneCache()
 {
     static SceneCache cache;
     return cache;
+}
+
+// The meshes made from each node of a cached scene, while any geometry still draws them. A node's
+// vertices are the same for every import of its scene (a changed file is another scene), so every
+// import after the first shares the first one's GPU objects instead of building and uploading them
+// again: the cost of a level grows with the models it uses, not with how often it places them.
+// Skinned meshes are left out: each keeps its own bones and pose.
+using MeshKey = std::pair<const aiScene*, const aiNode*>;
+std::map<MeshKey, std::weak_ptr<const Geometry>>& madeMeshes()
+{
+    static std::map<MeshKey, std::weak_ptr<const Geometry>> meshes;
+    return meshes;
+}
+
+// Adds to root a geometry that shares the mesh an earlier import made from node, when one still
+// exists; false otherwise (the node is then imported in full).
+bool addSharedMesh(Geometry& root, const aiScene* scene, const aiNode* node)
+{
+    const auto made = madeMeshes().find({scene, node});
+    if (made == madeMeshes().end())
+        return false;
+    std::shared_ptr<const Geometry> mesh = made->second.lock();
+    if (!mesh)
+        return false;
+    // The material as the full import makes it (the last usable mesh's), with its trace lines.
+    std::shared_ptr<Material> material;
+    for (unsigned m = 0; node->mMeshes && m < node->mNumMeshes; ++m) {
+        if (const aiMesh* usable = usableMesh(scene, node->mMeshes[m]))
+            material = importMaterial(meshMaterial(scene, usable));
+    }
+    root.children.push_back(std::make_shared<Geometry>(std::move(mesh), material));
+    return true;
 }
 
 // The scene of the data file name once the importer is known to survive it, or null after one line that says
@@ -241,6 +280,8 @@ void processNode(Geometry& root, const aiScene* scene, const aiNode* node)
         anyBones = anyBones || meshHasBones(mesh);
     }
     if (vertexCount == 0)
+        return;
+    if (!anyBones && addSharedMesh(root, scene, node))
         return;
 
     GeometryData data;
@@ -341,6 +382,8 @@ void processNode(Geometry& root, const aiScene* scene, const aiNode* node)
         child->bones = std::move(bones);
         child->rootBone = findSkeletonRoot(scene, scene->mRootNode, child->bones);
         child->boneTransforms = std::move(boneMatrices);
+    } else if (sceneCache().holds(scene)) {
+        madeMeshes()[{scene, node}] = child;
     }
     root.children.push_back(std::move(child));
 }

@@ -895,6 +895,41 @@ state
     EXPECT_GT(s[3].number("lives"), 0.0);
 }
 
+// The scale test's level (the village and nine times its trees and snowmen again, far out; made by
+// tests/make-scale-level.py): every object is there, and near the start it plays exactly as the
+// village does, the snowman's hits included, though a thousand more objects stand in the world
+// (most of them culled whole, their shadows never cast).
+TEST(KestoScript, TheScaleLevelHoldsEveryObjectAndPlaysAsTheVillageNearby)
+{
+    const std::string level = testing::TempDir() + "kesto-scale-level.txt";
+    ASSERT_EQ(std::system(("/usr/bin/python3 tests/make-scale-level.py '" + level + "' > /dev/null").c_str()), 0);
+    const std::string walk = R"(
+frametime 50
+run 20
+state
+press D
+press S
+run 60
+release D
+release S
+run 80
+state
+)";
+    const ScriptRun village = runScript("scale-village", "level village\n" + walk);
+    const ScriptRun scale = runScript("scale", "level " + level + "\n" + walk);
+    ASSERT_EQ(village.status, 0) << village.output;
+    ASSERT_EQ(scale.status, 0) << scale.output;
+    ASSERT_EQ(village.states.size(), 2u) << village.output;
+    ASSERT_EQ(scale.states.size(), 2u) << scale.output;
+    SCOPED_TRACE(scale.summary());
+    // 954 more trees (a body each) and 99 more snowmen (none).
+    EXPECT_EQ(scale.states[0].number("objects"), village.states[0].number("objects") + 954 + 99);
+    EXPECT_EQ(scale.states[0].number("bodies"), village.states[0].number("bodies") + 954);
+    for (const char* field : {"pos", "lives", "snowballs", "hasHat"})
+        EXPECT_EQ(scale.states[1].at(field), village.states[1].at(field)) << field;
+    EXPECT_LT(scale.states[1].number("lives"), 3.0) << "the walk passes a snowman: it should hit";
+}
+
 // N after a win plays the next level of assets/levels/order.txt (N before a win does nothing);
 // F9 reads the running level again and starts it over; --level's script twin picks the start.
 TEST(KestoScript, NextLevelAfterAWinAndReloadWithF9)

@@ -1,5 +1,6 @@
 // A model file read once and imported many times (the trees, every thrown snowball): each import
-// still gets a geometry of its own, and a file changed on disk is read again.
+// gets a geometry of its own over the GPU mesh of the first, and a file changed on disk is read
+// again.
 
 #include <chrono>
 #include <filesystem>
@@ -57,16 +58,19 @@ protected:
     std::filesystem::path folder;
 };
 
-TEST_F(SceneCacheTest, EveryImportOfOneFileBuildsItsOwnEqualGeometry)
+// Every import is an object of its own (geometry, material, place) over the one mesh the first
+// import uploaded: the trace reads the same, the GPU objects are shared, and they live exactly as
+// long as some import still draws them.
+TEST_F(SceneCacheTest, EveryImportOfOneFileIsItsOwnGeometryOverOneSharedMesh)
 {
     const std::string path = (folder / "model.dae").string();
     place("static.dae", path, 10);
 
     CaptureStdout first;
-    const std::shared_ptr<Geometry> a = importModel(path);
+    std::shared_ptr<Geometry> a = importModel(path);
     const std::string firstTrace = first.text();
     CaptureStdout second;
-    const std::shared_ptr<Geometry> b = importModel(path);
+    std::shared_ptr<Geometry> b = importModel(path);
     const std::string secondTrace = second.text();
 
     EXPECT_EQ(firstTrace, secondTrace) << "an import reads the same either way";
@@ -74,15 +78,55 @@ TEST_F(SceneCacheTest, EveryImportOfOneFileBuildsItsOwnEqualGeometry)
     ASSERT_NE(a, b);
     ASSERT_EQ(a->children.size(), 3u);
     ASSERT_EQ(b->children.size(), a->children.size());
+    std::vector<GLuint> buffers;
     for (std::size_t i = 0; i < a->children.size(); ++i) {
         const Geometry& x = *a->children[i];
         const Geometry& y = *b->children[i];
-        EXPECT_NE(x.vao, y.vao);
-        EXPECT_NE(x.positionBuffer, y.positionBuffer);
+        EXPECT_NE(&x, &y);
         EXPECT_NE(x.material, y.material);
+        EXPECT_EQ(x.localTransform, y.localTransform);
+        EXPECT_EQ(x.boundingRadius, y.boundingRadius);
+        EXPECT_EQ(x.vao, y.vao) << "the second import uploaded the mesh again";
+        EXPECT_EQ(x.positionBuffer, y.positionBuffer);
         EXPECT_EQ(x.indexCount, y.indexCount);
-        EXPECT_EQ(readBuffer<float>(x.positionBuffer), readBuffer<float>(y.positionBuffer));
-        EXPECT_EQ(readBuffer<unsigned>(x.indexBuffer), readBuffer<unsigned>(y.indexBuffer));
+        buffers.insert(buffers.end(), {x.positionBuffer, x.indexBuffer, x.normalBuffer});
+    }
+    b->setPosition(5.0f, 0.0f, 0.0f);
+    EXPECT_EQ(a->getPosition(), glm::vec3(0.0f)) << "each import has its own place";
+
+    a.reset(); // the first import goes: its meshes stay for the second
+    for (const GLuint buffer : buffers)
+        EXPECT_TRUE(glIsBuffer(buffer));
+    const std::vector<float> positions = readBuffer<float>(b->children[0]->positionBuffer);
+    EXPECT_FALSE(positions.empty());
+
+    CaptureStdout third;
+    std::shared_ptr<Geometry> c = importModel(path);
+    EXPECT_EQ(third.text(), firstTrace);
+    EXPECT_EQ(c->children[0]->vao, b->children[0]->vao) << "the mesh outlives the import that made it";
+
+    b.reset();
+    c.reset(); // the last import goes: so do the GPU objects
+    for (const GLuint buffer : buffers)
+        EXPECT_FALSE(glIsBuffer(buffer));
+
+    // Made again from nothing once nobody drew it.
+    std::shared_ptr<Geometry> d = importModel(path);
+    ASSERT_EQ(d->children.size(), 3u);
+    EXPECT_EQ(readBuffer<float>(d->children[0]->positionBuffer), positions);
+}
+
+// Skinned meshes keep their own bones and buffers: a pose is never shared.
+TEST_F(SceneCacheTest, SkinnedImportsShareNoMesh)
+{
+    const std::string path = (folder / "skinned.dae").string();
+    place("skinned.dae", path, 10);
+    const std::shared_ptr<Geometry> a = importModel(path);
+    const std::shared_ptr<Geometry> b = importModel(path);
+    ASSERT_TRUE(anyBones(*a) && anyBones(*b));
+    for (std::size_t i = 0; i < a->children.size() && i < b->children.size(); ++i) {
+        if (a->children[i]->hasBones)
+            EXPECT_NE(a->children[i]->vao, b->children[i]->vao);
     }
 }
 

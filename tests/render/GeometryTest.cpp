@@ -1,4 +1,6 @@
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -418,6 +420,54 @@ TEST_F(GeometryTest, ACulledParentStillDrawsItsChildren)
     group->setPosition(0.0f, 0.0f, 50.0f);
     group->children = {inside};
     EXPECT_EQ(countPrimitives(*group, false), 12u);
+}
+
+// The test a whole object gets before its meshes are tested one by one may only save work: it never
+// hides a mesh whose own sphere is in view. Objects of a parent mesh and three offset child meshes,
+// placed all around the eye, turned and scaled (unevenly too), draw exactly the meshes whose own
+// spheres the frustum keeps.
+TEST_F(GeometryTest, AWholeObjectIsCulledOnlyWhenNoneOfItsMeshesIsInView)
+{
+    const glm::vec3 offsets[] = {{6.0f, 0.0f, 0.0f}, {0.0f, 9.0f, -3.0f}, {-2.0f, -4.0f, 12.0f}};
+    const glm::mat4 scales[] = {glm::mat4(1.0f), glm::scale(glm::mat4(1.0f), glm::vec3(3.0f)),
+                                glm::scale(glm::mat4(1.0f), glm::vec3(0.5f, 4.0f, 1.0f))};
+    std::uint32_t seed = 12345u;
+    const auto random = [&seed](float low, float high) {
+        seed = seed * 1664525u + 1013904223u;
+        return low + (high - low) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    int wholeObjectsOut = 0;
+    for (int round = 0; round < 300; ++round) {
+        auto parent = box();
+        for (const glm::vec3& offset : offsets)
+            parent->children.push_back(box(glm::translate(glm::mat4(1.0f), offset)));
+        const glm::vec3 at(random(-120.0f, 120.0f), random(-60.0f, 60.0f), random(-140.0f, 60.0f));
+        parent->placement = glm::translate(glm::mat4(1.0f), at) * scales[round % 3];
+        parent->setRotation(random(0.0f, 6.283f), glm::vec3(random(-1.0f, 1.0f), 1.0f, random(-1.0f, 1.0f)));
+
+        // Each mesh's own sphere, as the mesh's own test takes it.
+        const glm::mat4 extra = parent->uprightRotation * parent->rotation;
+        const glm::mat4 model = parent->placement * extra * parent->localTransform;
+        const auto seen = [&](const glm::vec3& centre, float radius) {
+            return frustum->testSphere(centre, radius) != SphereTest::Outside;
+        };
+        GLuint expected = 0;
+        if (seen(glm::vec3(model[3]) + glm::vec3(extra * glm::vec4(parent->boundingCenter, 0.0f)), parent->boundingRadius))
+            expected += 12;
+        for (const auto& child : parent->children) {
+            const glm::mat4 childModel = model * child->localTransform;
+            if (seen(glm::vec3(childModel[3]) + child->boundingCenter, child->boundingRadius))
+                expected += 12;
+        }
+        // A wholly culled object leaves its meshes untouched, as its meshes are never visited.
+        const glm::mat4 untouched = glm::translate(glm::mat4(1.0f), glm::vec3(7.0f));
+        parent->children[0]->placement = untouched;
+        SCOPED_TRACE("round " + std::to_string(round));
+        EXPECT_EQ(countPrimitives(*parent, false), expected);
+        if (parent->children[0]->placement == untouched)
+            ++wholeObjectsOut;
+    }
+    EXPECT_GT(wholeObjectsOut, 60) << "objects far out of view are skipped with one test";
 }
 
 TEST_F(GeometryTest, SkinnedMeshSendsHasBonesToBothPrograms)
