@@ -11,17 +11,22 @@
 
 namespace {
 
-// printf into a string.
+// printf into a string, a line of at most 159 characters.
+void vappendf(std::string& out, const char* format, va_list args)
+{
+    char line[160];
+    const int length = std::vsnprintf(line, sizeof line, format, args);
+    if (length > 0)
+        out.append(line, static_cast<std::size_t>(std::min<int>(length, sizeof line - 1)));
+}
+
 void appendf(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void appendf(std::string& out, const char* format, ...)
 {
-    char line[160];
     va_list args;
     va_start(args, format);
-    const int length = std::vsnprintf(line, sizeof line, format, args);
+    vappendf(out, format, args);
     va_end(args);
-    if (length > 0)
-        out.append(line, static_cast<std::size_t>(std::min<int>(length, sizeof line - 1)));
 }
 
 constexpr double kFlushIntervalSeconds = 1.0;
@@ -278,11 +283,8 @@ void Recorder::flushIfDue(double clockSeconds)
 
 void Recorder::append(Block& block, const char* format, ...)
 {
-    char line[128];
     va_list args;
     va_start(args, format);
-    const int length = std::vsnprintf(line, sizeof line, format, args);
+    vappendf(block.lines, format, args);
     va_end(args);
-    if (length > 0)
-        block.lines.append(line, static_cast<std::size_t>(std::min<int>(length, sizeof line - 1)));
 }
