@@ -202,8 +202,9 @@ void setUpLevel()
     createSharedShaders();
     initHud();
     setUpCameras();
-    buildLevel(level.plan());
+    // Before the level: a shadow program that does not build ends the start before a model is read.
     dropShadow = std::make_shared<DropShadow>();
+    buildLevel(level.plan());
     startLoop(Sound::Wind, kWindGain);
 }
 
