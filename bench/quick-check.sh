@@ -10,11 +10,13 @@ rm -f "$json"
 
 # A sanitized build: GLFW's shutdown unloads Mesa's driver, and LeakSanitizer then cannot tell
 # Mesa's own allocations (tests/lsan.supp) from ours; preloaded, the driver stays mapped.
+# gcc's runtime is a library of its own that must come first; clang links it into the program.
 run=(env)
-asan=$(ldd "$bench" 2>/dev/null | awk '/libasan/ {print $3; exit}')
+asan=$(ldd "$bench" 2>/dev/null | awk '/libasan/ {print $3 ":"; exit}')
 driver=$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -n 1)
-if [ -n "$asan" ] && [ -n "$driver" ]; then
-  run=(env "LD_PRELOAD=$asan:$driver${LD_PRELOAD:+:$LD_PRELOAD}")
+symbols=$(nm -D --defined-only "$bench" 2>/dev/null)
+if [ -n "$driver" ] && { [ -n "$asan" ] || grep -q ' __asan_init$' <<<"$symbols"; }; then
+  run=(env "LD_PRELOAD=$asan$driver${LD_PRELOAD:+:$LD_PRELOAD}")
 fi
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(dirname "$0")/../tests/lsan.supp:print_suppressions=0}
 if [ -z "${DISPLAY:-}" ]; then

@@ -87,7 +87,11 @@ void check(const ScriptCommand& command, bool& screenshotAfter)
         screenshotAfter = true;
         [[fallthrough]];
     case K::Find:
+    case K::Level:
         require(!command.text.empty());
+        break;
+    case K::Focus:
+        require(command.action == 0 || command.action == 1);
         break;
     case K::Cursor:
     case K::Scroll:
@@ -101,6 +105,7 @@ void check(const ScriptCommand& command, bool& screenshotAfter)
     case K::GlErrors:
     case K::SoundClock:
     case K::Camera:
+    case K::Snowballs:
         break;
     }
 }

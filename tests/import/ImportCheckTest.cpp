@@ -29,6 +29,18 @@ void PrintTo(ImportVerdict verdict, std::ostream* out)
     *out << (verdict == ImportVerdict::Survives ? "survives" : refusalText(verdict));
 }
 
+// gcc says so with a macro of its own; clang answers __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define KESTO_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KESTO_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef KESTO_ADDRESS_SANITIZER
+#define KESTO_ADDRESS_SANITIZER 0
+#endif
+
 namespace {
 
 std::string checkLog; // where the stand-in import writes "<pid> <file name>" lines
@@ -185,7 +197,7 @@ TEST_F(ImportCheckTest, ChildrenPastTheirLimitsAreStoppedAndSayWhy)
     const std::vector<std::string> files{file("busy1.dae"), file("busy2.dae"), file("busy3.dae"),
                                          file("slow.dae"), file("large.dae"), file("d.dae")};
     vetInBackground(files, 0);
-#ifdef __SANITIZE_ADDRESS__
+#if KESTO_ADDRESS_SANITIZER
     // The sanitizer's allocator ends the child itself when it finds no memory.
     const ImportVerdict outOfMemory = ImportVerdict::Crashes;
 #else

@@ -37,13 +37,19 @@ def find_kesto_script(explicit=None):
     return max(candidates, key=os.path.getmtime)
 
 
-def _sanitized(binary):
+def _asan_runtime(binary):
+    """How binary carries AddressSanitizer: None when it does not, "" when the runtime is linked
+    into the program (clang's default), else the path of the shared runtime it loads (gcc's)."""
     try:
         linked = subprocess.run(["ldd", binary], capture_output=True, text=True, check=False).stdout
+        match = re.search(r"(\S*libasan\.so\S*) => (\S+)", linked)
+        if match:
+            return match.group(2)
+        symbols = subprocess.run(["nm", "-D", "--defined-only", binary], capture_output=True, text=True,
+                                 check=False).stdout
     except OSError:
         return None
-    match = re.search(r"(\S*libasan\.so\S*) => (\S+)", linked)
-    return match.group(2) if match else None
+    return "" if re.search(r" __asan_init$", symbols, re.MULTILINE) else None
 
 
 def _mesa_driver():
@@ -64,8 +70,8 @@ def sanitizer_environment(binary):
     env = dict(os.environ)
     env.setdefault("LSAN_OPTIONS", "suppressions=%s:print_suppressions=0" % os.path.join(REPO, "tests", "lsan.supp"))
     env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
-    asan = _sanitized(binary)
-    if asan:
+    asan = _asan_runtime(binary)
+    if asan is not None:
         driver = _mesa_driver()
         if driver:
             env["LD_PRELOAD"] = ":".join(p for p in (asan, driver, env.get("LD_PRELOAD", "")) if p)
