@@ -363,6 +363,7 @@ void runFrame()
     // The object pass: what is drawn until its end is drawn then, nearest first, every fill before
     // any outline.
     meshPass.setViewer(activeCamera->position);
+    meshPass.setLamp({lamp->position, lamp->reach()});
     meshPass.begin();
     signModel->draw(true, false, 0.0f); // R7
     markFramePhase(FramePhase::SetUp);

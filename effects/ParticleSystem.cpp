@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 #include <GLFW/glfw3.h>
 #include <glm/geometric.hpp>
@@ -13,6 +14,32 @@
 #include "render/Shader.h"
 
 namespace {
+
+// glibc's rand() is random() over 128 bytes of state seeded with 1 until srand() is called; this
+// is the same generator with a state nobody else reaches.
+struct RandomSequence {
+    random_data data;
+    char state[128];
+
+    RandomSequence() { restart(); }
+    void restart()
+    {
+        std::memset(&data, 0, sizeof data); // initstate_r reads data.state before setting it
+        initstate_r(1, state, sizeof state, &data);
+    }
+    int next()
+    {
+        std::int32_t value = 0;
+        random_r(&data, &value);
+        return value;
+    }
+};
+
+RandomSequence& randomSequence()
+{
+    static RandomSequence sequence;
+    return sequence;
+}
 
 constexpr float kInitialSpawnInterval = 100.0f; // ms
 constexpr float kUpdatePointSize = 20.0f;
@@ -71,9 +98,14 @@ float randomFloat(float min, float max)
 {
     std::uint32_t value = 0;
     for (int byte = 0; byte < 4; ++byte)
-        value |= static_cast<std::uint32_t>(std::rand() % 255) << (8 * byte);
+        value |= static_cast<std::uint32_t>(randomSequence().next() % 255) << (8 * byte);
     constexpr float kTwoToMinus32 = 1.0f / 4294967296.0f;
     return static_cast<float>(value) * kTwoToMinus32 * (max - min) + min;
+}
+
+void restartRandomSequence()
+{
+    randomSequence().restart();
 }
 
 ParticleSystem::ParticleSystem()
@@ -198,7 +230,7 @@ void ParticleSystem::update(float elapsedMs)
         spawned = std::min(spawnCount, std::max(0, maxParticles - particleCount));
         program.setUniform("numOfParticles", spawned);
         spawnTimer -= spawnInterval;
-        // Three separate statements: the order of the rand() calls is part of the sequence.
+        // Three separate statements: the order of the draws is part of the sequence.
         const float seedX = randomFloat(kSeedMin, kSeedMax);
         const float seedY = randomFloat(kSeedMin, kSeedMax);
         const float seedZ = randomFloat(kSeedMin, kSeedMax);

@@ -36,9 +36,13 @@ inline constexpr const char* kParticleVaryings[] = {"positionOut", "velocityOut"
 inline constexpr float kSeedMin = -10.0f;
 inline constexpr float kSeedMax = 20.0f;
 
-// A float in [min, max) built from four successive rand() values, one byte each (mod 255).
-// rand() is never seeded, so every run yields the same sequence.
+// A float in [min, max) built from four successive values of the C runtime's rand() sequence, one
+// byte each (mod 255). The sequence is the one an unseeded rand() gives, but drawn from a state of
+// the snow's own: the GL driver calls rand() too, as often as its shader cache makes it, and
+// would otherwise move every flake from one run to the next.
 float randomFloat(float min, float max);
+// Starts the sequence again from its beginning, as at the start of the process.
+void restartRandomSequence();
 
 class ParticleSystem {
 public:

@@ -15,16 +15,6 @@ namespace {
 // sin(theta) lose all precision there.
 constexpr float kSlerpThreshold = 1.0f - 1.0f / 8388608.0f; // 1 - 2^-23
 
-// "boneTransforms[i]", built once per index for the whole process: the upload runs every frame
-// for every skinned mesh, twice with the outline pass.
-const std::string& boneUniformName(size_t index)
-{
-    static std::vector<std::string> names;
-    while (names.size() <= index)
-        names.push_back("boneTransforms[" + std::to_string(names.size()) + "]");
-    return names[index];
-}
-
 struct KeyPair {
     size_t first = 0; // keys[first] and keys[first + 1] surround the time
     float factor = 0.0f;
@@ -169,6 +159,7 @@ void uploadBoneTransforms(const Geometry& geometry, Shader& program)
 
 void uploadBoneMatrices(const glm::mat4* matrices, std::size_t count, Shader& program)
 {
-    for (std::size_t i = 0; i < count; ++i)
-        program.setUniform(boneUniformName(i), matrices[i]);
+    // One upload for the whole array: it runs every frame for every skinned mesh, for its fill
+    // and its outline.
+    program.setUniform("boneTransforms", matrices, count);
 }

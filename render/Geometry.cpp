@@ -119,6 +119,9 @@ Geometry::Geometry(const glm::mat4& localTransform, const GeometryData& data, st
     glBindVertexArray(0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 
+    if (!hasBones)
+        lampBounds = LampBounds(data.positions, data.indices, data.normals);
+
     hasBuffers = true;
     setUpright(false);
     animationClock = 0.0f;
@@ -126,7 +129,8 @@ Geometry::Geometry(const glm::mat4& localTransform, const GeometryData& data, st
 
     // The variants are built now, at load time, rather than in the middle of a frame.
     if (this->material && this->material->shader) {
-        fillProgram();
+        fillProgram(true);
+        fillProgram(false);
         outlineProgram();
     }
 }
@@ -137,11 +141,12 @@ Geometry::Geometry(std::shared_ptr<const Geometry> sameMesh, std::shared_ptr<Mat
       outlineNormalBuffer(sameMesh->outlineNormalBuffer), indexCount(sameMesh->indexCount),
       material(std::move(material)), localTransform(sameMesh->localTransform),
       boundingCenter(sameMesh->boundingCenter), boundingRadius(sameMesh->boundingRadius),
-      meshOwner(std::move(sameMesh))
+      lampBounds(sameMesh->lampBounds), meshOwner(std::move(sameMesh))
 {
     std::printf("Set full geometry\n");
     if (this->material && this->material->shader) {
-        fillProgram();
+        fillProgram(true);
+        fillProgram(false);
         outlineProgram();
     }
 }
@@ -276,15 +281,15 @@ void Geometry::drawNode(bool outline, bool animate, const glm::mat4& parent, con
         child->drawNode(outline, animate, model, glm::mat4(1.0f), elapsedMs);
 }
 
-Shader& Geometry::fillProgram()
+Shader& Geometry::fillProgram(bool lampLit)
 {
     VariantKey key;
     key.noTexture = !material->hasTexture;
     key.noHighlight = !(material->specularReflection > 0.0f && material->shininess >= 1.0f) || sceneLights.suns <= 0;
     key.noSkinning = !hasBones;
     key.suns = sceneLights.suns;
-    key.lamps = sceneLights.lamps;
-    return chosenFill.choose(material->shader, key);
+    key.lamps = lampLit ? sceneLights.lamps : 0;
+    return (lampLit ? chosenFill : chosenUnlitFill).choose(material->shader, key);
 }
 
 Shader* Geometry::outlineProgram()

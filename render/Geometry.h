@@ -18,6 +18,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "render/LampBounds.h"
 #include "render/ShaderVariants.h"
 #include "render/Skeleton.h"
 
@@ -77,6 +78,7 @@ public:
     glm::vec3 boundingCenter{0.0f}; // mesh space, without the local translation
     float boundingRadius = 0.0f;
     bool cullable = true;
+    LampBounds lampBounds; // what of the mesh the lamp can light; nothing known for skinned meshes
 
     glm::mat4 uprightRotation{1.0f}; // identity, or the quarter turn mapping model +Z to +Y
     glm::mat4 rotation{1.0f};        // the object's own rotation (setRotation)
@@ -119,9 +121,10 @@ public:
     void drawNode(bool outline, bool animate, const glm::mat4& parent, const glm::mat4& extra, float elapsedMs);
 
     // The programs this mesh draws with: the variant of its material's program for the material,
-    // the bones and the scene's light counts, and of colorShader for the bones (none without
-    // colorShader). Chosen when the mesh is made and again only when one of those changes.
-    Shader& fillProgram();
+    // the bones and the scene's light counts (without the lamps where the lamp cannot light the
+    // mesh: lampLit false), and of colorShader for the bones (none without colorShader). Chosen
+    // when the mesh is made and again only when one of those changes.
+    Shader& fillProgram(bool lampLit = true);
     Shader* outlineProgram();
 
 private:
@@ -132,6 +135,7 @@ private:
     bool isWhollyOutsideCullingFrustum(const glm::mat4& model, const glm::mat4& extra) const;
 
     ChosenProgram chosenFill;
+    ChosenProgram chosenUnlitFill;
     ChosenProgram chosenOutline;
 };
 

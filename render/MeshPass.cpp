@@ -48,9 +48,17 @@ void MeshPass::setViewer(const glm::vec3& eye)
     hasViewer = true;
 }
 
+void MeshPass::setLamp(const LampReach& reach)
+{
+    lamp = reach;
+    hasLamp = true;
+}
+
 void MeshPass::add(Geometry& geometry, const glm::mat4& model, bool outline)
 {
-    Mesh mesh{&geometry, model, glm::mat3(glm::transpose(glm::inverse(model))), outline, poses.size(), 0};
+    const glm::mat4 inverseModel = glm::inverse(model);
+    const bool lampLit = !hasLamp || geometry.lampBounds.reaches(lamp, model, inverseModel);
+    Mesh mesh{&geometry, model, glm::mat3(glm::transpose(inverseModel)), outline, lampLit, poses.size(), 0};
     if (geometry.hasBones) {
         mesh.boneCount = std::min(geometry.bones.size(), geometry.boneTransforms.size());
         poses.insert(poses.end(), geometry.boneTransforms.begin(),
@@ -114,7 +122,7 @@ void MeshPass::drawFills()
     setFillState();
     for (const Mesh& mesh : meshes) {
         Geometry& geometry = *mesh.geometry;
-        Shader& program = geometry.fillProgram();
+        Shader& program = geometry.fillProgram(mesh.lampLit);
         program.use();
         program.setUniform("modelMatrix", mesh.model);
         const GLint normalMatrixLocation = program.getUniformLocation("normalMatrix");

@@ -21,6 +21,8 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include "render/LampBounds.h"
+
 class Geometry;
 
 // The debug switches the mesh draw obeys; the frame pass fills them from the application's flags
@@ -39,6 +41,9 @@ public:
     // The eye of the frame: from then on each pass draws its meshes nearest first, so that the
     // depth test turns away the hidden parts of the farther ones before they are shaded.
     void setViewer(const glm::vec3& eye);
+    // The lamp of the frame: from then on a mesh it cannot light (LampBounds) is drawn with the
+    // variant of its program that leaves the lamp out. Without it every mesh takes the lamp.
+    void setLamp(const LampReach& lamp);
     // Keeps the mesh, its model matrix and, for a skinned mesh, its pose as it is now.
     void add(Geometry& geometry, const glm::mat4& model, bool outline);
     // Draws what was added, fills first, then outlines (none in wireframe mode), and empties the
@@ -53,6 +58,7 @@ private:
         glm::mat4 model{1.0f};
         glm::mat3 normalMatrix{1.0f};
         bool outline = false;
+        bool lampLit = true;
         std::size_t firstBone = 0;
         std::size_t boneCount = 0;
         float distance = 0.0f; // squared, from the viewer
@@ -69,6 +75,8 @@ private:
     bool open = false;
     bool hasViewer = false;
     glm::vec3 viewer{0.0f};
+    bool hasLamp = false;
+    LampReach lamp;
 };
 
 // Whether the current context draws lines wider than one pixel: a forward-compatible core

@@ -191,6 +191,19 @@ void Shader::setUniform(const std::string& name, const glm::mat4& value)
     });
 }
 
+void Shader::setUniform(const std::string& name, const glm::mat4* values, std::size_t count)
+{
+    if (count == 0)
+        return;
+    const auto n = static_cast<GLsizei>(count);
+    const GLint location = getUniformLocation(name);
+    if (location != -1)
+        glUniformMatrix4fv(location, n, GL_FALSE, glm::value_ptr(values[0]));
+    forEachVariant(name, [&](GLuint other, GLint at) {
+        glProgramUniformMatrix4fv(other, at, n, GL_FALSE, glm::value_ptr(values[0]));
+    });
+}
+
 void Shader::use() const
 {
     glUseProgram(program);

@@ -6,6 +6,7 @@
 // compile their own stages with compileShader and relink the same program object.
 // Every failure while building a program is fatal: message, console pause, exit status 1.
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -52,6 +53,9 @@ public:
     void setUniform(const std::string& name, float value);
     void setUniform(const std::string& name, const glm::vec3& value);
     void setUniform(const std::string& name, const glm::mat4& value);
+    // count matrices into the uniform array name, from its first element; those past the array's
+    // end are ignored, as GL ignores them.
+    void setUniform(const std::string& name, const glm::mat4* values, std::size_t count);
 
     void use() const;
 

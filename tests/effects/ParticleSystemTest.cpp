@@ -299,7 +299,7 @@ TEST_F(ParticleSystemTest, NewFlakesStartInvisibleInsideTheEmitterBoxes)
     EXPECT_GT(xs.back(), centre.x + 5.0f);
 }
 
-TEST_F(ParticleSystemTest, SeedsComeFromRandInAFixedOrderSoEveryRunIsTheSame)
+TEST_F(ParticleSystemTest, SeedsFollowTheCRuntimeSequenceInAFixedOrderSoEveryRunIsTheSame)
 {
     ASSERT_TRUE(system->init());
     configureSnow(*system);
@@ -316,16 +316,22 @@ TEST_F(ParticleSystemTest, SeedsComeFromRandInAFixedOrderSoEveryRunIsTheSame)
         expected.emplace_back(x, y, z);
     }
 
-    std::srand(1);
+    // Others drawing from the process's rand() (the GL driver does, as its shader cache decides)
+    // move no seed.
+    restartRandomSequence();
+    std::srand(7);
     for (int burst = 0; burst < 2; ++burst) {
         system->update(burst == 0 ? 150.0f : 0.0f);
+        for (int i = 0; i < 3 + burst; ++i)
+            (void)std::rand();
         const glm::vec3 seed = uniformVec3(*system->updateShader, "randomSeed");
         for (int axis = 0; axis < 3; ++axis)
             EXPECT_NEAR(seed[axis], expected[static_cast<std::size_t>(burst)][axis], 1e-5f) << burst << " " << axis;
     }
 
-    std::srand(1);
+    restartRandomSequence();
     second->update(150.0f);
+    (void)std::rand();
     second->update(0.0f);
     const std::vector<Particle> first = liveParticles(*system);
     const std::vector<Particle> again = liveParticles(*second);
@@ -333,7 +339,7 @@ TEST_F(ParticleSystemTest, SeedsComeFromRandInAFixedOrderSoEveryRunIsTheSame)
     ASSERT_EQ(first.size(), again.size());
     EXPECT_EQ(std::memcmp(first.data(), again.data(), first.size() * sizeof(Particle)), 0);
 
-    std::srand(1);
+    restartRandomSequence();
     for (int i = 0; i < 3000; ++i) {
         const float value = randomFloat(kSeedMin, kSeedMax);
         ASSERT_GE(value, -10.0f);

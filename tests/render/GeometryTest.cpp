@@ -470,12 +470,25 @@ TEST_F(GeometryTest, AWholeObjectIsCulledOnlyWhenNoneOfItsMeshesIsInView)
     EXPECT_GT(wholeObjectsOut, 60) << "objects far out of view are skipped with one test";
 }
 
-TEST_F(GeometryTest, SkinnedMeshSendsHasBonesToBothPrograms)
+TEST_F(GeometryTest, SkinnedMeshSendsHasBonesAndEveryBoneToBothPrograms)
 {
     Geometry skinned(glm::mat4(1.0f), withBones(makeBox(1, 1, 1)), material);
-    skinned.boneTransforms = {glm::translate(glm::mat4(1.0f), glm::vec3(0.25f, 0, 0)), glm::mat4(1.0f)};
+    // A bone per place of the matrix array, each told apart by its translation.
+    constexpr int kBones = 5;
+    skinned.boneTransforms.clear();
+    for (int i = 0; i < kBones; ++i) {
+        skinned.bones["bone" + std::to_string(i)];
+        skinned.boneTransforms.push_back(glm::translate(glm::mat4(1.0f), glm::vec3(0.25f * static_cast<float>(i + 1), 0, 0)));
+    }
     skinned.setPosition(0.0f, 0.0f, -5.0f);
     EXPECT_EQ(countPrimitives(skinned, true), 24u);
-    EXPECT_EQ(readUniformInt(skinned.fillProgram(), "hasBones"), 1);
-    EXPECT_EQ(readUniformInt(*skinned.outlineProgram(), "hasBones"), 1);
+    for (Shader* program : {&skinned.fillProgram(), skinned.outlineProgram()}) {
+        EXPECT_EQ(readUniformInt(*program, "hasBones"), 1);
+        for (int i = 0; i < kBones; ++i) {
+            const std::string name = "boneTransforms[" + std::to_string(i) + "]";
+            glm::mat4 uploaded(0.0f);
+            glGetUniformfv(program->program, glGetUniformLocation(program->program, name.c_str()), &uploaded[0][0]);
+            EXPECT_EQ(uploaded, skinned.boneTransforms[static_cast<std::size_t>(i)]) << name;
+        }
+    }
 }
