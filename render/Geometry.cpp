@@ -119,8 +119,10 @@ Geometry::Geometry(const glm::mat4& localTransform, const GeometryData& data, st
     glBindVertexArray(0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 
-    if (!hasBones)
+    if (!hasBones) {
         lampBounds = LampBounds(data.positions, data.indices, data.normals);
+        flatShaded = facesAreFlat(data.indices, data.normals);
+    }
 
     hasBuffers = true;
     setUpright(false);
@@ -141,7 +143,7 @@ Geometry::Geometry(std::shared_ptr<const Geometry> sameMesh, std::shared_ptr<Mat
       outlineNormalBuffer(sameMesh->outlineNormalBuffer), indexCount(sameMesh->indexCount),
       material(std::move(material)), localTransform(sameMesh->localTransform),
       boundingCenter(sameMesh->boundingCenter), boundingRadius(sameMesh->boundingRadius),
-      lampBounds(sameMesh->lampBounds), meshOwner(std::move(sameMesh))
+      lampBounds(sameMesh->lampBounds), flatShaded(sameMesh->flatShaded), meshOwner(std::move(sameMesh))
 {
     std::printf("Set full geometry\n");
     if (this->material && this->material->shader) {
@@ -289,6 +291,7 @@ Shader& Geometry::fillProgram(bool lampLit)
     key.noSkinning = !hasBones;
     key.suns = sceneLights.suns;
     key.lamps = lampLit ? sceneLights.lamps : 0;
+    key.faceLight = flatShaded && !hasBones && key.suns >= 0;
     return (lampLit ? chosenFill : chosenUnlitFill).choose(material->shader, key);
 }
 
@@ -337,6 +340,21 @@ std::vector<glm::vec3> averagedNormals(const std::vector<glm::vec3>& positions, 
     if (!shared)
         return {};
     return averaged;
+}
+
+bool facesAreFlat(const std::vector<unsigned>& indices, const std::vector<glm::vec3>& normals)
+{
+    if (indices.size() < 3)
+        return false;
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const unsigned a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        if (a >= normals.size() || b >= normals.size() || c >= normals.size())
+            return false;
+        if (std::memcmp(&normals[a], &normals[b], sizeof(glm::vec3)) != 0 ||
+            std::memcmp(&normals[a], &normals[c], sizeof(glm::vec3)) != 0)
+            return false;
+    }
+    return true;
 }
 
 GeometryData makeQuad(float width, float height, float depth)

@@ -79,6 +79,9 @@ public:
     float boundingRadius = 0.0f;
     bool cullable = true;
     LampBounds lampBounds; // what of the mesh the lamp can light; nothing known for skinned meshes
+    // Every triangle's three vertex normals are one and the same: its light is the same all over
+    // it (false for skinned meshes, whose normals move apart).
+    bool flatShaded = false;
 
     glm::mat4 uprightRotation{1.0f}; // identity, or the quarter turn mapping model +Z to +Y
     glm::mat4 rotation{1.0f};        // the object's own rotation (setRotation)
@@ -143,6 +146,10 @@ private:
 // own normal where that sum vanishes). Empty when no two vertices share a position, or when the
 // normals do not cover the positions: the normals themselves then serve.
 std::vector<glm::vec3> averagedNormals(const std::vector<glm::vec3>& positions, const std::vector<glm::vec3>& normals);
+
+// Whether every triangle's three vertex normals are equal, bit for bit (false for no triangles, or
+// for indices past the normals).
+bool facesAreFlat(const std::vector<unsigned>& indices, const std::vector<glm::vec3>& normals);
 
 // Box centred on the origin, 4 vertices per face (24), faces +Z, -Z, +X, -X, +Y, -Y.
 GeometryData makeBox(float width, float height, float depth);

@@ -1,6 +1,7 @@
 #include "render/Material.h"
 
 #include <cstdio>
+#include <typeinfo>
 
 #include <IL/il.h>
 #include <IL/ilu.h>
@@ -60,6 +61,17 @@ void Material::replaceTexture(GLuint newTexture)
     if (texture != 0 && texture != newTexture)
         glDeleteTextures(1, &texture);
     texture = newTexture;
+}
+
+bool Material::drawsLike(const Material& other) const
+{
+    if (typeid(*this) != typeid(Material) || typeid(other) != typeid(Material))
+        return false;
+    return shader == other.shader && diffuseColor == other.diffuseColor &&
+           ambientReflection == other.ambientReflection && diffuseReflection == other.diffuseReflection &&
+           specularReflection == other.specularReflection && shininess == other.shininess &&
+           hasTexture == other.hasTexture && (!hasTexture || texture == other.texture) &&
+           hasSpecMap == other.hasSpecMap;
 }
 
 void Material::setUniforms(Shader& program)

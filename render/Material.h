@@ -32,6 +32,9 @@ public:
     // the caller has made current; binds the texture on unit 0 when there is one.
     virtual void setUniforms(Shader& program);
     void setUniforms() { setUniforms(*shader); }
+    // Whether drawing with other sets exactly the uniforms and texture this material sets, so that
+    // meshes of either can share one draw. Only plain materials compare: a subclass may set more.
+    bool drawsLike(const Material& other) const;
 
     // "assets/textures/" + name as a DDS texture. hasTexture is set even if the file is unusable
     // (the texture is then plain white).

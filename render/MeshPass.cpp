@@ -29,6 +29,16 @@ namespace {
 // silhouette, past the far plane and lose the ink against the sky.
 constexpr float kHullDepthSteps = 4.0f;
 
+// The binding of the instance table ("MeshInstances" in the mesh programs).
+constexpr GLuint kMeshInstanceBinding = 1;
+
+// A row of the instance table as std430 lays it out: the normal matrix's columns padded to four
+// floats.
+struct InstanceRow {
+    glm::mat4 model;
+    glm::vec4 normal[3];
+};
+
 } // namespace
 
 bool contextDrawsWideLines()
@@ -70,13 +80,21 @@ void MeshPass::add(Geometry& geometry, const glm::mat4& model, bool outline)
 void MeshPass::end()
 {
     open = false;
+    draws = 0;
     if (!meshes.empty()) {
         setLineWidth();
         sortNearestFirst();
+        gatherBatches();
+        uploadInstances();
         drawFills();
         if (!drawFlags.wireframe)
             drawOutlines();
         glBindVertexArray(0);
+        if (instanceBuffer != 0) {
+            glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kMeshInstanceBinding, 0);
+            glDeleteBuffers(1, &instanceBuffer);
+            instanceBuffer = 0;
+        }
     }
     meshes.clear();
     poses.clear();
@@ -110,6 +128,114 @@ void MeshPass::sortNearestFirst()
     std::stable_sort(meshes.begin(), meshes.end(), [](const Mesh& a, const Mesh& b) { return a.distance < b.distance; });
 }
 
+// Copies of one mesh without bones, drawn by the same programs with the same uniforms, programs
+// that read the instance table.
+bool MeshPass::drawTogether(const Mesh& a, const Mesh& b) const
+{
+    const Geometry& x = *a.geometry;
+    const Geometry& y = *b.geometry;
+    if (x.vao != y.vao || x.indexCount != y.indexCount || x.hasBones || y.hasBones || a.outline != b.outline ||
+        a.lampLit != b.lampLit || !x.material->drawsLike(*y.material))
+        return false;
+    Shader& fill = a.geometry->fillProgram(a.lampLit);
+    Shader* outline = a.geometry->outlineProgram();
+    return &fill == &b.geometry->fillProgram(b.lampLit) && outline == b.geometry->outlineProgram() &&
+           fill.getUniformLocation("firstInstance") != -1 &&
+           (!a.outline || !outline || outline->getUniformLocation("firstInstance") != -1);
+}
+
+// Each mesh joins the first batch whose first mesh it draws together with, so a batch keeps the
+// place of its nearest mesh. The wireframe view draws every mesh alone, in the order they came.
+void MeshPass::gatherBatches()
+{
+    batches.clear();
+    batchOf.assign(meshes.size(), 0);
+    std::vector<std::size_t> leaders; // the first mesh of each batch
+    for (std::size_t i = 0; i < meshes.size(); ++i) {
+        std::size_t b = 0;
+        if (!drawFlags.wireframe && !meshes[i].geometry->hasBones) {
+            while (b < leaders.size() && !drawTogether(meshes[leaders[b]], meshes[i]))
+                ++b;
+        } else {
+            b = leaders.size();
+        }
+        if (b == leaders.size()) {
+            leaders.push_back(i);
+            batches.emplace_back();
+        }
+        batchOf[i] = b;
+        ++batches[b].count;
+    }
+    std::size_t next = 0;
+    for (Batch& batch : batches) {
+        batch.first = next;
+        next += batch.count;
+        batch.count = 0;
+    }
+    order.assign(meshes.size(), 0);
+    for (std::size_t i = 0; i < meshes.size(); ++i) {
+        Batch& batch = batches[batchOf[i]];
+        order[batch.first + batch.count++] = i;
+    }
+}
+
+// The rows of every batch of more than one mesh, in one buffer bound for the pass.
+void MeshPass::uploadInstances()
+{
+    std::vector<InstanceRow> rows;
+    for (Batch& batch : batches) {
+        if (batch.count < 2)
+            continue;
+        batch.firstInstance = static_cast<int>(rows.size());
+        for (std::size_t k = 0; k < batch.count; ++k) {
+            const Mesh& mesh = meshes[order[batch.first + k]];
+            rows.push_back({mesh.model, {glm::vec4(mesh.normalMatrix[0], 0.0f), glm::vec4(mesh.normalMatrix[1], 0.0f),
+                                         glm::vec4(mesh.normalMatrix[2], 0.0f)}});
+        }
+    }
+    if (rows.empty())
+        return;
+    glGenBuffers(1, &instanceBuffer);
+    glBindBuffer(GL_SHADER_STORAGE_BUFFER, instanceBuffer);
+    glBufferData(GL_SHADER_STORAGE_BUFFER, static_cast<GLsizeiptr>(rows.size() * sizeof(InstanceRow)), rows.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
+    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kMeshInstanceBinding, instanceBuffer);
+}
+
+// One mesh through the program's matrices, several through their rows of the instance table;
+// program is current.
+void MeshPass::placeMeshes(Shader& program, const Batch& batch) const
+{
+    const Mesh& mesh = meshes[order[batch.first]];
+    program.setUniform("hasBones", mesh.geometry->hasBones ? 1 : 0);
+    const GLint firstInstanceLocation = program.getUniformLocation("firstInstance");
+    if (batch.count > 1) {
+        glUniform1i(firstInstanceLocation, batch.firstInstance);
+        return;
+    }
+    if (firstInstanceLocation != -1)
+        glUniform1i(firstInstanceLocation, -1);
+    program.setUniform("modelMatrix", mesh.model);
+    const GLint normalMatrixLocation = program.getUniformLocation("normalMatrix");
+    if (normalMatrixLocation != -1)
+        glUniformMatrix3fv(normalMatrixLocation, 1, GL_FALSE, glm::value_ptr(mesh.normalMatrix));
+    if (mesh.boneCount > 0)
+        uploadBoneMatrices(&poses[mesh.firstBone], mesh.boneCount, program);
+}
+
+void MeshPass::drawBatch(const Batch& batch) const
+{
+    const Geometry& geometry = *meshes[order[batch.first]].geometry;
+    glBindVertexArray(geometry.vao);
+    ++draws;
+    const GLsizei count = static_cast<GLsizei>(geometry.indexCount);
+    if (batch.count > 1)
+        glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(batch.count));
+    else
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+}
+
 // The wireframe view keeps its wide lines where the context has them; everywhere else lines are
 // left one pixel wide.
 void MeshPass::setLineWidth()
@@ -120,20 +246,13 @@ void MeshPass::setLineWidth()
 void MeshPass::drawFills()
 {
     setFillState();
-    for (const Mesh& mesh : meshes) {
-        Geometry& geometry = *mesh.geometry;
-        Shader& program = geometry.fillProgram(mesh.lampLit);
+    for (const Batch& batch : batches) {
+        const Mesh& mesh = meshes[order[batch.first]];
+        Shader& program = mesh.geometry->fillProgram(mesh.lampLit);
         program.use();
-        program.setUniform("modelMatrix", mesh.model);
-        const GLint normalMatrixLocation = program.getUniformLocation("normalMatrix");
-        if (normalMatrixLocation != -1)
-            glUniformMatrix3fv(normalMatrixLocation, 1, GL_FALSE, glm::value_ptr(mesh.normalMatrix));
-        program.setUniform("hasBones", geometry.hasBones ? 1 : 0);
-        if (mesh.boneCount > 0)
-            uploadBoneMatrices(&poses[mesh.firstBone], mesh.boneCount, program);
-        geometry.material->setUniforms(program);
-        glBindVertexArray(geometry.vao);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(geometry.indexCount), GL_UNSIGNED_INT, nullptr);
+        placeMeshes(program, batch);
+        mesh.geometry->material->setUniforms(program);
+        drawBatch(batch);
     }
 }
 
@@ -145,7 +264,8 @@ void MeshPass::drawOutlines()
 
     bool stateSet = false;
     Shader* current = nullptr;
-    for (const Mesh& mesh : meshes) {
+    for (const Batch& batch : batches) {
+        const Mesh& mesh = meshes[order[batch.first]];
         if (!mesh.outline)
             continue;
         Shader* program = mesh.geometry->outlineProgram();
@@ -166,15 +286,8 @@ void MeshPass::drawOutlines()
             program->setUniform("outlineScreen", screen);
             current = program;
         }
-        program->setUniform("modelMatrix", mesh.model);
-        const GLint normalMatrixLocation = program->getUniformLocation("normalMatrix");
-        if (normalMatrixLocation != -1)
-            glUniformMatrix3fv(normalMatrixLocation, 1, GL_FALSE, glm::value_ptr(mesh.normalMatrix));
-        program->setUniform("hasBones", mesh.geometry->hasBones ? 1 : 0);
-        if (mesh.boneCount > 0)
-            uploadBoneMatrices(&poses[mesh.firstBone], mesh.boneCount, *program);
-        glBindVertexArray(mesh.geometry->vao);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.geometry->indexCount), GL_UNSIGNED_INT, nullptr);
+        placeMeshes(*program, batch);
+        drawBatch(batch);
     }
     if (stateSet) {
         glDisable(GL_POLYGON_OFFSET_FILL);

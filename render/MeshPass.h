@@ -10,6 +10,12 @@
 // made of triangles, so it looks the same on every driver; no line wider than one pixel is drawn
 // outside the wireframe view.
 //
+// Copies of one mesh (the level's trees share their meshes) that draw alike, with the same
+// program variant and a material that sets the same uniforms, are drawn as one instanced draw for
+// the fills and one for the hulls, each copy placed by its row of an instance table: the GL's cost
+// per draw is paid once for all of them. The draw goes where its nearest copy is in the nearest-
+// first order, its copies nearest first inside it; skinned meshes are drawn one at a time.
+//
 // Geometry::draw adds its meshes while a pass is open; outside one it makes a pass of its own
 // tree and draws it at once. A geometry added to a pass must live until the pass ends (the game's
 // objects leave the scene only at the next object pass).
@@ -24,6 +30,7 @@
 #include "render/LampBounds.h"
 
 class Geometry;
+class Shader;
 
 // The debug switches the mesh draw obeys; the frame pass fills them from the application's flags
 // before anything is drawn.
@@ -51,6 +58,8 @@ public:
     // GL_FILL unless in wireframe mode, no polygon offset; the line width is 1, or
     // kWireframeLineWidth in wireframe mode where the context draws wide lines.
     void end();
+    // The draws the last end() made, fills and outlines together.
+    std::size_t drawCount() const { return draws; }
 
 private:
     struct Mesh {
@@ -63,8 +72,20 @@ private:
         std::size_t boneCount = 0;
         float distance = 0.0f; // squared, from the viewer
     };
+    // Meshes drawn by one draw: order[first] to order[first + count - 1], nearest first; with more
+    // than one, placed by the instance table's rows from firstInstance on.
+    struct Batch {
+        std::size_t first = 0;
+        std::size_t count = 0;
+        int firstInstance = -1;
+    };
 
     void sortNearestFirst();
+    bool drawTogether(const Mesh& a, const Mesh& b) const;
+    void gatherBatches();
+    void uploadInstances();
+    void placeMeshes(Shader& program, const Batch& batch) const;
+    void drawBatch(const Batch& batch) const;
     void drawFills();
     void drawOutlines();
     void setFillState() const;
@@ -72,6 +93,11 @@ private:
 
     std::vector<Mesh> meshes;
     std::vector<glm::mat4> poses; // the bone matrices of the skinned meshes, one after the other
+    std::vector<std::size_t> order; // indices into meshes, batch after batch
+    std::vector<Batch> batches;
+    std::vector<std::size_t> batchOf; // by mesh
+    unsigned instanceBuffer = 0; // the pass's instance table, while the pass draws
+    mutable std::size_t draws = 0;
     bool open = false;
     bool hasViewer = false;
     glm::vec3 viewer{0.0f};

@@ -76,6 +76,8 @@ std::string variantDefines(const VariantKey& key)
         defines += "#define DL_COUNT " + std::to_string(key.suns) + "\n";
     if (key.lamps >= 0)
         defines += "#define PL_COUNT " + std::to_string(key.lamps) + "\n";
+    if (key.faceLight)
+        defines += "#define FACE_LIGHT\n";
     return defines;
 }
 

@@ -10,6 +10,8 @@
 //   NO_SKINNING    the mesh has no bones
 //   DL_COUNT n, PL_COUNT n   the number of suns and lamps, as constants in place of "dl_count"
 //                  and "pl_count"
+//   FACE_LIGHT     the mesh is flat-shaded (the three corners of every face share one normal): the
+//                  suns' bands are worked out once a corner instead of once a fragment
 
 #include <memory>
 #include <string>
@@ -30,6 +32,7 @@ struct VariantKey {
     bool noSkinning = false;
     int suns = -1;
     int lamps = -1;
+    bool faceLight = false;
 
     bool operator==(const VariantKey&) const = default;
 };

@@ -5,11 +5,15 @@
 // Built as it is and in variants (render/ShaderVariants.h) that fix at compile time what this
 // program otherwise decides on every fragment: DL_COUNT and PL_COUNT give the number of suns and
 // lamps in place of "dl_count" and "pl_count"; NO_TEXTURE and NO_HIGHLIGHT leave out the texture
-// and the highlight, for materials without them.
+// and the highlight, for materials without them; FACE_LIGHT takes the suns' bands from the vertex
+// stage, for flat-shaded meshes, whose faces have one light each.
 
 in vec3 worldPosition;
 in vec3 worldNormal;
 in vec2 texCoord;
+#ifdef FACE_LIGHT
+flat in vec4 faceLight;
+#endif
 
 const int MAX_LIGHTS = 4;
 
@@ -65,6 +69,10 @@ void main()
     vec3 base = hasTexture != 0 ? texture(textureSampler, texCoord).rgb : diffuseColor;
 #endif
 
+#ifdef FACE_LIGHT
+    vec3 light = faceLight.rgb;
+    float sunLight = faceLight.a;
+#else
     vec3 light = vec3(0.0);
     float sunLight = 0.0;
     for (int i = 0; i < min(DL_COUNT, MAX_LIGHTS); ++i) {
@@ -73,6 +81,7 @@ void main()
         light += intensity * dl_color[i];
         sunLight = max(sunLight, intensity);
     }
+#endif
     for (int i = 0; i < min(PL_COUNT, MAX_LIGHTS); ++i) {
         vec3 toLight = pl_position[i] - worldPosition;
         float lightDistance = length(toLight);

@@ -1,9 +1,11 @@
 #version 430 core
 // Cel shading, vertex stage: skins the vertex (up to four bones) and hands world-space position,
-// normal and texture coordinate to the fragment stage.
+// normal and texture coordinate to the fragment stage. The mesh's place comes from its uniforms,
+// or from the instance table when copies of it are drawn at once (render/MeshPass).
 //
 // Built as it is and in variants (render/ShaderVariants.h): with NO_SKINNING defined, for meshes
-// without bones, the bone code is left out.
+// without bones, the bone code is left out; with FACE_LIGHT, for flat-shaded meshes, the suns'
+// bands are worked out here, once a corner, instead of on every fragment.
 
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
@@ -17,9 +19,59 @@ uniform mat4 viewProjMatrix;
 uniform mat4 modelMatrix;
 uniform mat3 normalMatrix;
 
+// Copies of one mesh drawn as one instanced draw take their places from a table instead of the
+// two matrices above: instance i of the draw is row firstInstance + i. -1: one mesh, the uniforms.
+uniform int firstInstance = -1;
+struct MeshInstance {
+    mat4 model;
+    mat3 normal;
+};
+layout(std430, binding = 1) readonly buffer MeshInstances {
+    MeshInstance meshInstances[];
+};
+
 out vec3 worldPosition;
 out vec3 worldNormal;
 out vec2 texCoord;
+
+#ifdef FACE_LIGHT
+const int MAX_LIGHTS = 4;
+uniform vec3 dl_direction[MAX_LIGHTS];
+uniform vec3 dl_color[MAX_LIGHTS];
+#ifndef DL_COUNT
+uniform int dl_count;
+#define DL_COUNT dl_count
+#endif
+// The suns' light (rgb) and the strongest sun's band (a) of the face: the three corners of a face
+// of a flat-shaded mesh share its normal, so the fragment stage, which would work out the same
+// value on every fragment of the face, takes it as it is.
+flat out vec4 faceLight;
+
+// As band() in cellShader.frag, whose smoothing width is its floor there: the light of a flat face
+// does not change across it.
+float band(float intensity)
+{
+    const float w = 0.001;
+    float level = 0.0;
+    level += 0.40 * smoothstep(0.10 - w, 0.10 + w, intensity);
+    level += 0.30 * smoothstep(0.45 - w, 0.45 + w, intensity);
+    level += 0.30 * smoothstep(0.80 - w, 0.80 + w, intensity);
+    return level;
+}
+
+vec4 sunsOnFace(vec3 n)
+{
+    vec3 light = vec3(0.0);
+    float sunLight = 0.0;
+    for (int i = 0; i < min(DL_COUNT, MAX_LIGHTS); ++i) {
+        vec3 towardsLight = normalize(-dl_direction[i]);
+        float intensity = band(max(dot(n, towardsLight), 0.0));
+        light += intensity * dl_color[i];
+        sunLight = max(sunLight, intensity);
+    }
+    return vec4(light, sunLight);
+}
+#endif
 
 #ifndef NO_SKINNING
 uniform int hasBones;
@@ -56,9 +108,18 @@ void main()
         localNormal = mat3(skin) * localNormal;
     }
 #endif
-    vec4 world = modelMatrix * local;
+    mat4 model = modelMatrix;
+    mat3 normalTransform = normalMatrix;
+    if (firstInstance >= 0) {
+        model = meshInstances[firstInstance + gl_InstanceID].model;
+        normalTransform = meshInstances[firstInstance + gl_InstanceID].normal;
+    }
+    vec4 world = model * local;
     worldPosition = world.xyz;
-    worldNormal = normalMatrix * localNormal;
+    worldNormal = normalTransform * localNormal;
     texCoord = uv;
+#ifdef FACE_LIGHT
+    faceLight = sunsOnFace(normalize(worldNormal));
+#endif
     gl_Position = viewProjMatrix * world;
 }

@@ -28,6 +28,16 @@ uniform mat4 viewProjMatrix;
 uniform vec3 camera_world;
 uniform mat4 modelMatrix;
 uniform mat3 normalMatrix;
+// As in the fill (cellShader.vert): row firstInstance + i of the instance table places instance i
+// of an instanced draw; -1, the uniforms place the one mesh.
+uniform int firstInstance = -1;
+struct MeshInstance {
+    mat4 model;
+    mat3 normal;
+};
+layout(std430, binding = 1) readonly buffer MeshInstances {
+    MeshInstance meshInstances[];
+};
 // The viewport's width and height, and the outline's width, all in pixels.
 uniform vec3 outlineScreen = vec3(800.0, 800.0, 4.0);
 
@@ -73,8 +83,14 @@ void main()
         localNormal = mat3(skin) * localNormal;
     }
 #endif
-    vec4 clip = viewProjMatrix * (modelMatrix * local);
-    vec4 clipNormal = viewProjMatrix * vec4(normalMatrix * localNormal, 0.0);
+    mat4 model = modelMatrix;
+    mat3 normalTransform = normalMatrix;
+    if (firstInstance >= 0) {
+        model = meshInstances[firstInstance + gl_InstanceID].model;
+        normalTransform = meshInstances[firstInstance + gl_InstanceID].normal;
+    }
+    vec4 clip = viewProjMatrix * (model * local);
+    vec4 clipNormal = viewProjMatrix * vec4(normalTransform * localNormal, 0.0);
     // Where the normal points on screen: the change of x/w and y/w along it (times w squared),
     // in pixels.
     vec2 screenNormal = (clipNormal.xy * clip.w - clip.xy * clipNormal.w) * outlineScreen.xy;

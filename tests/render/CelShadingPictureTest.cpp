@@ -519,3 +519,87 @@ TEST_F(CelShadingPicture, VariantsDrawExactlyWhatTheGeneralProgramsDraw)
         sky += isSky(p);
     EXPECT_LT(sky, kGlTestWidth * kGlTestHeight * 9 / 10) << "the meshes are in the picture";
 }
+
+// Copies of one mesh (as the level's trees share theirs) with materials that set the same
+// uniforms are drawn as one instanced draw per pass, each copy placed by its row of the instance
+// table. The picture must be the one that drawing them one by one, through the uniforms, gives:
+// turned, scaled and moved copies, their outlines included; a copy of another colour keeps its own
+// draw.
+TEST_F(CelShadingPicture, CopiesOfOneMeshDrawnAtOnceLookAsDrawnOneByOne)
+{
+    aim(0.3f, 0.35f, 11.0f, glm::vec3(0.0f));
+    auto first = std::make_shared<Geometry>(glm::mat4(1.0f), makeIcosphere(2), coloured({0.2f, 0.6f, 0.3f}));
+    std::vector<std::shared_ptr<Geometry>> copies = {first};
+    for (int i = 0; i < 4; ++i)
+        copies.push_back(std::make_shared<Geometry>(first, coloured({0.2f, 0.6f, 0.3f})));
+    copies.push_back(std::make_shared<Geometry>(first, coloured({0.8f, 0.3f, 0.2f})));
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        const float x = -4.0f + 1.6f * static_cast<float>(i);
+        copies[i]->setPosition(x, 0.3f * static_cast<float>(i % 2), -0.8f * static_cast<float>(i % 3));
+        copies[i]->setRotation(0.5f * static_cast<float>(i), glm::vec3(0.3f, 1.0f, 0.1f));
+        copies[i]->localTransform = glm::scale(glm::mat4(1.0f), glm::vec3(0.6f + 0.1f * static_cast<float>(i), 0.8f, 0.7f));
+    }
+
+    std::size_t draws = 0;
+    const std::vector<Rgba> together = render("copies-together.png", [&] {
+        meshPass.begin();
+        for (const auto& copy : copies)
+            copy->draw(true, false, 0.0f);
+        meshPass.end();
+        draws = meshPass.drawCount();
+    });
+    EXPECT_EQ(draws, 4u) << "five copies alike in one fill draw and one outline draw, the other colour in two";
+
+    const std::vector<Rgba> oneByOne = render("copies-one-by-one.png", [&] {
+        for (const auto& copy : copies)
+            copy->draw(true, false, 0.0f); // a pass of its own each
+    });
+    int different = 0;
+    for (std::size_t i = 0; i < together.size(); ++i)
+        different += together[i].r != oneByOne[i].r || together[i].g != oneByOne[i].g || together[i].b != oneByOne[i].b;
+    EXPECT_EQ(different, 0);
+    int sky = 0, ink = 0;
+    for (const Rgba& p : together) {
+        sky += isSky(p);
+        ink += isInk(p);
+    }
+    EXPECT_LT(sky, kGlTestWidth * kGlTestHeight * 95 / 100) << "the copies are in the picture";
+    EXPECT_GT(ink, 500) << "with their outlines";
+}
+
+// A flat-shaded mesh takes its suns' bands from the vertex stage (FACE_LIGHT); the same mesh
+// marked smooth works them out on every fragment. Both must draw the very same pixels, lit from
+// the side (faces in different bands) and textured or not.
+TEST_F(CelShadingPicture, FlatFacesLitOnceACornerLookAsLitOnEveryFragment)
+{
+    aim(0.6f, 0.4f, 7.0f, glm::vec3(0.0f));
+    auto plain = std::make_shared<Geometry>(glm::mat4(1.0f), makeBox(1.8f, 1.4f, 1.6f), coloured({0.9f, 0.6f, 0.3f}));
+    plain->setPosition(-1.3f, 0.0f, 0.0f);
+    plain->setRotation(0.4f, glm::vec3(0.2f, 1.0f, 0.0f));
+    auto textured = std::make_shared<Geometry>(glm::mat4(1.0f), makeBox(1.6f, 1.6f, 1.6f), snow());
+    textured->setPosition(1.4f, 0.2f, -0.5f);
+    textured->setRotation(-0.7f, glm::vec3(0.0f, 1.0f, 0.3f));
+    ASSERT_TRUE(plain->flatShaded);
+    ASSERT_TRUE(textured->flatShaded);
+    auto scene = [&](const char* pictureName) {
+        return render(pictureName, [&] {
+            plain->draw(true, false, 0.0f);
+            textured->draw(true, false, 0.0f);
+        });
+    };
+    const std::vector<Rgba> perCorner = scene("faces-per-corner.png");
+    Shader* const cornerProgram = &plain->fillProgram(false);
+    plain->flatShaded = false;
+    textured->flatShaded = false;
+    const std::vector<Rgba> perFragment = scene("faces-per-fragment.png");
+    EXPECT_NE(&plain->fillProgram(false), cornerProgram) << "another variant drew the second picture";
+
+    int different = 0;
+    for (std::size_t i = 0; i < perCorner.size(); ++i)
+        different += perCorner[i].r != perFragment[i].r || perCorner[i].g != perFragment[i].g || perCorner[i].b != perFragment[i].b;
+    EXPECT_EQ(different, 0);
+    int lit = 0;
+    const std::vector<Band> bands = shades(perCorner, &lit);
+    EXPECT_GT(lit, 5000) << "the boxes are in the picture";
+    EXPECT_GE(bands.size(), 3u) << "faces in more than one band";
+}

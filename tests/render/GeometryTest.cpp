@@ -492,3 +492,33 @@ TEST_F(GeometryTest, SkinnedMeshSendsHasBonesAndEveryBoneToBothPrograms)
         }
     }
 }
+
+TEST(FlatFaces, EveryTriangleOfOneNormalBitForBit)
+{
+    const GeometryData box = makeBox(2.0f, 1.0f, 3.0f);
+    const GeometryData quad = makeQuad(1.0f, 1.0f, 0.0f);
+    std::vector<glm::vec3> smooth = averagedNormals(box.positions, box.normals); // the corners' diagonals
+    std::vector<glm::vec3> nudged = box.normals;
+    nudged[2].x = 1e-7f; // one corner of one face a hair off
+    std::vector<glm::vec3> signedZero = quad.normals;
+    signedZero[1].x = -0.0f; // the same direction, other bits: not taken as flat
+    const struct {
+        const char* what;
+        std::vector<unsigned> indices;
+        std::vector<glm::vec3> normals;
+        bool flat;
+    } cases[] = {
+        {"a box", box.indices, box.normals, true},
+        {"a quad", quad.indices, quad.normals, true},
+        {"a box with averaged normals", box.indices, smooth, false},
+        {"one corner nudged", box.indices, nudged, false},
+        {"-0 beside 0", quad.indices, signedZero, false},
+        {"no triangles", {}, box.normals, false},
+        {"an index past the normals", {0, 1, 24}, box.normals, false},
+        {"a trailing part triangle ignored", {0, 1, 2, 3}, box.normals, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(facesAreFlat(c.indices, c.normals), c.flat);
+    }
+}

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -193,4 +194,60 @@ TEST_F(MaterialTest, LoadImageFailurePrintsTheErrorAndThePath)
     EXPECT_TRUE(material.hasTexture);
     ASSERT_NE(material.texture, 0u) << "never texture 0, which is incomplete";
     EXPECT_EQ(firstTexel(material.texture).r, 255);
+}
+
+// Meshes whose materials draw alike share one draw: any uniform or texture that differs, or a
+// material that sets more than these (a subclass), keeps them apart.
+TEST_F(MaterialTest, DrawsLikeOnlyAPlainMaterialThatSetsTheSameUniformsAndTexture)
+{
+    struct Shadowy : Material {
+        using Material::Material;
+    };
+    auto shader = std::make_shared<Shader>();
+    auto other = std::make_shared<Shader>();
+    const auto make = [&](auto change) {
+        auto material = std::make_shared<Material>(shader, glm::vec3(0.2f, 0.4f, 0.6f));
+        material->ambientReflection = 0.3f;
+        material->diffuseReflection = 0.9f;
+        change(*material);
+        return material;
+    };
+    const auto reference = make([](Material&) {});
+    const struct {
+        const char* what;
+        std::function<void(Material&)> change;
+        bool alike;
+    } cases[] = {
+        {"the same values", [](Material&) {}, true},
+        {"another colour", [](Material& m) { m.diffuseColor.b = 0.61f; }, false},
+        {"another ambient share", [](Material& m) { m.ambientReflection = 0.31f; }, false},
+        {"another diffuse share", [](Material& m) { m.diffuseReflection = 0.8f; }, false},
+        {"a highlight", [](Material& m) { m.specularReflection = 0.5f; }, false},
+        {"another shininess", [](Material& m) { m.shininess = 2.0f; }, false},
+        {"a texture", [](Material& m) { m.hasTexture = true; }, false},
+        {"a spec map", [](Material& m) { m.hasSpecMap = true; }, false},
+        {"another program", [&](Material& m) { m.shader = other; }, false},
+        {"a texture name unused without a texture", [](Material& m) { m.texture = 0; }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto material = make(c.change);
+        EXPECT_EQ(material->drawsLike(*reference), c.alike);
+        EXPECT_EQ(reference->drawsLike(*material), c.alike);
+    }
+
+    // Textured: the same texture object or not (the names are never bound here).
+    const auto textured = make([](Material& m) { m.hasTexture = true; });
+    const auto sameTexture = make([](Material& m) { m.hasTexture = true; });
+    EXPECT_TRUE(textured->drawsLike(*sameTexture));
+    textured->texture = 900001;
+    EXPECT_FALSE(textured->drawsLike(*sameTexture)) << "another texture";
+    sameTexture->texture = 900001;
+    EXPECT_TRUE(textured->drawsLike(*sameTexture));
+    textured->texture = sameTexture->texture = 0; // not GL's: nothing to delete
+    Shadowy subclass(shader, glm::vec3(0.2f, 0.4f, 0.6f));
+    subclass.ambientReflection = 0.3f;
+    subclass.diffuseReflection = 0.9f;
+    EXPECT_FALSE(subclass.drawsLike(*reference)) << "a subclass may set uniforms of its own";
+    EXPECT_FALSE(reference->drawsLike(subclass));
 }
