@@ -17,7 +17,7 @@ std::string folder()
 }
 
 // A key is a SHA-256 in hex; any other line is damage and is left out.
-bool isKey(const std::string& line)
+bool isVettingKey(const std::string& line)
 {
     return line.size() == 64 && std::all_of(line.begin(), line.end(), [](char c) {
                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
@@ -33,7 +33,7 @@ std::vector<std::string> keysIn(const std::string& path)
         return keys;
     std::istringstream lines(contents);
     for (std::string line; std::getline(lines, line);)
-        if (isKey(line))
+        if (isVettingKey(line))
             keys.push_back(line);
     return keys;
 }
@@ -58,7 +58,7 @@ void keepVettedModels(const std::vector<std::string>& keys)
     std::vector<std::string> kept = keysIn(where + "/" + kFileName);
     const std::size_t before = kept.size();
     for (const std::string& key : keys)
-        if (isKey(key) && std::find(kept.begin(), kept.end(), key) == kept.end())
+        if (isVettingKey(key) && std::find(kept.begin(), kept.end(), key) == kept.end())
             kept.push_back(key);
     if (kept.size() == before)
         return;
