@@ -11,6 +11,7 @@
 #include "app/Input.h"
 #include "app/Pause.h"
 #include "app/TimeTrial.h"
+#include "app/VettedModels.h"
 #include "audio/Audio.h"
 #include "game/GameObject.h"
 #include "game/Level.h"
@@ -71,8 +72,9 @@ int startUp()
         consolePause();
         return 1;
     }
-    // While the process is still small, one child checks every model file for the importer.
-    vetInBackground(modelFilesIn(dataPath(kModelDirectory)), kModelPostProcessFlags);
+    // While the process is still small, one child checks the model files for the importer: those
+    // whose bytes no earlier start has vetted (usually none).
+    vetInBackground(modelFilesIn(dataPath(kModelDirectory)), kModelPostProcessFlags, readVettedModels());
     if (appContext->createWindow() != 0)
         return 1;
     // Before the level: it starts the wind.
@@ -84,6 +86,7 @@ int startUp()
 
     initPhysics();
     callHook(initCallback);
+    keepVettedModels(awaitVetting());
     startTimeTrial();
 
     glfwSetKeyCallback(appContext->window, keyCallback);

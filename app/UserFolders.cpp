@@ -29,6 +29,11 @@ std::string xdgDataHome()
     return baseFolder("XDG_DATA_HOME", "/.local/share");
 }
 
+std::string xdgCacheHome()
+{
+    return baseFolder("XDG_CACHE_HOME", "/.cache");
+}
+
 std::string userSettingsPath()
 {
     const std::string folder = xdgConfigHome();

@@ -9,5 +9,8 @@ std::string xdgConfigHome();
 // $XDG_DATA_HOME, or ~/.local/share likewise.
 std::string xdgDataHome();
 
+// $XDG_CACHE_HOME, or ~/.cache likewise: what the game can always work out again.
+std::string xdgCacheHome();
+
 // The player's settings file: xdgConfigHome()/kesto/settings.ini ("" when there is no home).
 std::string userSettingsPath();

@@ -134,7 +134,9 @@ void setUpCameras()
 
 void setUpSnow(const SnowEmitter& snow, const glm::vec3& playerPosition)
 {
-    particleSystem = std::make_shared<ParticleSystem>();
+    // The start has made the snow's programs before the level; a level switch makes them here.
+    if (!particleSystem)
+        particleSystem = std::make_shared<ParticleSystem>();
     particleSystem->init();
     particleSystem->setEmitter(playerPosition + snow.above, snow.velocityMin, snow.velocityRange, snow.gravity,
                                snow.color, snow.lifeTimeMin, snow.lifeTimeRange, snow.size, snow.spawnCount);
@@ -202,8 +204,10 @@ void setUpLevel()
     createSharedShaders();
     initHud();
     setUpCameras();
-    // Before the level: a shadow program that does not build ends the start before a model is read.
+    // Before the level: a shadow or snow program that does not build ends the start before a model
+    // is read.
     dropShadow = std::make_shared<DropShadow>();
+    particleSystem = std::make_shared<ParticleSystem>();
     buildLevel(level.plan());
     startLoop(Sound::Wind, kWindGain);
 }

@@ -1,5 +1,7 @@
 #include "render/ImportCheck.h"
 
+#include "render/Sha256.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -8,9 +10,13 @@
 #include <filesystem>
 #include <map>
 #include <new>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <tuple>
 
 #include <assimp/cimport.h>
+#include <assimp/version.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -26,6 +32,19 @@ std::map<FileIdentity, ImportVerdict>& verdicts()
     static std::map<FileIdentity, ImportVerdict> known;
     return known;
 }
+
+// A sanitized child runs slower and in a larger address space: its verdicts are its own.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizedBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitizedBuild = true;
+#else
+constexpr bool kSanitizedBuild = false;
+#endif
+#else
+constexpr bool kSanitizedBuild = false;
+#endif
 
 // How a checking child ends when an allocation fails: the importer would catch std::bad_alloc
 // and return cleanly, and the game would then repeat the whole costly import without a limit.
@@ -144,6 +163,7 @@ struct Batch {
     pid_t child = -1;
     int reports = -1; // read end of the pipe
     std::vector<FileIdentity> files;
+    std::vector<std::string> keys; // the vettingKey of each file
     std::size_t reported = 0; // files[0 .. reported) have survived
     bool running = false;
 };
@@ -152,6 +172,13 @@ Batch& batch()
 {
     static Batch current;
     return current;
+}
+
+// The vettingKeys of the files background children have survived in this process.
+std::vector<std::string>& survivedKeys()
+{
+    static std::vector<std::string> keys;
+    return keys;
 }
 
 void finishBatch(Batch& b)
@@ -177,6 +204,8 @@ void awaitVerdict(Batch& b, std::size_t index)
             return;
         }
         verdicts().emplace(b.files[b.reported], ImportVerdict::Survives);
+        if (!b.keys[b.reported].empty())
+            survivedKeys().push_back(b.keys[b.reported]);
         ++b.reported;
     }
     if (b.running && b.reported == b.files.size())
@@ -233,19 +262,26 @@ ImportVerdict importVerdict(const std::string& path, unsigned flags)
     return verdict;
 }
 
-void vetInBackground(const std::vector<std::string>& paths, unsigned flags)
+void vetInBackground(const std::vector<std::string>& paths, unsigned flags, const std::vector<std::string>& vetted)
 {
     Batch& b = batch();
     if (b.running)
         return;
     std::vector<std::string> toCheck;
     std::vector<FileIdentity> identities;
+    std::vector<std::string> keys;
     for (const std::string& path : paths) {
         FileIdentity identity;
-        if (identify(path, identity) && !verdicts().count(identity)) {
-            toCheck.push_back(path);
-            identities.push_back(identity);
+        if (!identify(path, identity) || verdicts().count(identity))
+            continue;
+        std::string key = vettingKey(path, flags);
+        if (!key.empty() && std::find(vetted.begin(), vetted.end(), key) != vetted.end()) {
+            verdicts().emplace(identity, ImportVerdict::Survives);
+            continue;
         }
+        toCheck.push_back(path);
+        identities.push_back(identity);
+        keys.push_back(std::move(key));
     }
     if (toCheck.empty())
         return;
@@ -274,8 +310,33 @@ void vetInBackground(const std::vector<std::string>& paths, unsigned flags)
     b.child = child;
     b.reports = ends[0];
     b.files = std::move(identities);
+    b.keys = std::move(keys);
     b.reported = 0;
     b.running = true;
+}
+
+std::vector<std::string> awaitVetting()
+{
+    Batch& b = batch();
+    if (b.running)
+        awaitVerdict(b, b.files.size() - 1);
+    return survivedKeys();
+}
+
+std::string vettingKey(const std::string& path, unsigned flags)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return "";
+    std::ostringstream text;
+    text << "kesto import check 1, Assimp " << aiGetVersionMajor() << '.' << aiGetVersionMinor() << '.'
+         << aiGetVersionPatch() << " revision " << aiGetVersionRevision() << ", flags " << flags << ", limits "
+         << importLimits.cpuSeconds << " s " << importLimits.memoryBytes << " B, "
+         << (kSanitizedBuild ? "sanitized" : "plain") << '\n';
+    text << in.rdbuf();
+    if (in.bad())
+        return "";
+    return sha256Hex(text.str());
 }
 
 std::vector<std::string> modelFilesIn(const std::string& folder)

@@ -12,6 +12,10 @@
 // all its model files in one child started at the beginning, while the process is small; that
 // child works on the other core while the window and the programs are made, and importerSurvives
 // takes its verdicts as they come.
+//
+// The files a child has survived are also remembered between runs, by content (vettingKey): the
+// game keeps their keys in its cache folder, and a later start vets only the files whose bytes
+// it has not vetted before (or none at all, usually).
 
 #include <cstddef>
 #include <string>
@@ -42,8 +46,19 @@ std::string refusalText(ImportVerdict verdict);
 // Starts one child that imports the files in the order given and reports each survived import;
 // returns at once. importerSurvives waits for a listed file's verdict instead of forking. Should
 // the child die on a file, that file is refused and the files after it are checked one by one
-// as usual. A second call while a batch is running does nothing.
-void vetInBackground(const std::vector<std::string>& paths, unsigned flags);
+// as usual. A second call while a batch is running does nothing. A file whose vettingKey is in
+// vetted (kept from earlier runs) survives without a child.
+void vetInBackground(const std::vector<std::string>& paths, unsigned flags,
+                     const std::vector<std::string>& vetted = {});
+
+// Waits until the background child has a verdict on every file it was given, and returns the
+// vettingKeys of those it survived (in this process, so far), for the caller to keep.
+std::vector<std::string> awaitVetting();
+
+// What a file's check is remembered by: a SHA-256 of its bytes together with everything the
+// verdict depends on besides them (the importer's version, the flags, the limits, a sanitized
+// build). "" when the file cannot be read.
+std::string vettingKey(const std::string& path, unsigned flags);
 
 // What a check runs in its child, under importLimits: Assimp's import of path with flags, released
 // at once. Tests put a stand-in here to see which child checked which file and to make one die or

@@ -1,6 +1,8 @@
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 #include "TempWorkDir.h"
 #include "app/AppContext.h"
 #include "app/UserFolders.h"
+#include "app/VettedModels.h"
 #include "render/DataPaths.h"
 
 namespace {
@@ -131,6 +134,8 @@ TEST(UserFolders, FollowTheXdgConventions)
         EXPECT_EQ(xdgConfigHome(), "/home/player/.config");
         EXPECT_EQ(xdgDataHome(), "/home/player/.local/share");
         EXPECT_EQ(userSettingsPath(), "/home/player/.config/kesto/settings.ini");
+        ScopedEnv cache("XDG_CACHE_HOME", std::nullopt);
+        EXPECT_EQ(xdgCacheHome(), "/home/player/.cache");
     }
     {
         // A relative value is ignored, as the conventions say.
@@ -138,12 +143,67 @@ TEST(UserFolders, FollowTheXdgConventions)
         ScopedEnv data("XDG_DATA_HOME", "/srv/data");
         EXPECT_EQ(xdgConfigHome(), "/home/player/.config");
         EXPECT_EQ(xdgDataHome(), "/srv/data");
+        ScopedEnv cache("XDG_CACHE_HOME", "/srv/cache");
+        EXPECT_EQ(xdgCacheHome(), "/srv/cache");
     }
     {
         ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
         ScopedEnv noHome("HOME", std::nullopt);
         EXPECT_EQ(userSettingsPath(), "");
     }
+}
+
+std::string key(char digit)
+{
+    return std::string(64, digit);
+}
+
+// The model files vetted by earlier starts: kept in the cache folder, merged, bounded, and
+// a damaged file costs nothing but a new vetting.
+TEST(VettedModels, KeptInTheCacheFolderMergedAndBounded)
+{
+    TempWorkDir dir;
+    ScopedEnv cache("XDG_CACHE_HOME", (dir.path / "cache").string());
+    EXPECT_TRUE(readVettedModels().empty()) << "no folder yet";
+
+    keepVettedModels({key('a'), key('b')});
+    EXPECT_EQ(readVettedModels(), (std::vector<std::string>{key('a'), key('b')}));
+    // Another start adds what it vetted; what is kept already is not repeated.
+    keepVettedModels({key('b'), key('c')});
+    EXPECT_EQ(readVettedModels(), (std::vector<std::string>{key('a'), key('b'), key('c')}));
+
+    // Lines that are no key (damage, a cut write) are left out, the rest still counts.
+    dir.write("cache/kesto/vetted-models", key('a') + "\nnot a key\n" + key('b').substr(0, 30) + "\n" +
+                                               key('c') + "\n" + std::string(64, 'G') + "\n");
+    EXPECT_EQ(readVettedModels(), (std::vector<std::string>{key('a'), key('c')}));
+
+    // Only the newest are kept.
+    std::vector<std::string> many;
+    for (std::size_t i = 0; i < kVettedModelsKept + 10; ++i) {
+        char hex[65];
+        std::snprintf(hex, sizeof hex, "%064zx", i);
+        many.push_back(hex);
+    }
+    keepVettedModels(many);
+    const std::vector<std::string> kept = readVettedModels();
+    ASSERT_EQ(kept.size(), kVettedModelsKept);
+    EXPECT_EQ(kept.back(), many.back());
+    EXPECT_EQ(kept.front(), many[many.size() - kVettedModelsKept]);
+}
+
+TEST(VettedModels, WithoutACacheFolderNothingIsKeptAndNothingFails)
+{
+    TempWorkDir dir;
+    ScopedEnv cache("XDG_CACHE_HOME", std::nullopt);
+    ScopedEnv noHome("HOME", std::nullopt);
+    keepVettedModels({key('a')});
+    EXPECT_TRUE(readVettedModels().empty());
+
+    // A file where the folder should be: the write fails quietly.
+    ScopedEnv blocked("XDG_CACHE_HOME", (dir.path / "blocked").string());
+    dir.write("blocked", "a file");
+    keepVettedModels({key('a')});
+    EXPECT_TRUE(readVettedModels().empty());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The crash check before a model's first import: one background child for a list of files,
 // the per-file child for everything else, and what happens when a child dies on a file.
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "render/ImportCheck.h"
+#include "render/Sha256.h"
 
 // Failures name the verdict rather than its bytes.
 void PrintTo(ImportVerdict verdict, std::ostream* out)
@@ -253,6 +255,48 @@ TEST_F(ImportCheckTest, TheBackgroundChildEndsWithTheGameThatStartedIt)
     EXPECT_EQ(read(ends[0], &byte, 1), 0);
     close(ends[0]);
     ASSERT_EQ(checks().count("slow.dae"), 1u) << "the checker never started";
+}
+
+// The published test vectors: empty, one block, a tail that needs a second block, many blocks.
+TEST(Sha256, MatchesThePublishedDigests)
+{
+    EXPECT_EQ(sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(sha256Hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+    EXPECT_EQ(sha256Hex(std::string(1000000, 'a')),
+              "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+}
+
+// Between runs the game remembers the files it vetted by their bytes: a file with a kept key
+// needs no child, a changed one is vetted again, and only survived files are handed back to keep.
+TEST_F(ImportCheckTest, FilesVettedInAnEarlierRunAreKnownByTheirBytes)
+{
+    const std::string kept = file("kept.dae");
+    std::ofstream(folder / "changed.dae") << "<COLLADA version=\"2\"/>\n";
+    const std::string changed = (folder / "changed.dae").string();
+    const std::string crash = file("crash-new.dae");
+    const std::string keptKey = vettingKey(kept, 0);
+    ASSERT_EQ(keptKey.size(), 64u);
+    EXPECT_EQ(vettingKey(crash, 0), keptKey) << "the same bytes elsewhere have the same key";
+    EXPECT_NE(vettingKey(changed, 0), keptKey);
+    EXPECT_NE(vettingKey(kept, 1), keptKey) << "other flags, another verdict";
+    EXPECT_EQ(vettingKey((folder / "missing.dae").string(), 0), "");
+
+    vetInBackground({kept, changed}, 0, {keptKey});
+    EXPECT_TRUE(importerSurvives(kept, 0));
+    const std::vector<std::string> survived = awaitVetting();
+    EXPECT_TRUE(importerSurvives(changed, 0));
+    EXPECT_EQ(checks().count("kept.dae"), 0u) << "a kept file needs no child";
+    ASSERT_EQ(checks().count("changed.dae"), 1u);
+    EXPECT_NE(std::find(survived.begin(), survived.end(), vettingKey(changed, 0)), survived.end());
+
+    // A refused file is never handed back to keep (its bytes now differ from the kept file's).
+    std::ofstream(crash) << "<COLLADA version=\"3\"/>\n";
+    vetInBackground({crash}, 0, {keptKey});
+    const std::vector<std::string> after = awaitVetting();
+    EXPECT_FALSE(importerSurvives(crash, 0));
+    EXPECT_EQ(std::find(after.begin(), after.end(), vettingKey(crash, 0)), after.end());
 }
 
 TEST_F(ImportCheckTest, ModelFilesInListsOnlyColladaFilesSortedWithTheFolderPrefix)

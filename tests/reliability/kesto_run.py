@@ -70,6 +70,8 @@ def sanitizer_environment(binary):
     env = dict(os.environ)
     env.setdefault("LSAN_OPTIONS", "suppressions=%s:print_suppressions=0" % os.path.join(REPO, "tests", "lsan.supp"))
     env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
+    # The game's cache (the model files it has vetted) in the build folder, never the home folder.
+    env.setdefault("XDG_CACHE_HOME", os.path.join(os.path.dirname(os.path.abspath(binary)), "test-home", "cache"))
     asan = _asan_runtime(binary)
     if asan is not None:
         driver = _mesa_driver()

@@ -1,0 +1,71 @@
+#include "app/VettedModels.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "app/KeptFile.h"
+#include "app/UserFolders.h"
+
+namespace {
+
+const char* const kFileName = "vetted-models";
+
+std::string folder()
+{
+    const std::string cache = xdgCacheHome();
+    return cache.empty() ? "" : cache + "/kesto";
+}
+
+// A key is a SHA-256 in hex; any other line is damage and is left out.
+bool isVettingKey(const std::string& line)
+{
+    return line.size() == 64 && std::all_of(line.begin(), line.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+std::vector<std::string> keysIn(const std::string& path)
+{
+    std::string contents, error;
+    bool missing = false;
+    std::vector<std::string> keys;
+    if (!readKeptFile(path, contents, missing, error))
+        return keys;
+    std::istringstream lines(contents);
+    for (std::string line; std::getline(lines, line);)
+        if (isVettingKey(line))
+            keys.push_back(line);
+    return keys;
+}
+
+} // namespace
+
+std::vector<std::string> readVettedModels()
+{
+    const std::string where = folder();
+    return where.empty() ? std::vector<std::string>{} : keysIn(where + "/" + kFileName);
+}
+
+void keepVettedModels(const std::vector<std::string>& keys)
+{
+    const std::string where = folder();
+    std::string error;
+    if (where.empty() || keys.empty() || !makeFolders(where, error))
+        return;
+    const FolderLock lock(where);
+    if (!lock.locked())
+        return;
+    std::vector<std::string> kept = keysIn(where + "/" + kFileName);
+    const std::size_t before = kept.size();
+    for (const std::string& key : keys)
+        if (isVettingKey(key) && std::find(kept.begin(), kept.end(), key) == kept.end())
+            kept.push_back(key);
+    if (kept.size() == before)
+        return;
+    if (kept.size() > kVettedModelsKept)
+        kept.erase(kept.begin(), kept.end() - static_cast<std::ptrdiff_t>(kVettedModelsKept));
+    std::string contents;
+    for (const std::string& key : kept)
+        contents += key + "\n";
+    replaceKeptFile(lock, kFileName, contents, error);
+}
