@@ -51,6 +51,11 @@ public:
     // GL_FILL unless in wireframe mode, no polygon offset; the line width is 1, or
     // kWireframeLineWidth in wireframe mode where the context draws wide lines.
     void end();
+    // Draws what was added so far into the depth buffer alone, each mesh with its depth program
+    // (Geometry::depthProgram), whose depth equals its fill's, and keeps it for end(): a
+    // see-through mesh that shows only its nearest surface is drawn so, and posed once. The GL
+    // state afterwards is that of a fill, as after end().
+    void drawDepth();
 
 private:
     struct Mesh {

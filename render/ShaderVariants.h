@@ -8,6 +8,8 @@
 //   NO_TEXTURE     the material has no texture
 //   NO_HIGHLIGHT   the material has no highlight (no specular reflection or shininess below 1)
 //   NO_SKINNING    the mesh has no bones
+//   DEPTH_ONLY     (the outline program) the mesh itself, unpushed, for a pass that writes depth
+//                  and no colour
 //   DL_COUNT n, PL_COUNT n   the number of suns and lamps, as constants in place of "dl_count"
 //                  and "pl_count"
 
@@ -30,6 +32,7 @@ struct VariantKey {
     bool noSkinning = false;
     int suns = -1;
     int lamps = -1;
+    bool depthOnly = false;
 
     bool operator==(const VariantKey&) const = default;
 };
