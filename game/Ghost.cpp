@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include "render/Geometry.h"
+#include "render/MeshPass.h"
 #include "render/ModelImport.h"
 
 namespace {
@@ -10,9 +11,13 @@ namespace {
 // The vertical in model space, as the player's facing uses it.
 constexpr glm::vec3 kModelVertical{0.0f, 0.0f, -1.0f};
 
+// A see-through rabbit at 45 % shows little of its finer modelling, and on a software rasteriser
+// its two passes cost by their triangles: a third of them keeps its shape (1,956 -> 585).
+constexpr MeshDetail kGhostDetail{0.3f, 0.05f};
+
 } // namespace
 
-Ghost::Ghost() : model(importModel("assets/models/hase.dae")) {}
+Ghost::Ghost() : model(importModel("assets/models/hase.dae", kGhostDetail)) {}
 
 Ghost::~Ghost() = default;
 
@@ -30,15 +35,17 @@ void Ghost::draw(const glm::vec3& feet, float facing, bool walking, float dt)
 
     // Its nearest surface only, once: depth first, then the colour over it, blended. Without the
     // first pass the far side of the rabbit (an ear behind the head) would show through itself.
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    // Both passes draw the meshes of one pass, posed once; the depth pass with the program that
+    // places the surface where the fill does and computes nothing else.
+    meshPass.begin();
     model->draw(false, walking, dt);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    meshPass.drawDepth();
 
     glEnable(GL_BLEND);
     glBlendColor(0.0f, 0.0f, 0.0f, kGhostOpacity);
     glBlendFunc(GL_CONSTANT_ALPHA, GL_ONE_MINUS_CONSTANT_ALPHA);
     glDepthFunc(GL_LEQUAL);
-    model->draw(false, false, 0.0f);
+    meshPass.end();
 
     glDepthFunc(static_cast<GLenum>(depthFunc));
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

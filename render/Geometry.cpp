@@ -304,6 +304,16 @@ Shader* Geometry::outlineProgram()
     return &chosenOutline.choose(colorShader, key);
 }
 
+Shader* Geometry::depthProgram()
+{
+    if (!colorShader)
+        return nullptr;
+    VariantKey key;
+    key.noSkinning = !hasBones;
+    key.depthOnly = true;
+    return &chosenDepth.choose(colorShader, key);
+}
+
 std::vector<glm::vec3> averagedNormals(const std::vector<glm::vec3>& positions, const std::vector<glm::vec3>& normals)
 {
     if (normals.size() < positions.size())

@@ -129,6 +129,8 @@ public:
     // when the mesh is made and again only when one of those changes.
     Shader& fillProgram(bool lampLit = true);
     Shader* outlineProgram();
+    // colorShader's variant that draws the mesh unpushed, for depth alone (none without colorShader).
+    Shader* depthProgram();
 
 private:
     // The geometry whose GPU objects these are, when they are shared; null when they are our own.
@@ -140,6 +142,7 @@ private:
     ChosenProgram chosenFill;
     ChosenProgram chosenUnlitFill;
     ChosenProgram chosenOutline;
+    ChosenProgram chosenDepth;
 };
 
 // For every vertex, the normalised sum of the normals of all vertices at exactly its position (its

@@ -256,6 +256,29 @@ void MeshPass::drawFills()
     }
 }
 
+void MeshPass::drawDepth()
+{
+    setFillState();
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    for (const Mesh& mesh : meshes) {
+        Shader* program = mesh.geometry->depthProgram();
+        if (!program)
+            continue;
+        program->use();
+        // One mesh at a time, through its own matrix (the see-through ghost has no copies).
+        if (const GLint firstInstance = program->getUniformLocation("firstInstance"); firstInstance != -1)
+            glUniform1i(firstInstance, -1);
+        program->setUniform("modelMatrix", mesh.model);
+        program->setUniform("hasBones", mesh.geometry->hasBones ? 1 : 0);
+        if (mesh.boneCount > 0)
+            uploadBoneMatrices(&poses[mesh.firstBone], mesh.boneCount, *program);
+        glBindVertexArray(mesh.geometry->vao);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.geometry->indexCount), GL_UNSIGNED_INT, nullptr);
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBindVertexArray(0);
+}
+
 void MeshPass::drawOutlines()
 {
     GLint viewport[4] = {0, 0, 1, 1};

@@ -60,6 +60,11 @@ public:
     void end();
     // The draws the last end() made, fills and outlines together.
     std::size_t drawCount() const { return draws; }
+    // Draws what was added so far into the depth buffer alone, each mesh with its depth program
+    // (Geometry::depthProgram), whose depth equals its fill's, and keeps it for end(): a
+    // see-through mesh that shows only its nearest surface is drawn so, and posed once. The GL
+    // state afterwards is that of a fill, as after end().
+    void drawDepth();
 
 private:
     struct Mesh {

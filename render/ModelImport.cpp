@@ -234,7 +234,7 @@ const aiScene* readScene(const std::string& name, const char* what)
 
 } // namespace
 
-std::shared_ptr<Geometry> importModel(const std::string& path)
+std::shared_ptr<Geometry> importModel(const std::string& path, const MeshDetail& detail)
 {
     const aiScene* scene = readScene(path, "model");
     auto root = std::make_shared<Geometry>();
@@ -243,7 +243,7 @@ std::shared_ptr<Geometry> importModel(const std::string& path)
         const aiNode* top = scene->mRootNode;
         for (unsigned i = 0; top && top->mChildren && i < top->mNumChildren; ++i) {
             if (top->mChildren[i])
-                processNode(*root, scene, top->mChildren[i]);
+                processNode(*root, scene, top->mChildren[i], detail);
         }
     }
     root->setUpright(true);
@@ -256,7 +256,7 @@ std::vector<Animation> importAnimationClips(const std::string& path)
     return scene ? importAnimations(scene) : std::vector<Animation>{};
 }
 
-void processNode(Geometry& root, const aiScene* scene, const aiNode* node)
+void processNode(Geometry& root, const aiScene* scene, const aiNode* node, const MeshDetail& detail)
 {
     if (!scene || !node)
         return;
@@ -281,7 +281,8 @@ void processNode(Geometry& root, const aiScene* scene, const aiNode* node)
     }
     if (vertexCount == 0)
         return;
-    if (!anyBones && addSharedMesh(root, scene, node))
+    const bool shareable = !anyBones && detail.isFull();
+    if (shareable && addSharedMesh(root, scene, node))
         return;
 
     GeometryData data;
@@ -376,13 +377,14 @@ void processNode(Geometry& root, const aiScene* scene, const aiNode* node)
         std::printf("%s has more than %u bones; the influences of the others are ignored\n", node->mName.C_Str(),
                     kMaxBones);
 
+    data.indices = lighterTriangles(data.positions, data.indices, detail);
     auto child = std::make_shared<Geometry>(toColumnMajor(node->mTransformation), data, material);
     if (!bones.empty()) {
         child->animations = root.animations;
         child->bones = std::move(bones);
         child->rootBone = findSkeletonRoot(scene, scene->mRootNode, child->bones);
         child->boneTransforms = std::move(boneMatrices);
-    } else if (sceneCache().holds(scene)) {
+    } else if (shareable && sceneCache().holds(scene)) {
         madeMeshes()[{scene, node}] = child;
     }
     root.children.push_back(std::move(child));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "render/MeshDetail.h"
 #include "render/Skeleton.h"
 
 struct aiMaterial;
@@ -24,15 +25,17 @@ inline constexpr const char* kModelDirectory = "assets/models/";
 inline constexpr int kMaxBoneInfluences = 4;
 
 // The whole import. A file that cannot be read prints one line naming it and gives an empty root.
-std::shared_ptr<Geometry> importModel(const std::string& path);
+// With a detail short of full, every mesh is a lighter copy of its own (MeshDetail), never shared.
+std::shared_ptr<Geometry> importModel(const std::string& path, const MeshDetail& detail = {});
 
 // Only the animations of a model file (no GL needed): clips made for another model's skeleton. A
 // file that cannot be read prints one line naming it and gives none.
 std::vector<Animation> importAnimationClips(const std::string& path);
 
 // Appends a geometry for the meshes of node (a child of the scene's root) to root's children; the
-// node's own children are not visited. Several meshes of one node are combined into one geometry.
-void processNode(Geometry& root, const aiScene* scene, const aiNode* node);
+// node's own children are not visited. Several meshes of one node are combined into one geometry,
+// with detail's share of their triangles.
+void processNode(Geometry& root, const aiScene* scene, const aiNode* node, const MeshDetail& detail = {});
 
 // A material on cellShader with the model's diffuse colour, shininess and specular strength, and its
 // first diffuse texture loaded from kModelDirectory. A null material gives the defaults (black).

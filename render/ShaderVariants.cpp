@@ -72,6 +72,8 @@ std::string variantDefines(const VariantKey& key)
         defines += "#define NO_HIGHLIGHT\n";
     if (key.noSkinning)
         defines += "#define NO_SKINNING\n";
+    if (key.depthOnly)
+        defines += "#define DEPTH_ONLY\n";
     if (key.suns >= 0)
         defines += "#define DL_COUNT " + std::to_string(key.suns) + "\n";
     if (key.lamps >= 0)

@@ -8,6 +8,8 @@
 //   NO_TEXTURE     the material has no texture
 //   NO_HIGHLIGHT   the material has no highlight (no specular reflection or shininess below 1)
 //   NO_SKINNING    the mesh has no bones
+//   DEPTH_ONLY     (the outline program) the mesh itself, unpushed, for a pass that writes depth
+//                  and no colour
 //   DL_COUNT n, PL_COUNT n   the number of suns and lamps, as constants in place of "dl_count"
 //                  and "pl_count"
 //   FACE_LIGHT     the mesh is flat-shaded (the three corners of every face share one normal): the
@@ -33,6 +35,7 @@ struct VariantKey {
     int suns = -1;
     int lamps = -1;
     bool faceLight = false;
+    bool depthOnly = false;
 
     bool operator==(const VariantKey&) const = default;
 };

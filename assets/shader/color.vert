@@ -13,7 +13,10 @@
 // depth is that of the mesh.
 //
 // Built as it is and in variants (render/ShaderVariants.h): with NO_SKINNING defined, for meshes
-// without bones, the bone code is left out.
+// without bones, the bone code is left out; with DEPTH_ONLY the vertex is not pushed at all, and
+// the program draws the mesh's own surface, as the fill program places it, for a pass that writes
+// only depth (a see-through mesh's nearest surface). No normal and nothing else is passed on, so
+// such a pass costs the rasteriser the least per triangle.
 
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
@@ -65,12 +68,14 @@ mat4 skinMatrix()
 }
 #endif
 
+#ifndef DEPTH_ONLY
 float mitre()
 {
     float lengths = length(normal) * length(outlineNormal);
     float cosine = lengths > 0.0 ? dot(normal, outlineNormal) / lengths : 1.0;
     return 1.0 / max(cosine, 1.0 / MAX_MITRE);
 }
+#endif
 
 void main()
 {
@@ -90,6 +95,9 @@ void main()
         normalTransform = meshInstances[firstInstance + gl_InstanceID].normal;
     }
     vec4 clip = viewProjMatrix * (model * local);
+#ifdef DEPTH_ONLY
+    gl_Position = clip;
+#else
     vec4 clipNormal = viewProjMatrix * vec4(normalTransform * localNormal, 0.0);
     // Where the normal points on screen: the change of x/w and y/w along it (times w squared),
     // in pixels.
@@ -98,4 +106,5 @@ void main()
     if (clip.w > 0.0 && pixels > 0.0)
         clip.xy += screenNormal / pixels * (2.0 * outlineScreen.z * mitre()) / outlineScreen.xy * clip.w;
     gl_Position = clip;
+#endif
 }

@@ -116,6 +116,30 @@ TEST_F(SceneCacheTest, EveryImportOfOneFileIsItsOwnGeometryOverOneSharedMesh)
     EXPECT_EQ(readBuffer<float>(d->children[0]->positionBuffer), positions);
 }
 
+// A lighter copy (the ghost's rabbit) is a mesh of its own: it neither draws the full mesh an
+// earlier import made nor leaves its own for the full imports after it.
+TEST_F(SceneCacheTest, ALighterImportSharesNoMeshEitherWay)
+{
+    const std::string path = (folder / "model.dae").string();
+    place("static.dae", path, 10);
+    const MeshDetail lighter{0.5f, 1.0f};
+
+    const std::shared_ptr<Geometry> full = importModel(path);
+    const std::shared_ptr<Geometry> light = importModel(path, lighter);
+    const std::shared_ptr<Geometry> fullAgain = importModel(path);
+    const std::shared_ptr<Geometry> lightAgain = importModel(path, lighter);
+    ASSERT_EQ(full->children.size(), 3u);
+    ASSERT_EQ(light->children.size(), full->children.size());
+    for (std::size_t i = 0; i < full->children.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NE(light->children[i]->vao, full->children[i]->vao);
+        EXPECT_NE(lightAgain->children[i]->vao, light->children[i]->vao);
+        EXPECT_EQ(fullAgain->children[i]->vao, full->children[i]->vao);
+        EXPECT_EQ(fullAgain->children[i]->indexCount, full->children[i]->indexCount);
+        EXPECT_LE(light->children[i]->indexCount, full->children[i]->indexCount);
+    }
+}
+
 // Skinned meshes keep their own bones and buffers: a pose is never shared.
 TEST_F(SceneCacheTest, SkinnedImportsShareNoMesh)
 {

@@ -415,6 +415,66 @@ TEST_F(CelShadingPicture, SkinnedMeshMovesWithItsBoneInBothPasses)
     EXPECT_GT(inkAfter, litBefore);
 }
 
+// The see-through ghost shows only its nearest surface: its meshes' depth first (the depth
+// programs), then their fills where the depth is their own. The depth programs must write no colour
+// and place every surface exactly where its fill does, skinned or not, or the fill would be cut
+// where the two disagree: so a fill drawn over them with GL_EQUAL must give the picture it gives
+// alone.
+TEST_F(CelShadingPicture, DepthPassPlacesEverySurfaceWhereItsFillLies)
+{
+    GeometryData ball = makeIcosphere(3);
+    ball.boneIds.assign(ball.positions.size(), glm::ivec4(0));
+    ball.boneWeights.assign(ball.positions.size(), glm::vec4(1.0f, 0.0f, 0.0f, 0.0f));
+    auto skinned = std::make_shared<Geometry>(glm::mat4(1.0f), ball, coloured({0.9f, 0.9f, 0.9f}));
+    BoneNode& bone = skinned->bones["root"];
+    bone.name = "root";
+    bone.index = 0;
+    skinned->rootBone = &bone;
+    skinned->boneTransforms = {glm::mat4(1.0f)};
+    Animation animation;
+    animation.duration = 10.0;
+    animation.ticksPerSecond = 1.0;
+    Channel& channel = animation.channels["root"];
+    channel.nodeName = "root";
+    channel.positionKeys = {{0.0f, glm::vec3(0.4f, 0.1f, 0.0f)}};
+    channel.rotationKeys = {{0.0f, glm::quat(0.96f, 0.0f, 0.28f, 0.0f)}};
+    skinned->animations = {animation};
+    auto box = std::make_shared<Geometry>(glm::mat4(1.0f), makeBox(1.2f, 1.2f, 1.2f), coloured({0.95f, 0.55f, 0.25f}));
+    box->setPosition(-0.6f, 0.0f, -0.5f);
+    aim(0.7f, 0.3f, 4.0f, glm::vec3(0.0f));
+    auto addBoth = [&] {
+        skinned->draw(false, false, 0.0f);
+        box->draw(false, false, 0.0f);
+    };
+
+    const std::vector<Rgba> alone = render("depth-pass-fills-alone.png", [&] {
+        meshPass.begin();
+        addBoth();
+        meshPass.end();
+    });
+    std::vector<Rgba> afterDepth;
+    const std::vector<Rgba> overDepth = render("depth-pass-fills-over-it.png", [&] {
+        meshPass.begin();
+        addBoth();
+        meshPass.drawDepth();
+        afterDepth = readPixels();
+        glDepthFunc(GL_EQUAL);
+        meshPass.end();
+        glDepthFunc(GL_LESS);
+    });
+
+    EXPECT_TRUE(std::all_of(afterDepth.begin(), afterDepth.end(), [](const Rgba& p) { return isSky(p); }))
+        << "the depth pass wrote colour";
+    int differing = 0;
+    int covered = 0;
+    for (std::size_t i = 0; i < alone.size(); ++i) {
+        differing += !(alone[i].r == overDepth[i].r && alone[i].g == overDepth[i].g && alone[i].b == overDepth[i].b);
+        covered += !isSky(alone[i]);
+    }
+    EXPECT_GT(covered, kGlTestWidth * kGlTestHeight / 10);
+    EXPECT_EQ(differing, 0) << "pixels where the fill's depth is not the depth pass's";
+}
+
 TEST_F(CelShadingPicture, VillageCorner)
 {
     // Not a measurement: the look as a whole, for people to judge. A snow terrace with the lamp's
