@@ -184,6 +184,28 @@ protected:
         return material;
     }
 
+    // data with every vertex on bone 0, whose only key moves it by shift and turns it by turn.
+    std::shared_ptr<Geometry> followingOneBone(GeometryData data, const glm::vec3& shift, const glm::quat& turn)
+    {
+        data.boneIds.assign(data.positions.size(), glm::ivec4(0));
+        data.boneWeights.assign(data.positions.size(), glm::vec4(1.0f, 0.0f, 0.0f, 0.0f));
+        auto skinned = std::make_shared<Geometry>(glm::mat4(1.0f), data, coloured({0.9f, 0.9f, 0.9f}));
+        BoneNode& bone = skinned->bones["root"];
+        bone.name = "root";
+        bone.index = 0;
+        skinned->rootBone = &bone;
+        skinned->boneTransforms = {glm::mat4(1.0f)};
+        Animation animation;
+        animation.duration = 10.0;
+        animation.ticksPerSecond = 1.0;
+        Channel& channel = animation.channels["root"];
+        channel.nodeName = "root";
+        channel.positionKeys = {{0.0f, shift}};
+        channel.rotationKeys = {{0.0f, turn}};
+        skinned->animations = {animation};
+        return skinned;
+    }
+
     std::shared_ptr<Camera> camera;
 };
 
@@ -353,22 +375,7 @@ TEST_F(CelShadingPicture, SkinnedMeshMovesWithItsBoneInBothPasses)
     // A box whose every vertex follows bone 0; the bone's only key moves it 0.8 to the right.
     GeometryData data = makeBox(1.0f, 1.0f, 1.0f);
     auto still = std::make_shared<Geometry>(glm::mat4(1.0f), data, coloured({0.9f, 0.9f, 0.9f}));
-    data.boneIds.assign(data.positions.size(), glm::ivec4(0, 0, 0, 0));
-    data.boneWeights.assign(data.positions.size(), glm::vec4(1.0f, 0.0f, 0.0f, 0.0f));
-    auto skinned = std::make_shared<Geometry>(glm::mat4(1.0f), data, coloured({0.9f, 0.9f, 0.9f}));
-    BoneNode& bone = skinned->bones["root"];
-    bone.name = "root";
-    bone.index = 0;
-    skinned->rootBone = &bone;
-    skinned->boneTransforms = {glm::mat4(1.0f)};
-    Animation animation;
-    animation.duration = 10.0;
-    animation.ticksPerSecond = 1.0;
-    Channel& channel = animation.channels["root"];
-    channel.nodeName = "root";
-    channel.positionKeys = {{0.0f, glm::vec3(0.8f, 0.0f, 0.0f)}};
-    channel.rotationKeys = {{0.0f, glm::quat(1.0f, 0.0f, 0.0f, 0.0f)}};
-    skinned->animations = {animation};
+    auto skinned = followingOneBone(data, glm::vec3(0.8f, 0.0f, 0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     aim(0.0f, 0.0f, 5.0f, glm::vec3(0.0f));
 
     auto columnsOf = [](const std::vector<Rgba>& pixels, bool (*want)(const Rgba&)) {
@@ -422,23 +429,7 @@ TEST_F(CelShadingPicture, SkinnedMeshMovesWithItsBoneInBothPasses)
 // alone.
 TEST_F(CelShadingPicture, DepthPassPlacesEverySurfaceWhereItsFillLies)
 {
-    GeometryData ball = makeIcosphere(3);
-    ball.boneIds.assign(ball.positions.size(), glm::ivec4(0));
-    ball.boneWeights.assign(ball.positions.size(), glm::vec4(1.0f, 0.0f, 0.0f, 0.0f));
-    auto skinned = std::make_shared<Geometry>(glm::mat4(1.0f), ball, coloured({0.9f, 0.9f, 0.9f}));
-    BoneNode& bone = skinned->bones["root"];
-    bone.name = "root";
-    bone.index = 0;
-    skinned->rootBone = &bone;
-    skinned->boneTransforms = {glm::mat4(1.0f)};
-    Animation animation;
-    animation.duration = 10.0;
-    animation.ticksPerSecond = 1.0;
-    Channel& channel = animation.channels["root"];
-    channel.nodeName = "root";
-    channel.positionKeys = {{0.0f, glm::vec3(0.4f, 0.1f, 0.0f)}};
-    channel.rotationKeys = {{0.0f, glm::quat(0.96f, 0.0f, 0.28f, 0.0f)}};
-    skinned->animations = {animation};
+    auto skinned = followingOneBone(makeIcosphere(3), glm::vec3(0.4f, 0.1f, 0.0f), glm::quat(0.96f, 0.0f, 0.28f, 0.0f));
     auto box = std::make_shared<Geometry>(glm::mat4(1.0f), makeBox(1.2f, 1.2f, 1.2f), coloured({0.95f, 0.55f, 0.25f}));
     box->setPosition(-0.6f, 0.0f, -0.5f);
     aim(0.7f, 0.3f, 4.0f, glm::vec3(0.0f));
