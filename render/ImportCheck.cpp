@@ -1,17 +1,15 @@
 #include "render/ImportCheck.h"
 
-#include "render/Sha256.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <map>
-#include <new>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <new>
 #include <sstream>
 #include <tuple>
 
@@ -22,6 +20,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "render/Sha256.h"
 
 namespace {
 

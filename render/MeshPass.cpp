@@ -208,13 +208,19 @@ void MeshPass::uploadInstances()
 void MeshPass::placeMeshes(Shader& program, const Batch& batch) const
 {
     const Mesh& mesh = meshes[order[batch.first]];
-    program.setUniform("hasBones", mesh.geometry->hasBones ? 1 : 0);
-    const GLint firstInstanceLocation = program.getUniformLocation("firstInstance");
     if (batch.count > 1) {
-        glUniform1i(firstInstanceLocation, batch.firstInstance);
+        program.setUniform("hasBones", mesh.geometry->hasBones ? 1 : 0);
+        glUniform1i(program.getUniformLocation("firstInstance"), batch.firstInstance);
         return;
     }
-    if (firstInstanceLocation != -1)
+    placeMesh(program, mesh);
+}
+
+// One mesh through the program's matrices and its pose; program is current.
+void MeshPass::placeMesh(Shader& program, const Mesh& mesh) const
+{
+    program.setUniform("hasBones", mesh.geometry->hasBones ? 1 : 0);
+    if (const GLint firstInstanceLocation = program.getUniformLocation("firstInstance"); firstInstanceLocation != -1)
         glUniform1i(firstInstanceLocation, -1);
     program.setUniform("modelMatrix", mesh.model);
     const GLint normalMatrixLocation = program.getUniformLocation("normalMatrix");
@@ -265,13 +271,8 @@ void MeshPass::drawDepth()
         if (!program)
             continue;
         program->use();
-        // One mesh at a time, through its own matrix (the see-through ghost has no copies).
-        if (const GLint firstInstance = program->getUniformLocation("firstInstance"); firstInstance != -1)
-            glUniform1i(firstInstance, -1);
-        program->setUniform("modelMatrix", mesh.model);
-        program->setUniform("hasBones", mesh.geometry->hasBones ? 1 : 0);
-        if (mesh.boneCount > 0)
-            uploadBoneMatrices(&poses[mesh.firstBone], mesh.boneCount, *program);
+        // One mesh at a time (the see-through ghost has no copies).
+        placeMesh(*program, mesh);
         glBindVertexArray(mesh.geometry->vao);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.geometry->indexCount), GL_UNSIGNED_INT, nullptr);
     }

@@ -90,6 +90,7 @@ private:
     void gatherBatches();
     void uploadInstances();
     void placeMeshes(Shader& program, const Batch& batch) const;
+    void placeMesh(Shader& program, const Mesh& mesh) const;
     void drawBatch(const Batch& batch) const;
     void drawFills();
     void drawOutlines();
