@@ -115,7 +115,7 @@ std::string inOwnWorkDir(const std::string& name, const std::string& settingsTex
     return "cd '" + d + "' && XDG_DATA_HOME='" + d + "/data' XDG_CONFIG_HOME='" + d + "/config' ";
 }
 
-// Every run gets a working folder of its own with a window of 400x400; settingsText, when given,
+// Every run gets a working folder of its own with a window of 240x240; settingsText, when given,
 // is added to the shipped settings for this run; options go before the script's path
 // (--records DIR); an empty script runs the file at path.
 ScriptRun runScript(const std::string& name, const std::string& script, const std::string& settingsText = "",
@@ -125,10 +125,11 @@ ScriptRun runScript(const std::string& name, const std::string& script, const st
         path = testing::TempDir() + "kesto-" + name + ".kesto";
         std::ofstream(path) << script;
     }
-    // A quarter of the shipped window's pixels: no picture is judged here, and llvmpipe's cost
-    // per frame goes with the pixels.
+    // A small square window (the shipped one's shape, a tenth of its pixels): no picture is
+    // judged here, and llvmpipe's cost per frame goes with the pixels. Cursor moves are deltas,
+    // so drags do not depend on the size.
     const std::string where = inOwnWorkDir(
-        name, settingsText + "[window]\nwidth = 400\nheight = 400\ntitle = Kesto\nfullscreen = false\n"
+        name, settingsText + "[window]\nwidth = 240\nheight = 240\ntitle = Kesto\nfullscreen = false\n"
                              "refresh = 60\nbrightness = 1.0\n");
     // Closing the window system unloads Mesa's driver, whose allocations LeakSanitizer then
     // reports without a usable stack; the game's own objects are leak-checked elsewhere.

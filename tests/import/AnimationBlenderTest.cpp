@@ -7,17 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "render/AnimationBlender.h"
+#include "TurnAboutZ.h"
 
 namespace {
 
 constexpr float kFrameMs = 1000.0f / 60.0f;
-constexpr float kHalfPi = 1.5707964f;
-
-glm::quat aboutZ(float angle)
-{
-    return glm::angleAxis(angle, glm::vec3(0.0f, 0.0f, 1.0f));
-}
-
 // One bone "b": over `seconds` (at 10 ticks a second) it turns about z from `from` to `to` radians
 // and moves along x from 0 to `shift`.
 Animation turn(float from, float to, float shift, float seconds = 1.0f)

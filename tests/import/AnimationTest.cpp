@@ -9,15 +9,9 @@
 
 #include "render/Animation.h"
 #include "render/Skeleton.h"
+#include "TurnAboutZ.h"
 
 namespace {
-
-constexpr float kHalfPi = 1.5707964f;
-
-glm::quat aboutZ(float angle)
-{
-    return glm::angleAxis(angle, glm::vec3(0.0f, 0.0f, 1.0f));
-}
 
 void expectQuatNear(const glm::quat& actual, const glm::quat& expected, float tolerance = 1e-5f)
 {

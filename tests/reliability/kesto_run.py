@@ -4,6 +4,7 @@ environment of the test suite, a time limit, and a verdict on what came out.
 Only the Python standard library is used, so the checks run wherever the game builds.
 """
 
+import functools
 import glob
 import os
 import re
@@ -37,9 +38,12 @@ def find_kesto_script(explicit=None):
     return max(candidates, key=os.path.getmtime)
 
 
+@functools.lru_cache(maxsize=None)
 def _asan_runtime(binary):
     """How binary carries AddressSanitizer: None when it does not, "" when the runtime is linked
-    into the program (clang's default), else the path of the shared runtime it loads (gcc's)."""
+    into the program (clang's default), else the path of the shared runtime it loads (gcc's).
+    Asked once per binary: ldd and nm on the sanitized program cost ~0.2 s of processor time,
+    and a check runs the same binary many times."""
     try:
         linked = subprocess.run(["ldd", binary], capture_output=True, text=True, check=False).stdout
         match = re.search(r"(\S*libasan\.so\S*) => (\S+)", linked)

@@ -5,17 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.h"
+#include "tests/support/ExpectVecNear.h"
 #include "tests/support/GlTest.h"
 #include "render/Camera.h"
 
 namespace {
-
-void expectVecNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 Camera makeCamera()
 {

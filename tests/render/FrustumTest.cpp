@@ -7,16 +7,10 @@
 #include "RenderTestSupport.h"
 #include "render/Camera.h"
 #include "render/Frustum.h"
+#include "tests/support/ExpectVecNear.h"
 #include "tests/support/GlTest.h"
 
 namespace {
-
-void expectVecNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 // The frustum needs the GL for its debug-view program, so every case runs in the context.
 class FrustumTest : public GlTest {

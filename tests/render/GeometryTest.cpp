@@ -14,16 +14,10 @@
 #include "render/Shader.h"
 #include "render/SharedShaders.h"
 #include "tests/support/CaptureStdout.h"
+#include "tests/support/ExpectVecNear.h"
 #include "tests/support/GlTest.h"
 
 namespace {
-
-void expectVecNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 void expectMatNear(const glm::mat4& actual, const glm::mat4& expected, float tolerance = 1e-5f)
 {
