@@ -8,28 +8,21 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
-#include "../support/CaptureStdout.h"
-#include "TempWorkDir.h"
+#include "LoadedSettings.h"
 #include "app/AppContext.h"
 #include "app/Controls.h"
 #include "app/KeyNames.h"
 
 namespace {
 
-struct Loaded {
-    AppContext settings;
-    std::string output;
-};
+using Loaded = LoadedSettings;
 
+// Every file of these tests is one the game accepts.
 Loaded loadFrom(const std::string& fileText)
 {
-    TempWorkDir dir;
-    dir.write("assets/settings.ini", fileText);
-    Loaded result{};
-    CaptureStdout capture;
-    EXPECT_EQ(result.settings.loadSettings(), 0);
-    result.output = capture.text();
-    return result;
+    Loaded loaded = loadSettingsFrom(fileText);
+    EXPECT_EQ(loaded.status, 0);
+    return loaded;
 }
 
 int keyOf(const AppContext& settings, Action action)

@@ -4,31 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "../support/CaptureStdout.h"
+#include "LoadedSettings.h"
 #include "TempWorkDir.h"
 #include "app/AppContext.h"
 
 namespace {
 
-struct Loaded {
-    int status;
-    AppContext settings;
-    std::string output;
-};
-
-Loaded loadFrom(const std::string& fileText)
-{
-    TempWorkDir dir;
-    dir.write("assets/settings.ini", fileText);
-    Loaded result{};
-    CaptureStdout capture;
-    result.status = result.settings.loadSettings();
-    result.output = capture.text();
-    return result;
-}
-
 TEST(Settings, EmptyFileGivesEveryDefaultSilently)
 {
-    const Loaded loaded = loadFrom("");
+    const LoadedSettings loaded = loadSettingsFrom("");
     EXPECT_EQ(loaded.status, 0);
     EXPECT_EQ(loaded.output, "");
     const AppContext& s = loaded.settings;
@@ -50,7 +34,7 @@ TEST(Settings, EmptyFileGivesEveryDefaultSilently)
 
 TEST(Settings, EveryKeyIsReadIntoItsField)
 {
-    const Loaded loaded = loadFrom("[window]\nwidth=640\nheight=480\ntitle=Snow\nfullscreen=true\nrefresh=75\n"
+    const LoadedSettings loaded = loadSettingsFrom("[window]\nwidth=640\nheight=480\ntitle=Snow\nfullscreen=true\nrefresh=75\n"
                                    "brightness=1.5\n[camera]\nfov=45\nnear=0.5\nfar=900\n");
     const AppContext& s = loaded.settings;
     EXPECT_EQ(s.width, 640);
@@ -73,7 +57,7 @@ class SettingsWidth : public ::testing::TestWithParam<WidthCase> {};
 
 TEST_P(SettingsWidth, ParsesAsTheReaderDoes)
 {
-    EXPECT_EQ(loadFrom(GetParam().file).settings.width, GetParam().width) << GetParam().file;
+    EXPECT_EQ(loadSettingsFrom(GetParam().file).settings.width, GetParam().width) << GetParam().file;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -101,7 +85,7 @@ class SettingsFullscreen : public ::testing::TestWithParam<BoolCase> {};
 TEST_P(SettingsFullscreen, AcceptsTheBooleanWords)
 {
     const std::string file = std::string("[window]\nfullscreen = ") + GetParam().value + "\n";
-    EXPECT_EQ(loadFrom(file).settings.fullscreen, GetParam().fullscreen) << GetParam().value;
+    EXPECT_EQ(loadSettingsFrom(file).settings.fullscreen, GetParam().fullscreen) << GetParam().value;
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, SettingsFullscreen,
@@ -111,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Words, SettingsFullscreen,
 
 TEST(Settings, RealsFallBackPerKey)
 {
-    const AppContext s = loadFrom("[camera]\nnear = abc\nfar = 1e3\n").settings;
+    const AppContext s = loadSettingsFrom("[camera]\nnear = abc\nfar = 1e3\n").settings;
     EXPECT_FLOAT_EQ(s.nearPlane, 0.1f);
     EXPECT_FLOAT_EQ(s.farPlane, 1000.0f);
 }
@@ -135,7 +119,7 @@ class SettingsRange : public ::testing::TestWithParam<RangeCase> {};
 TEST_P(SettingsRange, OutOfRangeTakesTheDefaultWithOneLine)
 {
     const RangeCase& c = GetParam();
-    const Loaded loaded = loadFrom(c.file);
+    const LoadedSettings loaded = loadSettingsFrom(c.file);
     EXPECT_EQ(loaded.status, 0);
     EXPECT_EQ(loaded.output, c.output) << c.file;
     const AppContext& s = loaded.settings;
@@ -183,9 +167,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Settings, TitleGivenTwiceOrContinuedKeepsBothLines)
 {
-    EXPECT_EQ(loadFrom("[window]\ntitle = One\ntitle = Two\n").settings.title, "One\nTwo");
-    EXPECT_EQ(loadFrom("[window]\ntitle = One\n  Two\n").settings.title, "One\nTwo");
-    EXPECT_EQ(loadFrom("[window]\ntitle = Some Title\n").settings.title, "Some Title");
+    EXPECT_EQ(loadSettingsFrom("[window]\ntitle = One\ntitle = Two\n").settings.title, "One\nTwo");
+    EXPECT_EQ(loadSettingsFrom("[window]\ntitle = One\n  Two\n").settings.title, "One\nTwo");
+    EXPECT_EQ(loadSettingsFrom("[window]\ntitle = Some Title\n").settings.title, "Some Title");
 }
 
 struct AudioCase {
@@ -199,7 +183,7 @@ class SettingsAudio : public ::testing::TestWithParam<AudioCase> {};
 
 TEST_P(SettingsAudio, VolumeOutOfRangeTakesTheDefaultWithOneLine)
 {
-    const Loaded loaded = loadFrom(GetParam().file);
+    const LoadedSettings loaded = loadSettingsFrom(GetParam().file);
     EXPECT_FLOAT_EQ(loaded.settings.volume, GetParam().volume) << GetParam().file;
     EXPECT_EQ(loaded.settings.mute, GetParam().mute) << GetParam().file;
     EXPECT_EQ(loaded.output, GetParam().output) << GetParam().file;
