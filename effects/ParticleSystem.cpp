@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <GLFW/glfw3.h>
 #include <glm/geometric.hpp>
@@ -43,8 +44,10 @@ RandomSequence& randomSequence()
 
 constexpr float kInitialSpawnInterval = 100.0f; // ms
 constexpr float kUpdatePointSize = 20.0f;
-// The render program draws each particle as two triangles.
-constexpr GLsizei kVerticesPerParticle = 6;
+// The render program draws each particle as two triangles over its four corners: six indices,
+// four vertices to shade (a vertex of a list drawn by index is shaded once, not once a triangle).
+constexpr GLsizei kIndicesPerParticle = 6;
+constexpr GLuint kCornersPerParticle = 4;
 constexpr GLuint kParticleStorageBinding = 0; // "Particles" in renderShader.vert
 
 enum class Stages { WithGeometry, VertexAndFragment };
@@ -125,8 +128,25 @@ ParticleSystem::~ParticleSystem()
     glDeleteBuffers(2, buffers);
     glDeleteVertexArrays(2, vaos);
     glDeleteVertexArrays(1, &drawVao);
+    glDeleteBuffers(1, &cornerIndexBuffer);
     if (texture != 0)
         glDeleteTextures(1, &texture);
+}
+
+// Particle p's two triangles, as renderShader.vert numbers their corners (4p to 4p + 3):
+// (0, 1, 2) and (2, 1, 3), for every particle the buffers hold, in drawVao's element buffer.
+void ParticleSystem::uploadCornerIndices()
+{
+    std::vector<GLuint> indices;
+    indices.reserve(static_cast<std::size_t>(std::max(maxParticles, 0)) * kIndicesPerParticle);
+    for (GLuint first = 0; first < static_cast<GLuint>(std::max(maxParticles, 0)) * kCornersPerParticle;
+         first += kCornersPerParticle)
+        indices.insert(indices.end(), {first, first + 1, first + 2, first + 2, first + 1, first + 3});
+    glBindVertexArray(drawVao);
+    glGenBuffers(1, &cornerIndexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cornerIndexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)), indices.data(),
+                 GL_STATIC_DRAW);
 }
 
 bool ParticleSystem::init()
@@ -152,6 +172,7 @@ bool ParticleSystem::init()
         glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(Particle), &emitter);
         setParticleAttributes();
     }
+    uploadCornerIndices();
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 
@@ -291,7 +312,7 @@ void ParticleSystem::draw()
     // The buffer just written; its particles are read by the program, not as vertex attributes.
     glBindVertexArray(drawVao);
     glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kParticleStorageBinding, buffers[currentBuffer]);
-    glDrawArrays(GL_TRIANGLES, 0, particleCount * kVerticesPerParticle);
+    glDrawElements(GL_TRIANGLES, particleCount * kIndicesPerParticle, GL_UNSIGNED_INT, nullptr);
     glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kParticleStorageBinding, 0);
     glBindVertexArray(0);
 

@@ -51,6 +51,7 @@ public:
     GLuint vaos[2] = {0, 0}; // vertex array i reads buffer i (the update pass)
     GLuint drawVao = 0;      // no attributes: for the render program, which reads the particles
                              // itself, and the new flakes, which read none
+    GLuint cornerIndexBuffer = 0; // drawVao's elements: two triangles over each particle's corners
     GLuint query = 0;        // points written by the update pass
     GLuint texture = 0;      // particle sprite
     int currentBuffer = 0;   // the buffer holding the live particles
@@ -103,4 +104,7 @@ public:
     // Draws the live particles, additively and without depth writes; leaves no vertex array and no
     // storage buffer bound.
     void draw();
+
+private:
+    void uploadCornerIndices();
 };

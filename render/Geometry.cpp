@@ -94,20 +94,29 @@ Geometry::Geometry(const glm::mat4& localTransform, const GeometryData& data, st
     glBindVertexArray(vao);
     positionBuffer = uploadFloatAttribute(kPositionAttribute, 3, data.positions.data(),
                                           data.positions.size() * sizeof(glm::vec3));
-    indexBuffer = uploadBuffer(GL_ELEMENT_ARRAY_BUFFER, data.indices);
+    hasBones = !data.boneIds.empty();
+    if (!hasBones)
+        flatShaded = facesAreFlat(data.indices, data.normals);
     normalBuffer = uploadFloatAttribute(kNormalAttribute, 3, data.normals.data(), data.normals.size() * sizeof(glm::vec3));
     const std::vector<glm::vec3> outlineNormals = averagedNormals(data.positions, data.normals);
+    uploadIndices(data, outlineNormals);
     if (!outlineNormals.empty()) {
-        outlineNormalBuffer = uploadFloatAttribute(kOutlineNormalAttribute, 3, outlineNormals.data(),
-                                                   outlineNormals.size() * sizeof(glm::vec3));
+        // The mitre of each vertex rides in w, worked out once here rather than by the hull's
+        // vertex stage every frame.
+        std::vector<glm::vec4> pushes(outlineNormals.size());
+        for (std::size_t i = 0; i < pushes.size(); ++i)
+            pushes[i] = glm::vec4(outlineNormals[i], outlineMitre(data.normals[i], outlineNormals[i]));
+        outlineNormalBuffer = uploadFloatAttribute(kOutlineNormalAttribute, 4, pushes.data(),
+                                                   pushes.size() * sizeof(glm::vec4));
     } else {
+        // Without averaged normals the push follows the vertex's own normal, and w, which the
+        // attribute leaves at 1, is its mitre.
         glBindBuffer(GL_ARRAY_BUFFER, normalBuffer);
         glEnableVertexAttribArray(kOutlineNormalAttribute);
         glVertexAttribPointer(kOutlineNormalAttribute, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
     }
     if (!data.uvs.empty())
         uvBuffer = uploadFloatAttribute(kUvAttribute, 2, data.uvs.data(), data.uvs.size() * sizeof(glm::vec2));
-    hasBones = !data.boneIds.empty();
     if (hasBones) {
         boneIdBuffer = uploadBuffer(GL_ARRAY_BUFFER, data.boneIds);
         glEnableVertexAttribArray(kBoneIdAttribute);
@@ -119,10 +128,8 @@ Geometry::Geometry(const glm::mat4& localTransform, const GeometryData& data, st
     glBindVertexArray(0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 
-    if (!hasBones) {
+    if (!hasBones)
         lampBounds = LampBounds(data.positions, data.indices, data.normals);
-        flatShaded = facesAreFlat(data.indices, data.normals);
-    }
 
     hasBuffers = true;
     setUpright(false);
@@ -137,10 +144,31 @@ Geometry::Geometry(const glm::mat4& localTransform, const GeometryData& data, st
     }
 }
 
+// The mesh's own list, then the lists that draw the same triangles at less cost where they differ
+// from it: the fill's for a flat-shaded mesh (faceCornerTriangles), the hull's (hullTriangles).
+// A skinned mesh keeps its own for both: vertices at one place may follow other bones.
+void Geometry::uploadIndices(const GeometryData& data, const std::vector<glm::vec3>& outlineNormals)
+{
+    std::vector<unsigned> lists = data.indices;
+    auto append = [&](const std::vector<unsigned>& list) {
+        if (list.empty() || list == data.indices)
+            return 0u;
+        const unsigned start = static_cast<unsigned>(lists.size());
+        lists.insert(lists.end(), list.begin(), list.end());
+        return start;
+    };
+    if (flatShaded)
+        faceCornerStart = append(faceCornerTriangles(data.positions, data.uvs, data.indices));
+    if (!hasBones)
+        hullStart = append(hullTriangles(data.positions, data.normals, outlineNormals, data.indices));
+    indexBuffer = uploadBuffer(GL_ELEMENT_ARRAY_BUFFER, lists);
+}
+
 Geometry::Geometry(std::shared_ptr<const Geometry> sameMesh, std::shared_ptr<Material> material)
     : hasBuffers(true), vao(sameMesh->vao), positionBuffer(sameMesh->positionBuffer),
       indexBuffer(sameMesh->indexBuffer), normalBuffer(sameMesh->normalBuffer), uvBuffer(sameMesh->uvBuffer),
       outlineNormalBuffer(sameMesh->outlineNormalBuffer), indexCount(sameMesh->indexCount),
+      faceCornerStart(sameMesh->faceCornerStart), hullStart(sameMesh->hullStart),
       material(std::move(material)), localTransform(sameMesh->localTransform),
       boundingCenter(sameMesh->boundingCenter), boundingRadius(sameMesh->boundingRadius),
       lampBounds(sameMesh->lampBounds), flatShaded(sameMesh->flatShaded), meshOwner(std::move(sameMesh))
@@ -291,8 +319,23 @@ Shader& Geometry::fillProgram(bool lampLit)
     key.noSkinning = !hasBones;
     key.suns = sceneLights.suns;
     key.lamps = lampLit ? sceneLights.lamps : 0;
-    key.faceLight = flatShaded && !hasBones && key.suns >= 0;
+    key.faceLight = facesLitOnce();
     return (lampLit ? chosenFill : chosenUnlitFill).choose(material->shader, key);
+}
+
+bool Geometry::facesLitOnce() const
+{
+    return flatShaded && !hasBones && sceneLights.suns >= 0;
+}
+
+GLintptr Geometry::fillIndexOffset(bool lampLit) const
+{
+    // Only the cel program's FACE_LIGHT variant takes the normal from the last corner; a program
+    // built without variants (or another material's) interpolates it.
+    const ChosenProgram& chosen = lampLit ? chosenFill : chosenUnlitFill;
+    const bool faceCorners = faceCornerStart != 0 && chosen.key.faceLight && chosen.base == cellShader &&
+                             chosen.program && chosen.program != chosen.base;
+    return faceCorners ? static_cast<GLintptr>(faceCornerStart * sizeof(unsigned)) : 0;
 }
 
 Shader* Geometry::outlineProgram()
@@ -352,6 +395,20 @@ std::vector<glm::vec3> averagedNormals(const std::vector<glm::vec3>& positions, 
     return averaged;
 }
 
+namespace {
+
+// Two normals a thousandth of a radian apart or less: far below what the cel bands can show across
+// one face, far above the rounding of a normal written to a file.
+constexpr float kFlatCosine = 1.0f - 5e-7f;
+
+bool sameDirection(const glm::vec3& a, const glm::vec3& b)
+{
+    const float lengths = glm::length(a) * glm::length(b);
+    return lengths > 0.0f && glm::dot(a, b) >= kFlatCosine * lengths;
+}
+
+} // namespace
+
 bool facesAreFlat(const std::vector<unsigned>& indices, const std::vector<glm::vec3>& normals)
 {
     if (indices.size() < 3)
@@ -360,11 +417,124 @@ bool facesAreFlat(const std::vector<unsigned>& indices, const std::vector<glm::v
         const unsigned a = indices[i], b = indices[i + 1], c = indices[i + 2];
         if (a >= normals.size() || b >= normals.size() || c >= normals.size())
             return false;
-        if (std::memcmp(&normals[a], &normals[b], sizeof(glm::vec3)) != 0 ||
-            std::memcmp(&normals[a], &normals[c], sizeof(glm::vec3)) != 0)
+        if (!sameDirection(normals[a], normals[b]) || !sameDirection(normals[a], normals[c]))
             return false;
     }
     return true;
+}
+
+float outlineMitre(const glm::vec3& normal, const glm::vec3& outlineNormal)
+{
+    constexpr float kMostMitre = 2.0f;
+    const float lengths = glm::length(normal) * glm::length(outlineNormal);
+    const float cosine = lengths > 0.0f ? glm::dot(normal, outlineNormal) / lengths : 1.0f;
+    return 1.0f / std::max(cosine, 1.0f / kMostMitre);
+}
+
+std::vector<unsigned> hullTriangles(const std::vector<glm::vec3>& positions, const std::vector<glm::vec3>& normals,
+                                    const std::vector<glm::vec3>& outlineNormals, const std::vector<unsigned>& indices)
+{
+    const std::size_t count = positions.size();
+    if (indices.size() % 3 != 0 || outlineNormals.size() < count || normals.size() < count ||
+        std::any_of(indices.begin(), indices.end(), [&](unsigned i) { return i >= count; }))
+        return indices;
+    // A mitre this close pushes by a few thousandths of a pixel more or less.
+    constexpr float kSameMitre = 1e-3f;
+
+    // Vertices by place (position and averaged normal bits, -0 folded onto 0), each place's in
+    // vertex order; a vertex stands for the later ones whose mitre is within kSameMitre of its own.
+    using Key = std::array<std::uint32_t, 6>;
+    std::vector<std::pair<Key, std::uint32_t>> keyed(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const glm::vec3 p = positions[i] + glm::vec3(0.0f);
+        const glm::vec3 n = outlineNormals[i] + glm::vec3(0.0f);
+        std::memcpy(keyed[i].first.data(), &p, sizeof(p));
+        std::memcpy(keyed[i].first.data() + 3, &n, sizeof(n));
+        keyed[i].second = static_cast<std::uint32_t>(i);
+    }
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<unsigned> standIn(count);
+    std::vector<std::pair<unsigned, float>> leaders; // of the current place: vertex, mitre
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k == 0 || keyed[k].first != keyed[k - 1].first)
+            leaders.clear();
+        const unsigned vertex = keyed[k].second;
+        const float mitre = outlineMitre(normals[vertex], outlineNormals[vertex]);
+        const auto same = std::find_if(leaders.begin(), leaders.end(),
+                                       [&](const auto& leader) { return std::abs(leader.second - mitre) <= kSameMitre; });
+        if (same != leaders.end()) {
+            standIn[vertex] = same->first;
+        } else {
+            leaders.emplace_back(vertex, mitre);
+            standIn[vertex] = vertex;
+        }
+    }
+    std::vector<unsigned> result(indices.size());
+    std::transform(indices.begin(), indices.end(), result.begin(), [&](unsigned i) { return standIn[i]; });
+    return result;
+}
+
+std::vector<unsigned> faceCornerTriangles(const std::vector<glm::vec3>& positions, const std::vector<glm::vec2>& uvs,
+                                          const std::vector<unsigned>& indices)
+{
+    const bool hasUvs = !uvs.empty();
+    if (indices.size() % 3 != 0 || (hasUvs && uvs.size() < positions.size()) ||
+        std::any_of(indices.begin(), indices.end(), [&](unsigned i) { return i >= positions.size(); }))
+        return indices;
+
+    // Vertices at one place: the same bits of position and texture coordinate (-0 folded onto 0).
+    using Key = std::array<std::uint32_t, 5>;
+    std::vector<std::pair<Key, std::uint32_t>> keyed(positions.size());
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        const glm::vec3 p = positions[i] + glm::vec3(0.0f);
+        const glm::vec2 uv = hasUvs ? uvs[i] + glm::vec2(0.0f) : glm::vec2(0.0f);
+        std::memcpy(keyed[i].first.data(), &p, sizeof(p));
+        std::memcpy(keyed[i].first.data() + 3, &uv, sizeof(uv));
+        keyed[i].second = static_cast<std::uint32_t>(i);
+    }
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<std::uint32_t> placeOf(positions.size());
+    std::uint32_t places = 0;
+    for (std::size_t k = 0; k < keyed.size(); ++k) {
+        if (k > 0 && keyed[k].first != keyed[k - 1].first)
+            ++places;
+        placeOf[keyed[k].second] = places;
+    }
+
+    // Triangle by triangle, the turn that brings in the fewest vertices not used yet; the first
+    // turn (the triangle as it is) on a tie.
+    constexpr unsigned kNone = ~0u;
+    std::vector<unsigned> usedAt(places + 1, kNone); // a vertex in use at each place
+    std::vector<bool> used(positions.size(), false);
+    std::vector<unsigned> result;
+    result.reserve(indices.size());
+    for (std::size_t t = 0; t < indices.size(); t += 3) {
+        const unsigned corners[3] = {indices[t], indices[t + 1], indices[t + 2]};
+        auto standIn = [&](unsigned vertex) {
+            const unsigned other = usedAt[placeOf[vertex]];
+            return other != kNone ? other : vertex;
+        };
+        std::array<unsigned, 3> best{};
+        int bestNew = 4;
+        for (int turn = 0; turn < 3; ++turn) {
+            const std::array<unsigned, 3> turned = {standIn(corners[turn]), standIn(corners[(turn + 1) % 3]),
+                                                    corners[(turn + 2) % 3]};
+            int fresh = 0;
+            for (int k = 0; k < 3; ++k)
+                fresh += !used[turned[k]] && (k == 0 || turned[k] != turned[k - 1]);
+            if (fresh < bestNew) {
+                bestNew = fresh;
+                best = turned;
+            }
+        }
+        for (unsigned vertex : best) {
+            used[vertex] = true;
+            if (usedAt[placeOf[vertex]] == kNone)
+                usedAt[placeOf[vertex]] = vertex;
+            result.push_back(vertex);
+        }
+    }
+    return result;
 }
 
 GeometryData makeQuad(float width, float height, float depth)

@@ -45,7 +45,8 @@ enum VertexAttribute : GLuint {
     kBoneIdAttribute = 3,
     kBoneWeightAttribute = 4,
     // The direction the outline hull pushes a vertex: the normals of every vertex at the same
-    // place, averaged, so that the hull stays closed across the hard edges of low-poly meshes.
+    // place, averaged, so that the hull stays closed across the hard edges of low-poly meshes;
+    // in w the vertex's mitre (outlineMitre).
     kOutlineNormalAttribute = 5,
 };
 
@@ -69,6 +70,12 @@ public:
     GLuint boneWeightBuffer = 0; // attribute 4; 0 without bones
     GLuint outlineNormalBuffer = 0; // attribute 5; 0 where the normals serve (no two vertices share a place)
     unsigned indexCount = 0;
+    // Where the triangle list the fill draws with FACE_LIGHT starts in the element buffer, in
+    // indices: past the mesh's own list when the mesh has one whose last corners carry the faces'
+    // normals (faceCornerTriangles), 0 when it draws its own list.
+    unsigned faceCornerStart = 0;
+    // Where the outline hull's list starts (hullTriangles), in indices; 0: the mesh's own list.
+    unsigned hullStart = 0;
 
     std::shared_ptr<Material> material;
     glm::mat4 localTransform{1.0f};
@@ -79,8 +86,8 @@ public:
     float boundingRadius = 0.0f;
     bool cullable = true;
     LampBounds lampBounds; // what of the mesh the lamp can light; nothing known for skinned meshes
-    // Every triangle's three vertex normals are one and the same: its light is the same all over
-    // it (false for skinned meshes, whose normals move apart).
+    // Every triangle's three vertex normals are one and the same, but for rounding: its light is
+    // the same all over it (false for skinned meshes, whose normals move apart).
     bool flatShaded = false;
 
     glm::mat4 uprightRotation{1.0f}; // identity, or the quarter turn mapping model +Z to +Y
@@ -128,6 +135,13 @@ public:
     // mesh: lampLit false), and of colorShader for the bones (none without colorShader). Chosen
     // when the mesh is made and again only when one of those changes.
     Shader& fillProgram(bool lampLit = true);
+    // Where the triangle list of the fill drawn with fillProgram(lampLit) starts in the element
+    // buffer, in bytes: when that program is the cel program's FACE_LIGHT variant, which takes a
+    // face's light and normal from its last corner, the list that shares the other corners among
+    // faces (fewer vertices to shade); the mesh's own list otherwise.
+    GLintptr fillIndexOffset(bool lampLit) const;
+    // Where the outline hull's triangle list starts in the element buffer, in bytes.
+    GLintptr hullIndexOffset() const { return static_cast<GLintptr>(hullStart * sizeof(unsigned)); }
     Shader* outlineProgram();
     // colorShader's variant that draws the mesh unpushed, for depth alone (none without colorShader).
     Shader* depthProgram();
@@ -136,6 +150,8 @@ private:
     // The geometry whose GPU objects these are, when they are shared; null when they are our own.
     std::shared_ptr<const Geometry> meshOwner;
 
+    void uploadIndices(const GeometryData& data, const std::vector<glm::vec3>& outlineNormals);
+    bool facesLitOnce() const;
     bool isOutsideCullingFrustum(const glm::mat4& model, const glm::mat4& extra) const;
     bool isWhollyOutsideCullingFrustum(const glm::mat4& model, const glm::mat4& extra) const;
 
@@ -150,9 +166,35 @@ private:
 // normals do not cover the positions: the normals themselves then serve.
 std::vector<glm::vec3> averagedNormals(const std::vector<glm::vec3>& positions, const std::vector<glm::vec3>& normals);
 
-// Whether every triangle's three vertex normals are equal, bit for bit (false for no triangles, or
-// for indices past the normals).
+// Whether every triangle's three vertex normals point the same way, but for rounding (the exporters
+// write a face's normal at each corner, not always to the same bits); false for no triangles, for
+// a normal of no length, or for indices past the normals.
 bool facesAreFlat(const std::vector<unsigned>& indices, const std::vector<glm::vec3>& normals);
+
+// How much farther than the outline's width the hull pushes a vertex, so that the face the vertex
+// belongs to moves out by the full width although the push follows the averaged normal: 1 / cos of
+// the angle between the two, at most 2. The hull's vertex stage takes it from the outline
+// attribute's w.
+float outlineMitre(const glm::vec3& normal, const glm::vec3& outlineNormal);
+
+// The outline hull's triangles: each corner becomes the first vertex at its place that the hull
+// pushes the same way (the same position and averaged normal, bit for bit, and a mitre within a
+// thousandth: a push a few thousandths of a pixel apart), so that the hull shades a corner once,
+// not once for every face of a hard edge. The triangles as they are without averaged normals (no
+// two vertices at one place), or for an index outside the vertices, or a list that is not whole
+// triangles.
+std::vector<unsigned> hullTriangles(const std::vector<glm::vec3>& positions, const std::vector<glm::vec3>& normals,
+                                    const std::vector<glm::vec3>& outlineNormals, const std::vector<unsigned>& indices);
+
+// The triangles of a flat-shaded mesh again, for a program that takes a face's normal from its
+// last corner (a flat varying): each triangle keeps one of its own corners, whose normal is the
+// face's, and puts it last (turning the triangle, not its winding); the other two corners become a
+// vertex at the same place (the same position and texture coordinate, bit for bit) that another
+// triangle already uses, where there is one. The picture is the same, with fewer distinct
+// vertices to shade. The triangles as they are where uvs is shorter than positions but not empty,
+// or for an index outside positions, or a list that is not whole triangles.
+std::vector<unsigned> faceCornerTriangles(const std::vector<glm::vec3>& positions, const std::vector<glm::vec2>& uvs,
+                                          const std::vector<unsigned>& indices);
 
 // Box centred on the origin, 4 vertices per face (24), faces +Z, -Z, +X, -X, +Y, -Y.
 GeometryData makeBox(float width, float height, float depth);

@@ -230,16 +230,20 @@ void MeshPass::placeMesh(Shader& program, const Mesh& mesh) const
         uploadBoneMatrices(&poses[mesh.firstBone], mesh.boneCount, program);
 }
 
-void MeshPass::drawBatch(const Batch& batch) const
+// The fill and the hull may each draw a list of their own (Geometry::fillIndexOffset,
+// Geometry::hullIndexOffset).
+void MeshPass::drawBatch(const Batch& batch, bool fill) const
 {
-    const Geometry& geometry = *meshes[order[batch.first]].geometry;
+    const Mesh& mesh = meshes[order[batch.first]];
+    const Geometry& geometry = *mesh.geometry;
     glBindVertexArray(geometry.vao);
     ++draws;
     const GLsizei count = static_cast<GLsizei>(geometry.indexCount);
+    const void* first = reinterpret_cast<const void*>(fill ? geometry.fillIndexOffset(mesh.lampLit) : geometry.hullIndexOffset());
     if (batch.count > 1)
-        glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(batch.count));
+        glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, first, static_cast<GLsizei>(batch.count));
     else
-        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, first);
 }
 
 // The wireframe view keeps its wide lines where the context has them; everywhere else lines are
@@ -258,7 +262,7 @@ void MeshPass::drawFills()
         program.use();
         placeMeshes(program, batch);
         mesh.geometry->material->setUniforms(program);
-        drawBatch(batch);
+        drawBatch(batch, true);
     }
 }
 
@@ -271,10 +275,14 @@ void MeshPass::drawDepth()
         if (!program)
             continue;
         program->use();
-        // One mesh at a time (the see-through ghost has no copies).
+        // One mesh at a time (the see-through ghost has no copies), through the list its fill will
+        // draw, corner for corner: a triangle with its corners in another order may land a
+        // rounding step deeper.
         placeMesh(*program, mesh);
+        mesh.geometry->fillProgram(mesh.lampLit);
         glBindVertexArray(mesh.geometry->vao);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.geometry->indexCount), GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.geometry->indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(mesh.geometry->fillIndexOffset(mesh.lampLit)));
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glBindVertexArray(0);
@@ -311,7 +319,7 @@ void MeshPass::drawOutlines()
             current = program;
         }
         placeMeshes(*program, batch);
-        drawBatch(batch);
+        drawBatch(batch, false);
     }
     if (stateSet) {
         glDisable(GL_POLYGON_OFFSET_FILL);

@@ -10,6 +10,10 @@
 // made of triangles, so it looks the same on every driver; no line wider than one pixel is drawn
 // outside the wireframe view.
 //
+// The fill and the hull each draw the list of the mesh's triangles that costs them least
+// (Geometry::fillIndexOffset, Geometry::hullIndexOffset): the same triangles, with corners shared
+// where the picture allows.
+//
 // Copies of one mesh (the level's trees share their meshes) that draw alike, with the same
 // program variant and a material that sets the same uniforms, are drawn as one instanced draw for
 // the fills and one for the hulls, each copy placed by its row of an instance table: the GL's cost
@@ -91,7 +95,7 @@ private:
     void uploadInstances();
     void placeMeshes(Shader& program, const Batch& batch) const;
     void placeMesh(Shader& program, const Mesh& mesh) const;
-    void drawBatch(const Batch& batch) const;
+    void drawBatch(const Batch& batch, bool fill) const;
     void drawFills();
     void drawOutlines();
     void setFillState() const;

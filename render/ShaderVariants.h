@@ -12,8 +12,9 @@
 //                  and no colour
 //   DL_COUNT n, PL_COUNT n   the number of suns and lamps, as constants in place of "dl_count"
 //                  and "pl_count"
-//   FACE_LIGHT     the mesh is flat-shaded (the three corners of every face share one normal): the
-//                  suns' bands are worked out once a corner instead of once a fragment
+//   FACE_LIGHT     the mesh is flat-shaded (the three corners of every face share one normal, but
+//                  for rounding): the suns' bands are worked out once a corner instead of once a
+//                  fragment, and a face takes its light and its normal from its last corner
 
 #include <memory>
 #include <string>

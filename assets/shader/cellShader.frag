@@ -9,7 +9,11 @@
 // stage, for flat-shaded meshes, whose faces have one light each.
 
 in vec3 worldPosition;
+#ifdef FACE_LIGHT
+flat in vec3 worldNormal;
+#else
 in vec3 worldNormal;
+#endif
 in vec2 texCoord;
 #ifdef FACE_LIGHT
 flat in vec4 faceLight;

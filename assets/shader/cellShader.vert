@@ -31,7 +31,13 @@ layout(std430, binding = 1) readonly buffer MeshInstances {
 };
 
 out vec3 worldPosition;
+// A flat-shaded mesh's face takes the normal of its last corner (the corner the mesh's list for
+// this variant gives the face's own normal; its other corners may be another face's vertices).
+#ifdef FACE_LIGHT
+flat out vec3 worldNormal;
+#else
 out vec3 worldNormal;
+#endif
 out vec2 texCoord;
 
 #ifdef FACE_LIGHT

@@ -8,7 +8,8 @@
 // 5), so that the split vertices of a hard edge move together and the hull has no cracks there.
 // There the push grows as a mitre does (by 1 / cos of the angle between the vertex's own normal
 // and the averaged one, at most twice), so that the faces beside a hard edge keep the full width
-// instead of the smaller share of it that a diagonal push gives them.
+// instead of the smaller share of it that a diagonal push gives them. The mitre is worked out
+// when the mesh is loaded and comes in the attribute's w (render/Geometry: outlineMitre).
 // It happens in clip space: x and y move by the pixel offset times w, z and w stay, so the hull's
 // depth is that of the mesh.
 //
@@ -19,13 +20,11 @@
 // such a pass costs the rasteriser the least per triangle.
 
 layout(location = 0) in vec3 position;
-layout(location = 1) in vec3 normal;
 layout(location = 3) in ivec4 boneIds;
 layout(location = 4) in vec4 boneWeights;
-layout(location = 5) in vec3 outlineNormal;
+layout(location = 5) in vec4 outlineNormal; // w: the mitre
 
 const int MAX_BONES = 100;
-const float MAX_MITRE = 2.0;
 
 uniform mat4 viewProjMatrix;
 uniform vec3 camera_world;
@@ -68,19 +67,10 @@ mat4 skinMatrix()
 }
 #endif
 
-#ifndef DEPTH_ONLY
-float mitre()
-{
-    float lengths = length(normal) * length(outlineNormal);
-    float cosine = lengths > 0.0 ? dot(normal, outlineNormal) / lengths : 1.0;
-    return 1.0 / max(cosine, 1.0 / MAX_MITRE);
-}
-#endif
-
 void main()
 {
     vec4 local = vec4(position, 1.0);
-    vec3 localNormal = outlineNormal;
+    vec3 localNormal = outlineNormal.xyz;
 #ifndef NO_SKINNING
     if (hasBones != 0) {
         mat4 skin = skinMatrix();
@@ -104,7 +94,7 @@ void main()
     vec2 screenNormal = (clipNormal.xy * clip.w - clip.xy * clipNormal.w) * outlineScreen.xy;
     float pixels = length(screenNormal);
     if (clip.w > 0.0 && pixels > 0.0)
-        clip.xy += screenNormal / pixels * (2.0 * outlineScreen.z * mitre()) / outlineScreen.xy * clip.w;
+        clip.xy += screenNormal / pixels * (2.0 * outlineScreen.z * outlineNormal.w) / outlineScreen.xy * clip.w;
     gl_Position = clip;
 #endif
 }

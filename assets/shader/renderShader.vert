@@ -1,9 +1,10 @@
 #version 430 core
 // Particle drawing, vertex stage: every snowflake is a square of its size, spanned by the camera's
-// right ("quad1") and down ("quad2") vectors, so it always faces the camera. The draw runs six
-// vertices per particle (two triangles) and no vertex attributes: vertex i reads particle i / 6
-// straight from the particle buffer, bound as storage buffer 0, and places corner i % 6 of it.
-// The emitter (type 0) and flakes that are faded out or too close to the eye put all six corners
+// right ("quad1") and down ("quad2") vectors, so it always faces the camera. The draw runs two
+// triangles over four corners per particle, by index (0 1 2, 2 1 3; each corner shaded once) and
+// no vertex attributes: vertex i reads particle i / 4 straight from the particle buffer, bound as
+// storage buffer 0, and places corner i % 4 of it.
+// The emitter (type 0) and flakes that are faded out or too close to the eye put all four corners
 // outside the view, where the clipper drops them before anything is rasterised.
 //
 // This replaces a geometry stage that made the four corners from one point: the same squares,
@@ -30,9 +31,8 @@ const float kNearFadeEnd = 4.0;
 // A flake fades out over the last part of its life (ms) instead of vanishing.
 const float kLifeFadeMs = 800.0;
 
-// Two triangles of a square, as (right, down) multiples of half its size.
-const vec2 kCorners[6] = vec2[](vec2(-1.0, -1.0), vec2(-1.0, 1.0), vec2(1.0, -1.0),
-                                vec2(1.0, -1.0), vec2(-1.0, 1.0), vec2(1.0, 1.0));
+// The corners of a square, as (right, down) multiples of half its size.
+const vec2 kCorners[4] = vec2[](vec2(-1.0, -1.0), vec2(-1.0, 1.0), vec2(1.0, -1.0), vec2(1.0, 1.0));
 
 float word(int base, int offset)
 {
@@ -41,8 +41,8 @@ float word(int base, int offset)
 
 void main()
 {
-    int base = (gl_VertexID / 6) * kWordsPerParticle;
-    vec2 corner = kCorners[gl_VertexID % 6];
+    int base = (gl_VertexID / 4) * kWordsPerParticle;
+    vec2 corner = kCorners[gl_VertexID % 4];
     vec3 centre = vec3(word(base, 0), word(base, 1), word(base, 2));
     vec3 color = vec3(word(base, 6), word(base, 7), word(base, 8));
     float lifeTime = word(base, 9);

@@ -654,3 +654,128 @@ TEST_F(CelShadingPicture, FlatFacesLitOnceACornerLookAsLitOnEveryFragment)
     EXPECT_GT(lit, 5000) << "the boxes are in the picture";
     EXPECT_GE(bands.size(), 3u) << "faces in more than one band";
 }
+
+namespace {
+
+// A low-poly cone as the tree models are made: every face with vertices of its own, its normal
+// written at each corner, but not always to the same bits (one corner's x a step of rounding off,
+// as an exporter's sums leave it). Closed by a bottom fan.
+GeometryData facetedCone(int segments, float radius, float height)
+{
+    GeometryData data;
+    auto face = [&](glm::vec3 a, glm::vec3 b, glm::vec3 c) {
+        const glm::vec3 normal = glm::normalize(glm::cross(b - a, c - a));
+        glm::vec3 rounded = normal;
+        rounded.x = std::nextafter(rounded.x, 2.0f);
+        const unsigned first = static_cast<unsigned>(data.positions.size());
+        data.positions.insert(data.positions.end(), {a, b, c});
+        data.normals.insert(data.normals.end(), {normal, rounded, normal});
+        data.indices.insert(data.indices.end(), {first, first + 1, first + 2});
+    };
+    const glm::vec3 apex(0.0f, height / 2.0f, 0.0f);
+    const glm::vec3 bottom(0.0f, -height / 2.0f, 0.0f);
+    for (int i = 0; i < segments; ++i) {
+        auto ring = [&](int k) {
+            const float angle = 6.2831853f * static_cast<float>(k % segments) / static_cast<float>(segments);
+            return glm::vec3(radius * std::cos(angle), -height / 2.0f, -radius * std::sin(angle));
+        };
+        face(ring(i), ring(i + 1), apex);
+        face(ring(i + 1), ring(i), bottom);
+    }
+    return data;
+}
+
+} // namespace
+
+// Meshes whose faces are flat but for rounding (the trees) are lit once a corner too, and their
+// fills draw a list that shares corners among faces, each face's own corner last. Against the
+// same meshes marked smooth (every fragment lit, their own list): the same pixels, with the lamp
+// close by, a highlight (both take the normal) and two copies of one cone drawn at once.
+TEST_F(CelShadingPicture, FacesFlatButForRoundingLitOnceFromASharedCornerList)
+{
+    aim(0.5f, 0.3f, 8.0f, glm::vec3(0.0f, 0.0f, -1.0f));
+    auto shiny = coloured({0.3f, 0.6f, 0.35f});
+    shiny->specularReflection = 0.6f;
+    shiny->shininess = 12.0f;
+    const GeometryData cone = facetedCone(16, 1.2f, 2.4f);
+    auto first = std::make_shared<Geometry>(glm::mat4(1.0f), cone, shiny);
+    auto second = std::make_shared<Geometry>(first, shiny);
+    auto near = std::make_shared<Geometry>(glm::mat4(1.0f), cone, coloured({0.8f, 0.7f, 0.6f}));
+    first->setPosition(-1.6f, 0.0f, -2.0f);
+    second->setPosition(1.6f, 0.3f, -2.5f);
+    second->setRotation(0.7f, glm::vec3(0.2f, 1.0f, 0.1f));
+    near->setPosition(0.2f, -0.4f, 1.0f); // beside the lamp at the origin
+    const std::vector<std::shared_ptr<Geometry>> meshes = {first, second, near};
+    for (const auto& mesh : meshes)
+        ASSERT_TRUE(mesh->flatShaded);
+    const std::vector<Rgba> perCorner = render("rounded-faces-per-corner.png", [&] {
+        meshPass.begin();
+        for (const auto& mesh : meshes)
+            mesh->draw(true, false, 0.0f);
+        meshPass.end();
+    });
+    for (const auto& mesh : meshes) // no lamp given to the pass: every mesh takes it
+        EXPECT_NE(mesh->fillIndexOffset(true), 0) << "the cones drew the shared-corner list";
+
+    for (const auto& mesh : meshes)
+        mesh->flatShaded = false;
+    const std::vector<Rgba> perFragment = render("rounded-faces-per-fragment.png", [&] {
+        meshPass.begin();
+        for (const auto& mesh : meshes)
+            mesh->draw(true, false, 0.0f);
+        meshPass.end();
+    });
+    EXPECT_EQ(first->fillIndexOffset(true), 0) << "a smooth mesh draws its own list";
+
+    // Normals a rounding step apart may light a fragment a rounding step apart: one level of one
+    // channel, on a few pixels at most.
+    int different = 0, offByOne = 0;
+    for (std::size_t i = 0; i < perCorner.size(); ++i) {
+        const int most = std::max({std::abs(perCorner[i].r - perFragment[i].r), std::abs(perCorner[i].g - perFragment[i].g),
+                                   std::abs(perCorner[i].b - perFragment[i].b)});
+        different += most > 1;
+        offByOne += most == 1;
+    }
+    EXPECT_EQ(different, 0);
+    EXPECT_LE(offByOne, 10);
+    int lit = 0;
+    EXPECT_GE(shades(perCorner, &lit).size(), 4u) << "faces in several bands, the lamp's and the highlight's";
+    EXPECT_GT(lit, 5000) << "the cones are in the picture";
+}
+
+// The hull drawn from its own list (a corner once for every face) and from the list that shares
+// corners the hull pushes alike: the same outline. Pushes a few thousandths of a pixel apart (the
+// cone's corners, whose mitres differ in their last digits) may move a handful of edge pixels.
+TEST_F(CelShadingPicture, HullOfSharedCornersDrawsTheSameOutline)
+{
+    aim(0.4f, 0.35f, 9.0f, glm::vec3(0.0f));
+    const std::vector<std::shared_ptr<Geometry>> meshes = {
+        std::make_shared<Geometry>(glm::mat4(1.0f), facetedCone(12, 1.2f, 2.4f), coloured({0.3f, 0.6f, 0.35f})),
+        std::make_shared<Geometry>(glm::mat4(1.0f), makeBox(1.6f, 1.0f, 2.0f), coloured({0.9f, 0.6f, 0.3f})),
+        std::make_shared<Geometry>(glm::mat4(1.0f), makeIcosphere(2), coloured({0.9f, 0.9f, 0.95f})),
+    };
+    meshes[0]->setPosition(-2.2f, 0.0f, 0.0f);
+    meshes[1]->setPosition(0.4f, -0.3f, 0.5f);
+    meshes[1]->setRotation(0.6f, glm::vec3(0.1f, 1.0f, 0.2f));
+    meshes[2]->setPosition(2.4f, 0.4f, -0.5f);
+    EXPECT_NE(meshes[0]->hullStart, 0u);
+    EXPECT_NE(meshes[1]->hullStart, 0u);
+    auto scene = [&](const char* pictureName) {
+        return render(pictureName, [&] {
+            for (const auto& mesh : meshes)
+                mesh->draw(true, false, 0.0f);
+        });
+    };
+    const std::vector<Rgba> shared = scene("hull-shared-corners.png");
+    for (const auto& mesh : meshes)
+        mesh->hullStart = 0;
+    const std::vector<Rgba> own = scene("hull-own-list.png");
+
+    int different = 0, ink = 0;
+    for (std::size_t i = 0; i < shared.size(); ++i) {
+        different += shared[i].r != own[i].r || shared[i].g != own[i].g || shared[i].b != own[i].b;
+        ink += isInk(shared[i]);
+    }
+    EXPECT_LE(different, 10);
+    EXPECT_GT(ink, 2000) << "the meshes have their outlines";
+}

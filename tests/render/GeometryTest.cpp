@@ -1,5 +1,7 @@
+#include <cmath>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 #include <glm/geometric.hpp>
@@ -194,6 +196,30 @@ TEST_F(GeometryTest, EnablesOnlyTheAttributesTheDataHas)
     glGetVertexAttribiv(kOutlineNormalAttribute, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &outlineNormals);
     EXPECT_EQ(static_cast<GLuint>(outlineNormals), quad.normalBuffer);
     glBindVertexArray(0);
+}
+
+// The hull's push carries each vertex's mitre in w: a box's corners push out along their diagonal,
+// by sqrt 3 so that each face moves out by the full width; without shared places the push follows
+// the normal itself, three components, and the GL's w of 1 is the mitre.
+TEST_F(GeometryTest, OutlinePushCarriesTheMitreInW)
+{
+    Geometry box(glm::mat4(1.0f), makeBox(2, 1, 3), material);
+    glBindVertexArray(box.vao);
+    GLint size = 0;
+    glGetVertexAttribiv(kOutlineNormalAttribute, GL_VERTEX_ATTRIB_ARRAY_SIZE, &size);
+    EXPECT_EQ(size, 4);
+    std::vector<glm::vec4> pushes(24);
+    glBindBuffer(GL_ARRAY_BUFFER, box.outlineNormalBuffer);
+    glGetBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(pushes.size() * sizeof(glm::vec4)), pushes.data());
+    for (const glm::vec4& push : pushes)
+        EXPECT_NEAR(push.w, std::sqrt(3.0f), 1e-5f);
+
+    Geometry quad(glm::mat4(1.0f), makeQuad(1, 1, 0), material);
+    glBindVertexArray(quad.vao);
+    glGetVertexAttribiv(kOutlineNormalAttribute, GL_VERTEX_ATTRIB_ARRAY_SIZE, &size);
+    EXPECT_EQ(size, 3);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 TEST_F(GeometryTest, DestructorDeletesWhatWasCreated)
@@ -487,15 +513,21 @@ TEST_F(GeometryTest, SkinnedMeshSendsHasBonesAndEveryBoneToBothPrograms)
     }
 }
 
-TEST(FlatFaces, EveryTriangleOfOneNormalBitForBit)
+TEST(FlatFaces, EveryTriangleOfOneNormalButForRounding)
 {
     const GeometryData box = makeBox(2.0f, 1.0f, 3.0f);
     const GeometryData quad = makeQuad(1.0f, 1.0f, 0.0f);
     std::vector<glm::vec3> smooth = averagedNormals(box.positions, box.normals); // the corners' diagonals
-    std::vector<glm::vec3> nudged = box.normals;
-    nudged[2].x = 1e-7f; // one corner of one face a hair off
+    std::vector<glm::vec3> rounded = box.normals;
+    rounded[2].x = 1e-7f; // one corner of one face off by what rounding leaves
+    std::vector<glm::vec3> bent = box.normals;
+    bent[2].x = 0.01f; // a hundredth of a radian: a face the bands could show as curved
+    std::vector<glm::vec3> longer = quad.normals;
+    longer[1] *= 3.0f; // the same direction, another length
     std::vector<glm::vec3> signedZero = quad.normals;
-    signedZero[1].x = -0.0f; // the same direction, other bits: not taken as flat
+    signedZero[1].x = -0.0f;
+    std::vector<glm::vec3> none = quad.normals;
+    none[1] = glm::vec3(0.0f);
     const struct {
         const char* what;
         std::vector<unsigned> indices;
@@ -505,8 +537,11 @@ TEST(FlatFaces, EveryTriangleOfOneNormalBitForBit)
         {"a box", box.indices, box.normals, true},
         {"a quad", quad.indices, quad.normals, true},
         {"a box with averaged normals", box.indices, smooth, false},
-        {"one corner nudged", box.indices, nudged, false},
-        {"-0 beside 0", quad.indices, signedZero, false},
+        {"one corner off by rounding", box.indices, rounded, true},
+        {"one corner bent", box.indices, bent, false},
+        {"one normal longer", quad.indices, longer, true},
+        {"-0 beside 0", quad.indices, signedZero, true},
+        {"a normal of no length", quad.indices, none, false},
         {"no triangles", {}, box.normals, false},
         {"an index past the normals", {0, 1, 24}, box.normals, false},
         {"a trailing part triangle ignored", {0, 1, 2, 3}, box.normals, true},
@@ -514,5 +549,133 @@ TEST(FlatFaces, EveryTriangleOfOneNormalBitForBit)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(facesAreFlat(c.indices, c.normals), c.flat);
+    }
+}
+
+// The fill list of a flat-shaded mesh: the same triangles, turned so that a corner of each
+// triangle's own (its normal the face's) comes last, the other corners any vertex at that place
+// (position and texture coordinate bit for bit), and fewer vertices in use than the mesh's list.
+TEST(FaceCornerTriangles, SameTrianglesOwnCornerLastFewerVertices)
+{
+    const GeometryData box = makeBox(2.0f, 1.0f, 3.0f); // texture seams at every edge
+    GeometryData plainBox = box;
+    plainBox.uvs.clear();
+    GeometryData strip; // a quad of two triangles whose shared edge has two vertices each side
+    strip.positions = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}};
+    strip.indices = {0, 1, 2, 3, 4, 5};
+    const struct {
+        const char* what;
+        const GeometryData& data;
+        std::size_t mostVertices; // in use afterwards
+    } cases[] = {
+        {"a box without texture", plainBox, 12},
+        {"a textured box (seams kept)", box, 20},
+        {"two triangles of one face", strip, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<unsigned> turned = faceCornerTriangles(c.data.positions, c.data.uvs, c.data.indices);
+        ASSERT_EQ(turned.size(), c.data.indices.size());
+        const bool hasUvs = !c.data.uvs.empty();
+        for (std::size_t t = 0; t < turned.size(); t += 3) {
+            const unsigned* own = &c.data.indices[t];
+            EXPECT_TRUE(turned[t + 2] == own[0] || turned[t + 2] == own[1] || turned[t + 2] == own[2])
+                << "triangle " << t / 3 << " keeps a corner of its own last";
+            int matches = 0; // turns of the triangle that put every corner at its place
+            for (int turn = 0; turn < 3; ++turn) {
+                bool same = true;
+                for (int k = 0; k < 3; ++k) {
+                    const unsigned a = turned[t + static_cast<std::size_t>(k)], b = own[(k + turn) % 3];
+                    same = same && c.data.positions[a] == c.data.positions[b] && (!hasUvs || c.data.uvs[a] == c.data.uvs[b]);
+                }
+                matches += same;
+            }
+            EXPECT_GE(matches, 1) << "triangle " << t / 3 << " is the same triangle, the same way round";
+        }
+        const std::set<unsigned> before(c.data.indices.begin(), c.data.indices.end());
+        const std::set<unsigned> after(turned.begin(), turned.end());
+        EXPECT_LE(after.size(), c.mostVertices);
+        EXPECT_LT(after.size(), before.size());
+    }
+}
+
+TEST(FaceCornerTriangles, ListsItCannotReadStayAsTheyAre)
+{
+    const GeometryData box = makeBox(1.0f, 1.0f, 1.0f);
+    const std::vector<glm::vec2> fewUvs(box.uvs.begin(), box.uvs.begin() + 4);
+    const struct {
+        const char* what;
+        std::vector<unsigned> indices;
+        std::vector<glm::vec2> uvs;
+    } cases[] = {
+        {"an index outside the positions", {0, 1, 24}, box.uvs},
+        {"a part triangle", {0, 1, 2, 3}, box.uvs},
+        {"fewer uvs than positions", box.indices, fewUvs},
+        {"no triangles", {}, box.uvs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(faceCornerTriangles(box.positions, c.uvs, c.indices), c.indices);
+    }
+}
+
+// The hull's list: each corner becomes a vertex the hull pushes the same way (same position and
+// averaged normal, mitre within a thousandth), so that a box's hull shades its 8 corners, not its 24
+// vertices; a corner whose face meets it at another angle keeps a vertex of its own.
+TEST(HullTriangles, CornersPushedAlikeShareOneVertex)
+{
+    const GeometryData box = makeBox(2.0f, 1.0f, 3.0f);
+    GeometryData bent = box; // vertex 0 (a corner of the +Z face) leans out: another mitre
+    bent.normals[0] = glm::normalize(glm::vec3(0.0f, -0.3f, 1.0f));
+    GeometryData smooth = box; // a rounded box: every copy of a corner with the corner's diagonal
+    smooth.normals = averagedNormals(box.positions, box.normals);
+    const struct {
+        const char* what;
+        const GeometryData& data;
+        std::size_t vertices; // in use by the hull's list
+    } cases[] = {
+        {"a box", box, 8},
+        {"a box with one leaning corner", bent, 9},
+        {"a rounded box", smooth, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<glm::vec3> outline = averagedNormals(c.data.positions, c.data.normals);
+        const std::vector<unsigned> hull = hullTriangles(c.data.positions, c.data.normals, outline, c.data.indices);
+        ASSERT_EQ(hull.size(), c.data.indices.size());
+        for (std::size_t i = 0; i < hull.size(); ++i) {
+            const unsigned own = c.data.indices[i], standIn = hull[i];
+            EXPECT_EQ(c.data.positions[standIn], c.data.positions[own]) << "corner " << i;
+            EXPECT_EQ(outline[standIn], outline[own]) << "corner " << i;
+            EXPECT_NEAR(outlineMitre(c.data.normals[standIn], outline[standIn]),
+                        outlineMitre(c.data.normals[own], outline[own]), 1e-3f)
+                << "corner " << i;
+        }
+        EXPECT_EQ(std::set<unsigned>(hull.begin(), hull.end()).size(), c.vertices);
+    }
+    EXPECT_NEAR(outlineMitre(box.normals[0], averagedNormals(box.positions, box.normals)[0]), std::sqrt(3.0f), 1e-5f)
+        << "a box's corner pushes out along its diagonal by sqrt 3";
+}
+
+TEST(HullTriangles, ListsItCannotWeldStayAsTheyAre)
+{
+    const GeometryData box = makeBox(1.0f, 1.0f, 1.0f);
+    const GeometryData quad = makeQuad(1.0f, 1.0f, 0.0f);
+    const std::vector<glm::vec3> outline = averagedNormals(box.positions, box.normals);
+    const std::vector<glm::vec3> fewer(outline.begin(), outline.begin() + 8);
+    const struct {
+        const char* what;
+        const GeometryData& data;
+        std::vector<glm::vec3> outline;
+        std::vector<unsigned> indices;
+    } cases[] = {
+        {"no two vertices at one place", quad, averagedNormals(quad.positions, quad.normals), quad.indices},
+        {"an index outside the vertices", box, outline, {0, 1, 24}},
+        {"a part triangle", box, outline, {0, 1, 2, 3}},
+        {"fewer averaged normals than vertices", box, fewer, box.indices},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(hullTriangles(c.data.positions, c.data.normals, c.outline, c.indices), c.indices);
     }
 }
