@@ -399,12 +399,12 @@ namespace {
 
 // Two normals a thousandth of a radian apart or less: far below what the cel bands can show across
 // one face, far above the rounding of a normal written to a file.
-constexpr float kFlatCosine = 1.0f - 5e-7f;
+constexpr float kSameDirectionCosine = 1.0f - 5e-7f;
 
 bool sameDirection(const glm::vec3& a, const glm::vec3& b)
 {
     const float lengths = glm::length(a) * glm::length(b);
-    return lengths > 0.0f && glm::dot(a, b) >= kFlatCosine * lengths;
+    return lengths > 0.0f && glm::dot(a, b) >= kSameDirectionCosine * lengths;
 }
 
 } // namespace
