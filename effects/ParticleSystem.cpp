@@ -73,7 +73,7 @@ std::shared_ptr<Shader> buildProgram(const std::string& name, Stages stages, con
     if (geometry != 0)
         glAttachShader(shader->program, geometry);
     glAttachShader(shader->program, fragment);
-    glLinkProgram(shader->program);
+    linkAttachedStages(*shader);
     // The stages stay attached and alive with the program; the link replaced the built-in pair.
     return shader;
 }

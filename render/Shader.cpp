@@ -209,6 +209,17 @@ void Shader::use() const
     glUseProgram(program);
 }
 
+void linkAttachedStages(Shader& shader)
+{
+    glLinkProgram(shader.program);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(shader.program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        std::cout << "Failed to link shader program:" << std::endl << infoLog(shader.program, true) << std::endl;
+        fatalExit();
+    }
+}
+
 void linkStageSources(Shader& shader, const std::vector<std::pair<GLenum, std::string>>& stages)
 {
     std::vector<GLuint> handles;
@@ -218,14 +229,7 @@ void linkStageSources(Shader& shader, const std::vector<std::pair<GLenum, std::s
         glAttachShader(shader.program, handle);
         handles.push_back(handle);
     }
-    glLinkProgram(shader.program);
-
-    GLint linked = GL_FALSE;
-    glGetProgramiv(shader.program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        std::cout << "Failed to link shader program:" << std::endl << infoLog(shader.program, true) << std::endl;
-        fatalExit();
-    }
+    linkAttachedStages(shader);
     // The program keeps its code; the stage objects are no longer needed.
     for (GLuint handle : handles) {
         glDetachShader(shader.program, handle);

@@ -73,3 +73,7 @@ std::string readFile(const std::string& path);
 // (type, GLSL text), attached in that order, and relinks the same program object. A stage that
 // does not compile or a failed link is fatal, as for any program that cannot be built.
 void linkStageSources(Shader& shader, const std::vector<std::pair<GLenum, std::string>>& stages);
+
+// Links shader.program from the stages attached to it; a program that does not link ends the start
+// with "Failed to link shader program:" and the driver's log, as a stage that does not compile does.
+void linkAttachedStages(Shader& shader);

@@ -195,6 +195,32 @@ TEST_F(ShaderDeathTest, MismatchedStagesFailToLink)
                 "Failed to link shader program:\n.+");
 }
 
+// A stage cut between two declarations compiles and has no main(): the link fails, and that ends
+// the start whether the stages come as text or are attached by hand (as the snow's programs are).
+TEST_F(ShaderDeathTest, AStageWithoutMainFailsToLinkHoweverTheProgramIsBuilt)
+{
+    const std::string noMain = "#version 330 core\nuniform mat4 mvp;\n";
+    const std::string fragment = "#version 330 core\nout vec4 color;\nvoid main() { color = vec4(1); }\n";
+    auto fromText = [&] {
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        Shader shader;
+        linkStageSources(shader, {{GL_VERTEX_SHADER, noMain}, {GL_FRAGMENT_SHADER, fragment}});
+    };
+    auto attachedByHand = [&] {
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        Shader shader;
+        GLuint vertex = 0;
+        GLuint fragmentStage = 0;
+        shader.compileShader(GL_VERTEX_SHADER, &vertex, noMain);
+        shader.compileShader(GL_FRAGMENT_SHADER, &fragmentStage, fragment);
+        glAttachShader(shader.program, vertex);
+        glAttachShader(shader.program, fragmentStage);
+        linkAttachedStages(shader);
+    };
+    EXPECT_EXIT(fromText(), ::testing::ExitedWithCode(1), "Failed to link shader program:\n.+");
+    EXPECT_EXIT(attachedByHand(), ::testing::ExitedWithCode(1), "Failed to link shader program:\n.+");
+}
+
 TEST_F(ShaderDeathTest, BrokenSourceNamesTheSourceItself)
 {
     auto compileBroken = [] {
