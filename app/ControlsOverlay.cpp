@@ -14,8 +14,6 @@ constexpr glm::vec3 kPanelColor{0.04f, 0.05f, 0.12f};
 constexpr float kPanelOpacity = 0.78f;
 constexpr glm::vec3 kTextColor{0.95f, 0.96f, 1.0f};
 constexpr glm::vec3 kHeadingColor{1.0f, 0.85f, 0.35f};
-// The other HUD texts' dark red, for the hint that sits on the scene like them.
-constexpr glm::vec3 kHintColor{0.1f, 0.0f, 0.0f};
 
 constexpr float kTableScale = 0.0036f;
 constexpr float kTableLine = 0.072f;
@@ -46,7 +44,7 @@ std::string resumeHintText(const KeyBindings& bindings)
 
 void drawControlsHint(const KeyBindings& bindings)
 {
-    renderText(controlsHintText(bindings), 0.45f, -0.9f, 0.005f, kHintColor);
+    renderText(controlsHintText(bindings), 0.45f, -0.9f, 0.005f, kHudTextColor);
 }
 
 void drawPausedBanner(const KeyBindings& bindings)

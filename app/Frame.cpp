@@ -7,6 +7,7 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/AppContext.h"
@@ -34,6 +35,7 @@
 #include "render/Frustum.h"
 #include "render/Geometry.h"
 #include "render/MeshPass.h"
+#include "render/ModelImport.h"
 #include "render/PointLight.h"
 #include "render/Shader.h"
 #include "render/ShaderVariants.h"
@@ -55,11 +57,7 @@ void (*readCursor)(GLFWwindow* window, double* x, double* y) = glfwGetCursorPos;
 namespace {
 
 constexpr glm::vec3 kSkyColor{0.3f, 0.35f, 1.0f};
-constexpr glm::vec3 kHudColor{0.1f, 0.0f, 0.0f};
-constexpr float kHalfTurn = 3.1415927f;
 constexpr float kQuarterTurn = 1.5707964f;
-// The vertical in model space (models are authored Z-up and stood upright by the importer).
-constexpr glm::vec3 kModelVertical{0.0f, 0.0f, -1.0f};
 // The level's name, over the middle of the screen for its first seconds.
 constexpr float kLevelTitleShownMs = 4000.0f;
 constexpr float kLevelTitleY = 0.6f;
@@ -199,17 +197,17 @@ void drawLevelTitle()
     if (goalTimerMs > kLevelTitleShownMs)
         return;
     const std::string& title = currentLevel().title();
-    renderText(title, -0.5f * textWidth(title, kLevelTitleScale), kLevelTitleY, kLevelTitleScale, kHudColor);
+    renderText(title, -0.5f * textWidth(title, kLevelTitleScale), kLevelTitleY, kLevelTitleScale, kHudTextColor);
 }
 
 void drawHudTexts() // H3, H4, H5
 {
-    renderText(fpsText(shownFps), -0.1f, 0.9f, 0.006f, kHudColor);
+    renderText(fpsText(shownFps), -0.1f, 0.9f, 0.006f, kHudTextColor);
     if (appContext->showFrameTime)
-        renderText(frameTimeText(shownFrameTimeMs), 0.35f, 0.9f, 0.006f, kHudColor);
+        renderText(frameTimeText(shownFrameTimeMs), 0.35f, 0.9f, 0.006f, kHudTextColor);
     goalTimerMs += deltaTimeMs;
     if (goalTimerMs <= kGoalShownMs) {
-        renderText("Bring Santa his hat!", -0.7f, -0.5f, 0.01f, kHudColor);
+        renderText("Bring Santa his hat!", -0.7f, -0.5f, 0.01f, kHudTextColor);
         drawControlsHint(appContext->keys);
     }
     drawLevelTitle();
@@ -264,7 +262,7 @@ void followCamera(Lumox& player)
     if (freeCamera)
         return;
     const float yaw = activeCamera->yaw;
-    player.getModel()->setRotation(yaw - kHalfTurn, kModelVertical);
+    player.getModel()->setRotation(yaw - glm::pi<float>(), kModelVertical);
     walkBack = glm::vec3(std::cos(yaw + kQuarterTurn), 0.0f, std::sin(yaw + kQuarterTurn));
     walkRight = glm::vec3(std::cos(yaw), 0.0f, std::sin(yaw));
 }
@@ -393,9 +391,9 @@ void runFrame()
     }
     markFramePhase(FramePhase::Rules);
     if (gameOver)
-        renderText("Gameover", -0.3f, 0.0f, 0.01f, kHudColor); // H6
+        renderText("Gameover", -0.3f, 0.0f, 0.01f, kHudTextColor); // H6
     if (gameWon) {
-        renderText("You won", -0.3f, 0.0f, 0.01f, kHudColor); // H7
+        renderText("You won", -0.3f, 0.0f, 0.01f, kHudTextColor); // H7
         player->hasHat = false;
         santa->hasHat = true;
     }

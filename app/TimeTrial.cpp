@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <memory>
 
+#include <glm/gtc/constants.hpp>
+
 #include "app/AppContext.h"
 #include "app/Frame.h"
 #include "app/GhostTrack.h"
@@ -23,8 +25,6 @@ namespace {
 
 enum class Keeping { PlayerFolder, Folder, None };
 
-constexpr glm::vec3 kHudColor{0.1f, 0.0f, 0.0f};
-constexpr float kHalfTurn = 3.1415927f;
 // The rabbit's feet lie this far below its body's centre, and its reported position 2 below them.
 constexpr float kFeetBelowBody = 3.0f;
 // A ghost is kept for runs of up to an hour (16 bytes a step).
@@ -76,7 +76,7 @@ GhostPose poseNow()
     GhostPose pose;
     if (const auto lumox = player())
         pose.feet = lumox->body->getGlobalPose().p - glm::vec3(0.0f, kFeetBelowBody, 0.0f);
-    pose.yaw = playerCamera ? playerCamera->yaw - kHalfTurn : 0.0f;
+    pose.yaw = playerCamera ? playerCamera->yaw - glm::pi<float>() : 0.0f;
     return pose;
 }
 
@@ -212,9 +212,9 @@ void drawGhost(float dt)
 
 void drawRunClock()
 {
-    renderText(clockText(trial.clock.steps()), 0.62f, 0.78f, 0.006f, kHudColor);
+    renderText(clockText(trial.clock.steps()), 0.62f, 0.78f, 0.006f, kHudTextColor);
     if (trial.clock.phase() == RunClock::Phase::Finished && !trial.finishText.empty())
-        renderText(trial.finishText, -0.55f, -0.15f, 0.006f, kHudColor);
+        renderText(trial.finishText, -0.55f, -0.15f, 0.006f, kHudTextColor);
 }
 
 void toggleGhost()

@@ -13,6 +13,9 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+// The HUD texts' dark red, which reads on the white snow and on the blue sky.
+constexpr glm::vec3 kHudTextColor{0.1f, 0.0f, 0.0f};
+
 class Shader;
 class Geometry;
 

@@ -8,9 +8,6 @@
 
 namespace {
 
-// The vertical in model space, as the player's facing uses it.
-constexpr glm::vec3 kModelVertical{0.0f, 0.0f, -1.0f};
-
 // A see-through rabbit at 45 % shows little of its finer modelling, and on a software rasteriser
 // its two passes cost by their triangles: a third of them keeps its shape (1,956 -> 585).
 constexpr MeshDetail kGhostDetail{0.3f, 0.05f};

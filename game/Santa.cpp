@@ -9,8 +9,6 @@ namespace {
 
 // The models face along their own axis; a quarter turn lines them up with angleTowards.
 constexpr float kQuarterTurn = 1.5707964f;
-// The vertical in model space (models are authored Z-up and stood upright by the importer).
-constexpr glm::vec3 kModelVertical{0.0f, 0.0f, -1.0f};
 
 } // namespace
 

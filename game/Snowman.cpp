@@ -12,8 +12,6 @@
 
 namespace {
 
-// The vertical in model space (models are authored Z-up and stood upright by the importer).
-constexpr glm::vec3 kModelVertical{0.0f, 0.0f, -1.0f};
 // The snowman faces model +X; turning about model +Y tips its top that way, about its feet.
 constexpr glm::vec3 kModelLeanAxis{0.0f, 1.0f, 0.0f};
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "render/MeshDetail.h"
 #include "render/Skeleton.h"
 
@@ -19,6 +21,10 @@ class Material;
 
 // Assimp's aiProcessPreset_TargetRealtime_MaxQuality.
 inline constexpr unsigned kModelPostProcessFlags = 0x379ECB;
+// The vertical of an imported model in its own space: models are authored Z-up and stood upright by
+// the importer's correction, so a turn about this axis turns a model about the world's up.
+constexpr glm::vec3 kModelVertical{0.0f, 0.0f, -1.0f};
+
 // Texture paths in model files are relative to this folder.
 inline constexpr const char* kModelDirectory = "assets/models/";
 // Bone influences kept per vertex.
