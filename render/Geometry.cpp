@@ -357,23 +357,45 @@ Shader* Geometry::depthProgram()
     return &chosenDepth.choose(colorShader, key);
 }
 
+namespace {
+
+// Vertex numbers with the exact bits of some of their attributes, sorted by those bits: the
+// vertices of one place stand together, in vertex order. Sorted rather than hashed: one allocation
+// in place of one per place, which counted at start-up, where every tree of the level is built.
+template <std::size_t Words>
+using PlaceKeys = std::vector<std::pair<std::array<std::uint32_t, Words>, std::uint32_t>>;
+
+// The bits of v at words; +0.0f folds -0 onto 0, so that the two are one place.
+template <typename Vec>
+void putBits(std::uint32_t* words, Vec v)
+{
+    v += Vec(0.0f);
+    std::memcpy(words, &v, sizeof(v));
+}
+
+// keyOf(i, words) writes vertex i's key.
+template <std::size_t Words, typename KeyOf>
+PlaceKeys<Words> sortedPlaces(std::size_t count, KeyOf keyOf)
+{
+    PlaceKeys<Words> keyed(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        keyOf(i, keyed[i].first.data());
+        keyed[i].second = static_cast<std::uint32_t>(i);
+    }
+    std::sort(keyed.begin(), keyed.end());
+    return keyed;
+}
+
+} // namespace
+
 std::vector<glm::vec3> averagedNormals(const std::vector<glm::vec3>& positions, const std::vector<glm::vec3>& normals)
 {
     if (normals.size() < positions.size())
         return {};
     // Positions are grouped by their exact bits: the vertices of a hard edge are copies of one
-    // another, written by the same exporter. Sorted rather than hashed: one allocation in place
-    // of one per place, which counted at start-up, where every tree of the level is built. Within
-    // a place the normals are summed in vertex order.
-    using Key = std::array<std::uint32_t, 3>;
-    std::vector<std::pair<Key, std::uint32_t>> keyed(positions.size());
-    for (std::size_t i = 0; i < positions.size(); ++i) {
-        // +0.0f folds -0 onto 0, so that the two are one place.
-        const glm::vec3 p = positions[i] + glm::vec3(0.0f);
-        std::memcpy(keyed[i].first.data(), &p, sizeof(Key));
-        keyed[i].second = static_cast<std::uint32_t>(i);
-    }
-    std::sort(keyed.begin(), keyed.end());
+    // another, written by the same exporter. Within a place the normals are summed in vertex order.
+    const PlaceKeys<3> keyed =
+        sortedPlaces<3>(positions.size(), [&](std::size_t i, std::uint32_t* key) { putBits(key, positions[i]); });
 
     std::vector<glm::vec3> averaged(positions.size());
     bool shared = false;
@@ -443,16 +465,10 @@ std::vector<unsigned> hullTriangles(const std::vector<glm::vec3>& positions, con
 
     // Vertices by place (position and averaged normal bits, -0 folded onto 0), each place's in
     // vertex order; a vertex stands for the later ones whose mitre is within kSameMitre of its own.
-    using Key = std::array<std::uint32_t, 6>;
-    std::vector<std::pair<Key, std::uint32_t>> keyed(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const glm::vec3 p = positions[i] + glm::vec3(0.0f);
-        const glm::vec3 n = outlineNormals[i] + glm::vec3(0.0f);
-        std::memcpy(keyed[i].first.data(), &p, sizeof(p));
-        std::memcpy(keyed[i].first.data() + 3, &n, sizeof(n));
-        keyed[i].second = static_cast<std::uint32_t>(i);
-    }
-    std::sort(keyed.begin(), keyed.end());
+    const PlaceKeys<6> keyed = sortedPlaces<6>(count, [&](std::size_t i, std::uint32_t* key) {
+        putBits(key, positions[i]);
+        putBits(key + 3, outlineNormals[i]);
+    });
     std::vector<unsigned> standIn(count);
     std::vector<std::pair<unsigned, float>> leaders; // of the current place: vertex, mitre
     for (std::size_t k = 0; k < count; ++k) {
@@ -483,16 +499,10 @@ std::vector<unsigned> faceCornerTriangles(const std::vector<glm::vec3>& position
         return indices;
 
     // Vertices at one place: the same bits of position and texture coordinate (-0 folded onto 0).
-    using Key = std::array<std::uint32_t, 5>;
-    std::vector<std::pair<Key, std::uint32_t>> keyed(positions.size());
-    for (std::size_t i = 0; i < positions.size(); ++i) {
-        const glm::vec3 p = positions[i] + glm::vec3(0.0f);
-        const glm::vec2 uv = hasUvs ? uvs[i] + glm::vec2(0.0f) : glm::vec2(0.0f);
-        std::memcpy(keyed[i].first.data(), &p, sizeof(p));
-        std::memcpy(keyed[i].first.data() + 3, &uv, sizeof(uv));
-        keyed[i].second = static_cast<std::uint32_t>(i);
-    }
-    std::sort(keyed.begin(), keyed.end());
+    const PlaceKeys<5> keyed = sortedPlaces<5>(positions.size(), [&](std::size_t i, std::uint32_t* key) {
+        putBits(key, positions[i]);
+        putBits(key + 3, hasUvs ? uvs[i] : glm::vec2(0.0f));
+    });
     std::vector<std::uint32_t> placeOf(positions.size());
     std::uint32_t places = 0;
     for (std::size_t k = 0; k < keyed.size(); ++k) {
