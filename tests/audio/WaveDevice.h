@@ -1,7 +1,7 @@
 #pragma once
 // OpenAL Soft writing its mix to a WAV file instead of a sound card, set up through ALSOFT_CONF
-// before the library reads its configuration (at the first device opened in the process; ctest
-// runs every test case in a process of its own).
+// before the library reads its configuration (at the first device opened in the process: a test
+// program that opens devices in more than one suite runs each suite in a process of its own).
 
 #include <cstdlib>
 #include <filesystem>
