@@ -11,6 +11,7 @@
 #include "app/Input.h"
 #include "app/Pause.h"
 #include "app/TimeTrial.h"
+#include "app/MipLevelFiles.h"
 #include "app/VettedModels.h"
 #include "audio/Audio.h"
 #include "game/GameObject.h"
@@ -75,6 +76,8 @@ int startUp()
     // While the process is still small, one child checks the model files for the importer: those
     // whose bytes no earlier start has vetted (usually none).
     vetInBackground(modelFilesIn(dataPath(kModelDirectory)), kModelPostProcessFlags, readVettedModels());
+    // The textures' mipmaps are built once for a machine's GL; later starts read them back.
+    setMipLevelStore(mipLevelFiles());
     if (appContext->createWindow() != 0)
         return 1;
     // Before the level: it starts the wind.

@@ -1,9 +1,11 @@
 #include "render/DdsTexture.h"
 #include "render/DataPaths.h"
+#include "render/Sha256.h"
 
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <sstream>
 #include <tuple>
 #include <vector>
 
@@ -160,9 +162,102 @@ std::vector<MipLevel> readLevels()
     return levels;
 }
 
+MipLevelStore& levelStore()
+{
+    static MipLevelStore store;
+    return store;
+}
+
+// A stored chain: this word and the SHA-256 of the rest on the first line, then for each level
+// "WIDTH HEIGHT BYTES" on a line and its bytes. The digest catches damage to any level, which the
+// shape of the chain alone would not.
+constexpr const char* kStoredLevelsHeader = "kesto-mip-levels-1";
+
+std::string storedLevels(const std::vector<MipLevel>& levels)
+{
+    std::string chain;
+    for (const MipLevel& level : levels) {
+        chain += std::to_string(level.width) + " " + std::to_string(level.height) + " " +
+                 std::to_string(level.bytes.size()) + "\n";
+        chain.append(level.bytes.begin(), level.bytes.end());
+    }
+    return std::string(kStoredLevelsHeader) + " " + sha256Hex(chain) + "\n" + chain;
+}
+
+// The levels a stored text holds when they are the whole chain of the image: its top level as it
+// is, then each level half the one before (rounded down, at least 1) down to 1 x 1, each of the
+// size its dimensions give. Anything else (a damaged or foreign file) gives none.
+std::vector<MipLevel> levelsFromStore(const std::string& text, const DdsImage& image)
+{
+    const std::string header = std::string(kStoredLevelsHeader) + " ";
+    const std::size_t end = text.find('\n');
+    if (end == std::string::npos || text.compare(0, header.size(), header) != 0 ||
+        text.compare(header.size(), end - header.size(), sha256Hex(text.substr(end + 1))) != 0)
+        return {};
+    std::istringstream in(text.substr(end + 1));
+    std::vector<MipLevel> levels;
+    std::uint32_t width = image.width;
+    std::uint32_t height = image.height;
+    for (;;) {
+        std::string line;
+        long long w = 0, h = 0, size = 0;
+        if (!std::getline(in, line) || std::sscanf(line.c_str(), "%lld %lld %lld", &w, &h, &size) != 3 ||
+            w != width || h != height || static_cast<std::uint64_t>(size) != topLevelSize(image.format, width, height))
+            return {};
+        MipLevel level{static_cast<GLsizei>(w), static_cast<GLsizei>(h), std::vector<unsigned char>(size)};
+        if (!in.read(reinterpret_cast<char*>(level.bytes.data()), size))
+            return {};
+        levels.push_back(std::move(level));
+        if (width == 1 && height == 1)
+            break;
+        width = width > 1 ? width / 2 : 1;
+        height = height > 1 ? height / 2 : 1;
+    }
+    const MipLevel& top = levels.front();
+    if (in.peek() != std::char_traits<char>::eof() || top.bytes.size() != image.size ||
+        std::memcmp(top.bytes.data(), image.data, image.size) != 0)
+        return {};
+    return levels;
+}
+
+// Another driver (or another version of it) may build other levels from the same image.
+std::string storeKey(const DdsImage& image)
+{
+    std::string text = std::to_string(image.format) + " " + std::to_string(image.width) + " " +
+                       std::to_string(image.height) + "\n";
+    for (GLenum name : {GL_VENDOR, GL_RENDERER, GL_VERSION}) {
+        const auto* value = reinterpret_cast<const char*>(glGetString(name));
+        text += std::string(value ? value : "") + "\n";
+    }
+    text.append(reinterpret_cast<const char*>(image.data), image.size);
+    return sha256Hex(text);
+}
+
+void loadStoredLevels(const ImageKey& key, const DdsImage& image)
+{
+    std::string text;
+    if (!levelStore().load || !levelStore().load(storeKey(image), text))
+        return;
+    std::vector<MipLevel> levels = levelsFromStore(text, image);
+    if (!levels.empty())
+        builtLevels()[key] = std::move(levels);
+}
+
+// Only a chain that a later start will take is worth writing.
+void storeLevels(const std::vector<MipLevel>& levels, const DdsImage& image)
+{
+    if (!levelStore().save || levels.empty())
+        return;
+    const std::string text = storedLevels(levels);
+    if (!levelsFromStore(text, image).empty())
+        levelStore().save(storeKey(image), text);
+}
+
 // The levels kept for an image with exactly this top level, or null.
 const std::vector<MipLevel>* keptLevels(const ImageKey& key, const DdsImage& image)
 {
+    if (builtLevels().find(key) == builtLevels().end())
+        loadStoredLevels(key, image);
     const auto found = builtLevels().find(key);
     if (found == builtLevels().end() || found->second.empty())
         return nullptr;
@@ -246,11 +341,23 @@ GLuint uploadDdsTexture(DdsImage image)
             glCompressedTexImage2D(GL_TEXTURE_2D, 0, image.format, static_cast<GLsizei>(image.width),
                                    static_cast<GLsizei>(image.height), 0, static_cast<GLsizei>(image.size), image.data);
             glGenerateMipmap(GL_TEXTURE_2D);
-            if (reusable)
+            if (reusable) {
                 builtLevels()[key] = readLevels();
+                storeLevels(builtLevels()[key], image);
+            }
         }
         setTextureParameters();
     }
     delete[] image.data;
     return name;
+}
+
+void setMipLevelStore(MipLevelStore store)
+{
+    levelStore() = std::move(store);
+}
+
+void forgetKeptMipLevels()
+{
+    builtLevels().clear();
 }

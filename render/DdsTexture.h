@@ -2,6 +2,8 @@
 // S3TC-compressed DDS textures: the reader hands the top level, still compressed, to the GPU.
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include <GL/glew.h>
 
@@ -31,3 +33,18 @@ GLuint uploadDdsTexture(DdsImage image);
 
 // A 1x1 opaque white texture with the usual parameters; the stand-in for an image that failed.
 GLuint createWhiteTexture();
+
+// Building the mipmaps of a compressed texture is a large part of a start (Mesa unpacks, filters
+// and compresses again, and compiles code for it the first time). The levels built for an image
+// are kept for the life of the process, and beyond it when a store is set: save(key, bytes) is
+// given them once they are built, and a later start's load(key, bytes) that finds them spares it
+// the building (false: nothing kept). The key names the image and the GL that built its levels;
+// what load gives is checked against the image and ignored unless it is a whole chain of levels.
+struct MipLevelStore {
+    std::function<bool(const std::string& key, std::string& bytes)> load;
+    std::function<void(const std::string& key, const std::string& bytes)> save;
+};
+void setMipLevelStore(MipLevelStore store);
+
+// Forgets the levels kept in the process (not those of the store): as a new process starts.
+void forgetKeptMipLevels();

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "../support/CaptureStdout.h"
 #include "TempWorkDir.h"
 #include "app/AppContext.h"
+#include "app/MipLevelFiles.h"
 #include "app/UserFolders.h"
 #include "app/VettedModels.h"
 #include "render/DataPaths.h"
@@ -204,6 +206,58 @@ TEST(VettedModels, WithoutACacheFolderNothingIsKeptAndNothingFails)
     dir.write("blocked", "a file");
     keepVettedModels({key('a')});
     EXPECT_TRUE(readVettedModels().empty());
+}
+
+// The textures' mipmap levels kept by earlier starts: a file a key in the cache folder, bounded;
+// a name that is not a key is never a path, and without a usable folder nothing fails.
+TEST(MipLevelFiles, KeptAFileAKeyBoundedAndOnlyUnderTheirOwnNames)
+{
+    TempWorkDir dir;
+    ScopedEnv cache("XDG_CACHE_HOME", (dir.path / "cache").string());
+    const MipLevelStore store = mipLevelFiles();
+    std::string bytes;
+    EXPECT_FALSE(store.load(key('a'), bytes)) << "no folder yet";
+
+    const std::string levels("levels\0with a zero", 19);
+    store.save(key('a'), levels);
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.path / "cache/kesto/mip-levels" / key('a')));
+    ASSERT_TRUE(store.load(key('a'), bytes));
+    EXPECT_EQ(bytes, levels);
+    store.save(key('a'), "newer");
+    ASSERT_TRUE(store.load(key('a'), bytes));
+    EXPECT_EQ(bytes, "newer");
+
+    for (const std::string& name : {std::string("../../escaped"), std::string(), key('a').substr(1), key('A'),
+                                    "/tmp/" + key('b').substr(5)}) {
+        SCOPED_TRACE(name);
+        store.save(name, "no");
+        EXPECT_FALSE(store.load(name, bytes));
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "escaped"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path / "cache/kesto/mip-levels"),
+                            std::filesystem::directory_iterator{}),
+              1);
+
+    // Only the newest are kept.
+    std::vector<std::string> many;
+    for (std::size_t i = 0; i < kMipLevelFilesKept + 5; ++i) {
+        char hex[65];
+        std::snprintf(hex, sizeof hex, "%064zx", i);
+        many.push_back(hex);
+        store.save(hex, hex);
+    }
+    std::size_t kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path / "cache/kesto/mip-levels"))
+        kept += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(kept, kMipLevelFilesKept);
+    EXPECT_TRUE(store.load(many.back(), bytes));
+    EXPECT_FALSE(store.load(many.front(), bytes));
+
+    // A cache "folder" that is a file: nothing is kept, nothing fails.
+    dir.write("file", "x");
+    ScopedEnv broken("XDG_CACHE_HOME", (dir.path / "file").string());
+    store.save(key('c'), "levels");
+    EXPECT_FALSE(store.load(key('c'), bytes));
 }
 
 } // namespace

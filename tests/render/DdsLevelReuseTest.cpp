@@ -1,8 +1,11 @@
 // An image uploaded again gets the compressed mipmap levels built for it the first time: the
 // texture must be the one a fresh upload with generated mipmaps gives, level by level.
 
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -108,6 +111,127 @@ TEST_F(DdsLevelReuse, ChangedContentOfTheSameSizeGetsItsOwnLevels)
 
     const GLuint all[] = {before, fresh, afterwards, again};
     glDeleteTextures(4, all);
+}
+
+// A store in memory, as the game's cache folder would be between starts, counting its use.
+struct MemoryStore {
+    std::map<std::string, std::string> files;
+    int saves = 0;
+
+    MipLevelStore store()
+    {
+        return {[this](const std::string& key, std::string& bytes) {
+                    const auto found = files.find(key);
+                    if (found == files.end())
+                        return false;
+                    bytes = found->second;
+                    return true;
+                },
+                [this](const std::string& key, const std::string& bytes) {
+                    files[key] = bytes;
+                    ++saves;
+                }};
+    }
+};
+
+// Each test starts as a new process would: nothing kept, no store.
+class DdsLevelStore : public GlTest {
+protected:
+    void SetUp() override { forgetKeptMipLevels(); }
+    void TearDown() override
+    {
+        setMipLevelStore({});
+        forgetKeptMipLevels();
+    }
+};
+
+TEST_F(DdsLevelStore, ALaterStartUploadsTheStoredLevelsInsteadOfBuildingThem)
+{
+    const DdsImage reference = readDds(kSnowTexture.c_str());
+    ASSERT_NE(reference.data, nullptr);
+    const GLuint fresh = generatedTexture(reference);
+    const Levels expected = levelsOf(fresh);
+
+    MemoryStore memory;
+    setMipLevelStore(memory.store());
+    const GLuint first = uploadDdsTexture(readDds(kSnowTexture.c_str()));
+    ASSERT_EQ(memory.files.size(), 1u);
+    EXPECT_EQ(memory.saves, 1);
+    EXPECT_EQ(memory.files.begin()->first.size(), 64u) << "a SHA-256 in hex";
+
+    forgetKeptMipLevels(); // the next start
+    const GLuint later = uploadDdsTexture(readDds(kSnowTexture.c_str()));
+    EXPECT_EQ(memory.saves, 1) << "taken from the store, not built and stored again";
+    EXPECT_EQ(levelsOf(first), expected);
+    EXPECT_EQ(levelsOf(later), expected);
+    EXPECT_TRUE(takeGlErrors().empty());
+
+    const GLuint all[] = {fresh, first, later};
+    glDeleteTextures(3, all);
+    delete[] reference.data;
+}
+
+// Whatever the store gives that is not this image's whole chain is ignored: the levels are built
+// again, and stored again, whole.
+TEST_F(DdsLevelStore, DamagedOrForeignStoredLevelsAreBuiltAgain)
+{
+    const DdsImage reference = readDds(kSnowTexture.c_str());
+    ASSERT_NE(reference.data, nullptr);
+    const GLuint fresh = generatedTexture(reference);
+    const Levels expected = levelsOf(fresh);
+    glDeleteTextures(1, &fresh);
+
+    MemoryStore memory;
+    setMipLevelStore(memory.store());
+    glDeleteTextures(1, std::array<GLuint, 1>{uploadDdsTexture(readDds(kSnowTexture.c_str()))}.data());
+    ASSERT_EQ(memory.files.size(), 1u);
+    const std::string key = memory.files.begin()->first;
+    const std::string good = memory.files.begin()->second;
+    const std::size_t chain = good.find('\n') + 1;
+
+    // The other image of the same size: a whole chain, but not of this image.
+    DdsImage other = readDds(kSnowTexture.c_str());
+    std::memset(other.data, 0, 8);
+    MemoryStore otherMemory;
+    setMipLevelStore(otherMemory.store());
+    forgetKeptMipLevels();
+    glDeleteTextures(1, std::array<GLuint, 1>{uploadDdsTexture(other)}.data());
+    ASSERT_EQ(otherMemory.files.size(), 1u);
+    const std::string foreign = otherMemory.files.begin()->second;
+    setMipLevelStore(memory.store());
+
+    const auto flipped = [&](std::size_t at) {
+        std::string text = good;
+        text[at] = static_cast<char>(text[at] ^ 0x20);
+        return text;
+    };
+    const struct {
+        const char* what;
+        std::string stored;
+    } cases[] = {
+        {"empty", ""},
+        {"cut in half", good.substr(0, good.size() / 2)},
+        {"one byte short", good.substr(0, good.size() - 1)},
+        {"a byte more", good + "x"},
+        {"a bit of the last level", flipped(good.size() - 1)},
+        {"a bit of the top level", flipped(chain + 20)},
+        {"a bit of the digest", flipped(20)},
+        {"another format's word", "kesto-mip-levels-2" + good.substr(good.find(' '))},
+        {"another image's chain", foreign},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        memory.files[key] = c.stored;
+        memory.saves = 0;
+        forgetKeptMipLevels();
+        const GLuint texture = uploadDdsTexture(readDds(kSnowTexture.c_str()));
+        EXPECT_EQ(levelsOf(texture), expected);
+        EXPECT_EQ(memory.saves, 1);
+        EXPECT_EQ(memory.files[key], good) << "stored whole again";
+        glDeleteTextures(1, &texture);
+    }
+    EXPECT_TRUE(takeGlErrors().empty());
+    delete[] reference.data;
 }
 
 } // namespace
