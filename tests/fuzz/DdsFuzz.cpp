@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "ScratchFolder.h"
 #include "render/DdsTexture.h"
 
 namespace {
@@ -15,12 +16,10 @@ std::string path;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char pattern[] = "/tmp/kesto-fuzz-dds-XXXXXX";
-    const int fd = mkstemp(pattern);
-    if (fd < 0)
+    const std::string folder = makeScratchFolder("dds");
+    if (folder.empty())
         return 1;
-    close(fd);
-    path = pattern;
+    path = folder + "/input.dds";
     return 0;
 }
 

@@ -16,6 +16,7 @@
 #include "render/MeshPass.h"
 #include "render/ModelImport.h"
 #include "render/SharedShaders.h"
+#include "ScratchFolder.h"
 
 namespace {
 std::string directory;
@@ -36,10 +37,9 @@ void importWithoutFuzzerHandlers(const std::string& path, unsigned flags)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char pattern[] = "/tmp/kesto-fuzz-import-XXXXXX";
-    if (!mkdtemp(pattern))
+    directory = makeScratchFolder("import");
+    if (directory.empty())
         return 1;
-    directory = pattern;
 
     if (!glfwInit())
         return 1;

@@ -6,13 +6,13 @@
 
 #include <unistd.h>
 
+#include "ScratchFolder.h"
 #include "app/AppContext.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char pattern[] = "/tmp/kesto-fuzz-settings-XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    if (!dir)
+    const std::string dir = makeScratchFolder("settings");
+    if (dir.empty())
         return 1;
     std::filesystem::create_directories(std::filesystem::path(dir) / "assets");
     std::filesystem::current_path(dir);
