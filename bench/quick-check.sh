@@ -8,6 +8,14 @@ out=$2
 json=$out/kesto-bench-quick.json
 rm -f "$json"
 
+# A small window (settings of its own, read instead of the shipped ones): the figures are not
+# judged, and at 240x240 llvmpipe draws the sanitized build's frames in half the time.
+config=$(mktemp -d)
+trap 'rm -rf "$config"' EXIT
+mkdir -p "$config/kesto"
+printf '[window]\nwidth = 240\nheight = 240\n' > "$config/kesto/settings.ini"
+export XDG_CONFIG_HOME=$config
+
 # A sanitized build: GLFW's shutdown unloads Mesa's driver, and LeakSanitizer then cannot tell
 # Mesa's own allocations (tests/lsan.supp) from ours; preloaded, the driver stays mapped.
 # gcc's runtime is a library of its own that must come first; clang links it into the program.
