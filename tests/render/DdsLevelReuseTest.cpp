@@ -1,5 +1,6 @@
-// An image uploaded again gets the compressed mipmap levels built for it the first time: the
-// texture must be the one a fresh upload with generated mipmaps gives, level by level.
+// An image uploaded again gets the compressed mipmap levels built for it the first time, in the
+// process or, through a store, in an earlier one: the texture must be the one a fresh upload with
+// generated mipmaps gives, level by level.
 
 #include <array>
 #include <cstdint>
