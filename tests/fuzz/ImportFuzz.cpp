@@ -58,6 +58,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     createSharedShaders();
     assimpImport = checkedImport;
     checkedImport = importWithoutFuzzerHandlers;
+    // An input that makes the importer grow without end is refused at the check's memory limit;
+    // the game's (a gigabyte more) costs a sanitized child ten seconds of page faults to reach, a
+    // quarter of it the same verdict in a quarter of the time.
+    importLimits.memoryBytes = std::size_t{256} << 20;
     // The import traces every node; keep the fuzzer's own output readable.
     std::freopen("/dev/null", "w", stdout);
     return 0;
