@@ -6,9 +6,10 @@
 game=(env)
 [ -z "${KESTO_GAME_PRELOAD:-}" ] || game+=("LD_PRELOAD=$KESTO_GAME_PRELOAD")
 
-# A short game: walk a little, say where the rabbit is, take a picture, quit.
+# A short game: walk a little, say where the rabbit is, take a picture, quit. (The installed
+# sanitized build draws 800x800 frames at about 30 ms each: fifteen are enough to show it plays.)
 play_script() {
-  printf '%s\n' 'run 20' 'press W' 'run 30' 'release W' 'state' "screenshot $1" 'quit'
+  printf '%s\n' 'run 5' 'press W' 'run 10' 'release W' 'state' "screenshot $1" 'quit'
 }
 
 # run_installed KESTO_SCRIPT WORKDIR EXPECTED_SIZE: plays play_script in WORKDIR (which has no
@@ -22,7 +23,7 @@ run_installed() {
   out=$(cd "$workdir" && play_script shot.png | timeout 300 "${game[@]}" "$runner" 2>&1) || status=$?
   [ "$status" -eq 0 ] || fail "$runner ended with status $status in $workdir:
 $out"
-  grep -q '^state frame=50 ' <<<"$out" || fail "no state line after 50 passes:
+  grep -q '^state frame=15 ' <<<"$out" || fail "no state line after 15 passes:
 $out"
   # Everything found: no file the game could not open, no start-up error.
   if grep -E "^(ERROR|WARNING|Cannot import|Couldn't open|FT error|kesto-script: )" <<<"$out"; then
