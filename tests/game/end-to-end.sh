@@ -31,17 +31,18 @@ window=$(timeout 120 xdotool search --sync --name '^Kesto$' | head -1)
 xdotool windowfocus "$window" 2>/dev/null
 
 # Each key is held until the game has answered: the press and the release then reach different
-# event polls however slow the frames are (and a held key toggles only once). Presses made while
-# the level is still loading wait in the X server's queue until the first poll.
+# event polls however slow the frames are, and the key stays down for half a second more (a dozen
+# frames here), in which a held key must not toggle again. Presses made while the level is still
+# loading wait in the X server's queue until the first poll.
 hold_until() {
   local key=$1 line=$2
   xdotool keydown "$key"
-  for _ in $(seq 1 240); do
+  for _ in $(seq 1 1200); do
     kill -0 "$game" 2>/dev/null || fail "the game ended early"
     grep -qx "$line" "$out" && break
-    sleep 0.5
+    sleep 0.1
   done
-  sleep 1
+  sleep 0.5
   xdotool keyup "$key"
   grep -qx "$line" "$out" || fail "no '$line' while $key was held"
 }
