@@ -8,29 +8,23 @@
 
 #include "app/KeptFile.h"
 #include "app/UserFolders.h"
+#include "render/Sha256.h"
 
 namespace {
 
 std::string levelsFolder()
 {
-    const std::string cache = xdgCacheHome();
-    return cache.empty() ? "" : cache + "/kesto/mip-levels";
+    const std::string cache = gameCacheFolder();
+    return cache.empty() ? "" : cache + "/mip-levels";
 }
 
-// The key becomes a file name: only what the store makes of an image, never a path.
-bool isStoreKey(const std::string& key)
-{
-    return key.size() == 64 && std::all_of(key.begin(), key.end(), [](char c) {
-               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-           });
-}
-
+// A key becomes a file name only when it is a SHA-256 in hex, as the store's keys are: never a path.
 bool loadLevels(const std::string& key, std::string& bytes)
 {
     const std::string where = levelsFolder();
     bool missing = false;
     std::string error;
-    return !where.empty() && isStoreKey(key) && readKeptFile(where + "/" + key, bytes, missing, error);
+    return !where.empty() && isSha256Hex(key) && readKeptFile(where + "/" + key, bytes, missing, error);
 }
 
 // Beyond kMipLevelFilesKept, the files written longest ago go (under the folder's lock).
@@ -40,7 +34,7 @@ void dropOldest(const std::string& where)
     std::error_code error;
     std::vector<std::pair<fs::file_time_type, fs::path>> files;
     for (const fs::directory_entry& entry : fs::directory_iterator(where, error))
-        if (isStoreKey(entry.path().filename().string()))
+        if (isSha256Hex(entry.path().filename().string()))
             files.emplace_back(entry.last_write_time(error), entry.path());
     if (files.size() <= kMipLevelFilesKept)
         return;
@@ -53,7 +47,7 @@ void saveLevels(const std::string& key, const std::string& bytes)
 {
     const std::string where = levelsFolder();
     std::string error;
-    if (where.empty() || !isStoreKey(key) || !makeFolders(where, error))
+    if (where.empty() || !isSha256Hex(key) || !makeFolders(where, error))
         return;
     const FolderLock lock(where);
     if (lock.locked() && replaceKeptFile(lock, key, bytes, error))

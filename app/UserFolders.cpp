@@ -34,6 +34,12 @@ std::string xdgCacheHome()
     return baseFolder("XDG_CACHE_HOME", "/.cache");
 }
 
+std::string gameCacheFolder()
+{
+    const std::string cache = xdgCacheHome();
+    return cache.empty() ? "" : cache + "/kesto";
+}
+
 std::string userSettingsPath()
 {
     const std::string folder = xdgConfigHome();

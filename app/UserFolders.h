@@ -11,6 +11,8 @@ std::string xdgDataHome();
 
 // $XDG_CACHE_HOME, or ~/.cache likewise: what the game can always work out again.
 std::string xdgCacheHome();
+// The game's own folder in it: xdgCacheHome()/kesto ("" when there is no home).
+std::string gameCacheFolder();
 
 // The player's settings file: xdgConfigHome()/kesto/settings.ini ("" when there is no home).
 std::string userSettingsPath();

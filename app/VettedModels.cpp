@@ -5,24 +5,11 @@
 
 #include "app/KeptFile.h"
 #include "app/UserFolders.h"
+#include "render/Sha256.h"
 
 namespace {
 
 const char* const kFileName = "vetted-models";
-
-std::string folder()
-{
-    const std::string cache = xdgCacheHome();
-    return cache.empty() ? "" : cache + "/kesto";
-}
-
-// A key is a SHA-256 in hex; any other line is damage and is left out.
-bool isVettingKey(const std::string& line)
-{
-    return line.size() == 64 && std::all_of(line.begin(), line.end(), [](char c) {
-               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-           });
-}
 
 std::vector<std::string> keysIn(const std::string& path)
 {
@@ -33,7 +20,7 @@ std::vector<std::string> keysIn(const std::string& path)
         return keys;
     std::istringstream lines(contents);
     for (std::string line; std::getline(lines, line);)
-        if (isVettingKey(line))
+        if (isSha256Hex(line)) // any other line is damage and is left out
             keys.push_back(line);
     return keys;
 }
@@ -42,13 +29,13 @@ std::vector<std::string> keysIn(const std::string& path)
 
 std::vector<std::string> readVettedModels()
 {
-    const std::string where = folder();
+    const std::string where = gameCacheFolder();
     return where.empty() ? std::vector<std::string>{} : keysIn(where + "/" + kFileName);
 }
 
 void keepVettedModels(const std::vector<std::string>& keys)
 {
-    const std::string where = folder();
+    const std::string where = gameCacheFolder();
     std::string error;
     if (where.empty() || keys.empty() || !makeFolders(where, error))
         return;
@@ -58,7 +45,7 @@ void keepVettedModels(const std::vector<std::string>& keys)
     std::vector<std::string> kept = keysIn(where + "/" + kFileName);
     const std::size_t before = kept.size();
     for (const std::string& key : keys)
-        if (isVettingKey(key) && std::find(kept.begin(), kept.end(), key) == kept.end())
+        if (isSha256Hex(key) && std::find(kept.begin(), kept.end(), key) == kept.end())
             kept.push_back(key);
     if (kept.size() == before)
         return;

@@ -49,6 +49,20 @@ constexpr float kUpdatePointSize = 20.0f;
 constexpr GLsizei kIndicesPerParticle = 6;
 constexpr GLuint kCornersPerParticle = 4;
 constexpr GLuint kParticleStorageBinding = 0; // "Particles" in renderShader.vert
+// Both passes draw the particles in batches of this many. Mesa's software pipeline allocates the
+// vertex outputs of a draw (of each long stretch of one) in a block; beyond 128 KB an allocator
+// that does not keep such blocks (the sanitizers', glibc's without main's mallopt) maps one fresh
+// from the kernel and returns it after every draw. In batches of 512 each stays below that: a
+// sanitized frame of the village costs 40 % less, a Release frame the same.
+constexpr GLint kParticlesPerDraw = 512;
+
+// Calls draw(first, count) for consecutive batches of at most kParticlesPerDraw of count particles.
+template <typename Draw>
+void inBatches(GLint count, Draw draw)
+{
+    for (GLint first = 0; first < count; first += kParticlesPerDraw)
+        draw(first, std::min(kParticlesPerDraw, count - first));
+}
 
 enum class Stages { WithGeometry, VertexAndFragment };
 
@@ -268,7 +282,7 @@ void ParticleSystem::update(float elapsedMs)
     glBeginTransformFeedback(GL_POINTS);
     glEnable(GL_PROGRAM_POINT_SIZE);
     glPointSize(kUpdatePointSize);
-    glDrawArrays(GL_POINTS, 0, particleCount);
+    inBatches(particleCount, [](GLint first, GLint count) { glDrawArrays(GL_POINTS, first, count); });
     if (spawned > 0) {
         // The new flakes, appended after the survivors; they read no particle.
         program.setUniform("spawnPass", 1);
@@ -312,7 +326,11 @@ void ParticleSystem::draw()
     // The buffer just written; its particles are read by the program, not as vertex attributes.
     glBindVertexArray(drawVao);
     glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kParticleStorageBinding, buffers[currentBuffer]);
-    glDrawElements(GL_TRIANGLES, particleCount * kIndicesPerParticle, GL_UNSIGNED_INT, nullptr);
+    inBatches(particleCount, [](GLint first, GLint count) {
+        const std::size_t byteOffset = static_cast<std::size_t>(first) * kIndicesPerParticle * sizeof(GLuint);
+        glDrawElements(GL_TRIANGLES, count * kIndicesPerParticle, GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(byteOffset));
+    });
     glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kParticleStorageBinding, 0);
     glBindVertexArray(0);
 

@@ -1,5 +1,6 @@
 #include "render/Sha256.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -91,4 +92,11 @@ std::string sha256Hex(const std::string& bytes)
         for (int shift = 28; shift >= 0; shift -= 4)
             hex += digits[(word >> shift) & 0xf];
     return hex;
+}
+
+bool isSha256Hex(const std::string& text)
+{
+    return text.size() == 64 && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
 }
