@@ -45,9 +45,8 @@ xdotool mousemove_relative 30 5 mouseup 1
 xdotool keydown space
 sleep 0.3
 xdotool keyup space
-# Standing within throwing range: a snowball a second. The first hits about half a second after
-# the walk, while the camera turns; three seconds more leave room for two throws after it.
-sleep 3
+# Standing within throwing range: a snowball a second.
+sleep 8
 xdotool key Escape
 for _ in $(seq 1 240); do
   kill -0 "$game" 2>/dev/null || break
