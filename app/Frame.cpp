@@ -24,6 +24,7 @@
 #include "game/CameraCollision.h"
 #include "game/GameObject.h"
 #include "game/Level.h"
+#include "game/LevelMotion.h"
 #include "game/LevelOrder.h"
 #include "game/Lumox.h"
 #include "game/Santa.h"
@@ -157,8 +158,9 @@ void uploadLights() // R5
 
 void pickUpHat(Lumox& player)
 {
-    const auto hat = findObject("Santahat");
-    if (hat && isInContact(player.getActor(), hat->getActor())) {
+    const auto hat = std::dynamic_pointer_cast<Santahat>(findObject("Santahat"));
+    if (hat && (isInContact(player.getActor(), hat->getActor()) ||
+                hat->touchedBy(player.body->getGlobalPose().p, kLumoxHalfExtents))) {
         hat->active = false;
         player.hasHat = true;
         playSound(Sound::HatPickUp);
@@ -200,6 +202,14 @@ void drawLevelTitle()
     renderText(title, -0.5f * textWidth(title, kLevelTitleScale), kLevelTitleY, kLevelTitleScale, kHudTextColor);
 }
 
+// Under the run clock, on a level that has carrots.
+void drawCarrotCount()
+{
+    const CarrotCount count = carrotCount();
+    if (count.total > 0)
+        renderText("carrots " + carrotCountText(count), 0.62f, 0.70f, 0.006f, kHudTextColor);
+}
+
 void drawHudTexts() // H3, H4, H5
 {
     renderText(fpsText(shownFps), -0.1f, 0.9f, 0.006f, kHudTextColor);
@@ -211,6 +221,7 @@ void drawHudTexts() // H3, H4, H5
         drawControlsHint(appContext->keys);
     }
     drawLevelTitle();
+    drawCarrotCount();
 }
 
 // Over everything else: the pause banner, then the controls table if F1 asked for it.
@@ -242,6 +253,7 @@ void restartIfRequested(Lumox& player)
         addObject(hat);
     }
     player.restart();
+    restartLevelMotion();
     restartRequested = false;
     playSound(Sound::Restart);
 }

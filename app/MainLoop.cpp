@@ -16,6 +16,7 @@
 #include "audio/Audio.h"
 #include "game/GameObject.h"
 #include "game/Level.h"
+#include "game/LevelMotion.h"
 #include "physics/Physics.h"
 #include "render/Camera.h"
 #include "render/DataPaths.h"
@@ -105,8 +106,10 @@ int startUp()
 void runFixedStep()
 {
     clearContacts();
+    moveLevelParts();
     physicsScene->simulate(kPhysicsStepSeconds);
     physicsScene->fetchResults(true);
+    collectTouchedCarrots();
     countRunStep();
     aimActiveCamera();
 }

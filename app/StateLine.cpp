@@ -8,6 +8,7 @@
 #include "app/TimeTrial.h"
 #include "game/GameObject.h"
 #include "game/Level.h"
+#include "game/LevelMotion.h"
 #include "game/Lumox.h"
 #include "game/Santa.h"
 #include "game/Snowball.h"
@@ -35,5 +36,6 @@ std::string stateLine(long frames)
                   gameOver ? 1 : 0, gameWon ? 1 : 0, santa && santa->hasHat ? 1 : 0, findObject("Santahat") ? 1 : 0,
                   sceneObjects.size(), snowballs, physicsScene->actorCount(), activeCamera->yaw, paused ? 1 : 0,
                   goalTimerMs);
-    return line + std::string(" level=") + currentLevel().name() + runStateFields();
+    return line + std::string(" level=") + currentLevel().name() + runStateFields() + " collected=" +
+           carrotCountText(carrotCount());
 }

@@ -8,6 +8,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include "app/AppContext.h"
+#include "app/AuthorRun.h"
 #include "app/Frame.h"
 #include "app/GhostTrack.h"
 #include "app/KeptFile.h"
@@ -17,6 +18,7 @@
 #include "game/GameObject.h"
 #include "game/Ghost.h"
 #include "game/Level.h"
+#include "game/LevelMotion.h"
 #include "game/Lumox.h"
 #include "physics/Physics.h"
 #include "render/Camera.h"
@@ -44,6 +46,8 @@ struct TimeTrial {
     std::unique_ptr<Ghost> ghost;
     bool wasWon = false;
     std::string finishText;
+    bool hasAuthorRun = false;
+    AuthorRun author;
 };
 
 TimeTrial trial;
@@ -80,12 +84,28 @@ GhostPose poseNow()
     return pose;
 }
 
+// Without a best run of the player's own, the author's is the one to race.
+void loadAuthorGhost()
+{
+    if (!trial.hasAuthorRun)
+        return;
+    std::string why;
+    if (!trial.best.parse(trial.author.text, trial.level, trial.fingerprint,
+                          static_cast<std::size_t>(trial.author.steps) + 1, why)) {
+        std::printf("Ghost: the author run %s does not fit: %s; no ghost\n",
+                    authorRunPath(currentLevel().path()).c_str(), why.c_str());
+        std::fflush(stdout);
+    }
+}
+
 void loadBestGhost()
 {
     trial.best.clear();
     const Record* record = trial.store->best(trial.level);
-    if (!record)
+    if (!record) {
+        loadAuthorGhost();
         return;
+    }
     const std::string path = trial.store->runPath(*record);
     if (path.empty())
         return;
@@ -112,15 +132,22 @@ void finishRun()
         if (trial.run.size() == static_cast<std::size_t>(steps) + 1)
             runText += trial.run.text(trial.level, trial.fingerprint);
     }
-    const RecordStore::Offer offer = trial.store->offer(trial.level, steps, runText);
+    const CarrotCount carrots = carrotCount();
+    const RecordStore::Offer offer = trial.store->offer(trial.level, steps, runText, carrots.collected);
+    std::string against;
     if (offer == RecordStore::Offer::NewBest) {
-        trial.finishText = "Finished in " + clockText(steps) + " (new best)";
+        against = "new best";
         if (trial.run.size() == static_cast<std::size_t>(steps) + 1)
             trial.best = trial.run;
     } else {
         const Record* record = trial.store->best(trial.level);
-        trial.finishText = "Finished in " + clockText(steps) + " (best " + clockText(record ? record->steps : steps) + ")";
+        against = "best " + clockText(record ? record->steps : steps);
     }
+    if (trial.hasAuthorRun)
+        against += "; author " + clockText(trial.author.steps);
+    if (carrots.total > 0)
+        against += "; carrots " + carrotCountText(carrots);
+    trial.finishText = "Finished in " + clockText(steps) + " (" + against + ")";
     std::printf("%s\n", trial.finishText.c_str());
     std::fflush(stdout);
 }
@@ -157,6 +184,8 @@ void startTimeTrial()
     trial.store->load();
     trial.level = recordKey(currentLevelName());
     trial.fingerprint = levelFingerprint();
+    trial.author = AuthorRun{};
+    trial.hasAuthorRun = readAuthorRun(currentLevel().path(), trial.author);
     trial.ghost = std::make_unique<Ghost>();
     loadBestGhost();
     trial.clock.arm();

@@ -18,8 +18,9 @@ enum class Sound {
     GameOver,
     Restart,
     Wind,      // the ambience loop
+    Carrot,    // a carrot collected
 };
-inline constexpr int kSoundCount = 10;
+inline constexpr int kSoundCount = 11;
 
 inline constexpr const char* kSoundDirectory = "assets/sounds/";
 
