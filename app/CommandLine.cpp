@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "app/BuildInfo.h"
-#include "app/UserFolders.h"
+#include "files/UserFolders.h"
 #include "render/DataPaths.h"
 
 namespace {
@@ -127,7 +127,7 @@ std::string CommandLine::versionLine() const
 
 std::string gameFilesHelp()
 {
-    const DataPaths data = DataPaths::locate(DataPaths::runningExecutable());
+    const DataPaths data = DataPaths::forRunningProgram();
     const std::string userSettings = userSettingsPath();
     std::ostringstream text;
     text << "  " << data.resolve("assets/") << "\n"

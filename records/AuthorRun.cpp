@@ -1,9 +1,9 @@
-#include "app/AuthorRun.h"
+#include "records/AuthorRun.h"
 
 #include <fstream>
 #include <sstream>
 
-#include "app/GhostTrack.h"
+#include "records/GhostTrack.h"
 #include "render/DataPaths.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/RecordStore.h"
+#include "records/RecordStore.h"
 
 #include <dirent.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/KeptFile.h"
+#include "files/KeptFile.h"
 
 namespace {
 
