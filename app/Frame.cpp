@@ -375,7 +375,8 @@ void runFrame()
     meshPass.setViewer(activeCamera->position);
     meshPass.setLamp({lamp->position, lamp->reach()});
     meshPass.begin();
-    signModel->draw(true, false, 0.0f); // R7
+    if (signModel) // a level may have no sign
+        signModel->draw(true, false, 0.0f); // R7
     markFramePhase(FramePhase::SetUp);
     countFrame(measuredFrameMs);             // H1: the read-outs count paused frames too
     drawSceneObjects(deltaTimeMs);

@@ -6,6 +6,15 @@
 
 #include "physics/Physics.h"
 
+namespace {
+
+// The physics' fixed step, counted exactly: float seconds a step would let the phase drift by a
+// little every round.
+constexpr double kStepsPerSecond = 60.0;
+static_assert(kPhysicsStepSeconds == 1.0f / 60.0f);
+
+} // namespace
+
 PlatformPath::PlatformPath(std::vector<glm::vec3> points, float speed, bool loop)
     : points_(std::move(points)), speed_(speed), loop_(loop)
 {
@@ -26,7 +35,7 @@ glm::vec3 PlatformPath::at(long steps) const
     if (!(roundLength_ > 0.0) || steps <= 0)
         return points_.front();
     // In doubles from the step count every time: no error piles up over a long run.
-    double along = std::fmod(static_cast<double>(steps) * static_cast<double>(kPhysicsStepSeconds) * speed_, roundLength_);
+    double along = std::fmod(static_cast<double>(steps) * speed_ / kStepsPerSecond, roundLength_);
     const double oneWay = loop_ ? roundLength_ : roundLength_ / 2.0;
     if (along > oneWay)
         along = roundLength_ - along; // on the way back

@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -165,6 +166,14 @@ ScriptRun runScript(const std::string& name, const std::string& script, const st
         (isState ? run.states : run.cameras).push_back(state);
     }
     return run;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 #define EXPECT_VEC_NEAR(actual, expected, tolerance)                                                      \
@@ -933,6 +942,84 @@ state
 
 // N after a win plays the next level of assets/levels/order.txt (N before a win does nothing);
 // F9 reads the running level again and starts it over; --level's script twin picks the start.
+// A rabbit standing on a moving platform for five seconds goes where the platform goes; a restart
+// puts the platform back at its path's start and the carrots back in place; collecting every
+// carrot shows collected=M/M, and the count is kept with the best time.
+TEST(KestoScript, APlatformCarriesTheRabbitAndCarrotsCountWithTheBestTime)
+{
+    char pattern[] = "/tmp/kesto-ride-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    const std::string level = (std::filesystem::current_path() / "tests/game/fixtures/ride.txt").string();
+    const ScriptRun run = runScript("ride", "level " + level + R"(
+run 30
+find raft
+teleport 1.5 5 -30
+run 1
+state
+find raft
+# R1: five seconds on the raft
+run 300
+state
+find raft
+# R2: one carrot, then F5
+teleport 40 6 0
+run 2
+state
+press F5
+run 1
+release F5
+run 1
+state
+find raft
+# R3: a step starts the clock; both carrots, the hat, Santa
+press D
+run 1
+release D
+teleport 40 6 0
+run 2
+teleport 50 6 0
+run 2
+state
+teleport 55 6 0
+run 2
+teleport 45 6 -2
+run 2
+state
+)",
+                                    "", "--records " + folder);
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(run.states.size(), 6u) << run.output;
+    SCOPED_TRACE(run.summary());
+    const std::vector<std::string> rafts = run.linesStarting("find raft");
+    ASSERT_EQ(rafts.size(), 4u) << run.output;
+    const auto raftAt = [&](std::size_t i) {
+        glm::vec3 p(0.0f);
+        std::sscanf(rafts[i].c_str(), "find raft index=%*d pos=%f,%f,%f", &p.x, &p.y, &p.z);
+        return p;
+    };
+    const auto& s = run.states;
+    EXPECT_EQ(s[0].at("collected"), "0/2");
+    const glm::vec3 moved = raftAt(2) - raftAt(1);
+    EXPECT_NEAR(moved.x, 15.0f, 0.1f) << "3 units a second for 5 s";
+    EXPECT_VEC_NEAR(s[1].vec("pos") - s[0].vec("pos"), moved, 0.05f);
+    EXPECT_EQ(s[1].flag("gameOver"), 0);
+
+    EXPECT_EQ(s[2].at("collected"), "1/2");
+    EXPECT_EQ(s[3].at("collected"), "0/2") << "a restart brings the carrots back";
+    EXPECT_LT(raftAt(3).x, 0.2f) << "and the raft to its start";
+
+    EXPECT_EQ(s[4].at("collected"), "2/2");
+    EXPECT_EQ(s[5].flag("gameWon"), 1);
+    EXPECT_EQ(s[5].at("collected"), "2/2");
+    const std::vector<std::string> finished = run.linesStarting("Finished");
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_NE(finished[0].find("(new best; carrots 2/2)"), std::string::npos) << finished[0];
+    const std::string steps = std::to_string(std::lround(s[5].number("time") * 60.0));
+    EXPECT_EQ(readFile(folder + "/records"),
+              "kesto records 2\nride " + steps + " ride-" + steps + ".kesto 2\nend 1\n");
+    std::filesystem::remove_all(folder);
+}
+
 TEST(KestoScript, NextLevelAfterAWinAndReloadWithF9)
 {
     const ScriptRun run = runScript("levels", R"(
@@ -1072,6 +1159,9 @@ run 2
 state
 )";
 
+// The time of assets/levels/village.author.kesto, shown beside every finish on the village.
+const std::string kVillageAuthorTime = "2:00.73";
+
 // The same start, then a slower finish.
 const char* const kSlowerRoute = R"(
 run 60
@@ -1089,14 +1179,6 @@ teleport 155 44 -160
 run 2
 state
 )";
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 } // namespace
 
@@ -1117,9 +1199,10 @@ TEST(KestoScript, TimeTrialKeepsTheBestRunAndItsGhost)
     EXPECT_EQ(first.states[1].at("time"), "0.450");
     EXPECT_EQ(first.states[2].at("time"), "0.500");
     EXPECT_EQ(first.states[2].flag("gameWon"), 1);
-    EXPECT_EQ(first.states[0].at("ghost"), "-") << "no best run yet";
-    EXPECT_EQ(first.linesStarting("Finished"), std::vector<std::string>{"Finished in 0:00.50 (new best)"});
-    EXPECT_EQ(readFile(folder + "/records"), "kesto records 1\nvillage 30 village-30.kesto\nend 1\n");
+    EXPECT_NE(first.states[0].at("ghost"), "-") << "no best run yet: the author's run is the ghost";
+    EXPECT_EQ(first.linesStarting("Finished"),
+              std::vector<std::string>{"Finished in 0:00.50 (new best; author " + kVillageAuthorTime + ")"});
+    EXPECT_EQ(readFile(folder + "/records"), "kesto records 2\nvillage 30 village-30.kesto 0\nend 1\n");
     const std::string bestRun = folder + "/village-30.kesto";
     const std::string kept = readFile(bestRun);
     EXPECT_EQ(kept.rfind("# kesto recording", 0), 0u);
@@ -1130,7 +1213,8 @@ TEST(KestoScript, TimeTrialKeepsTheBestRunAndItsGhost)
     ASSERT_EQ(again.status, 0) << again.output;
     ASSERT_EQ(again.states.size(), 3u) << again.output;
     EXPECT_EQ(again.states[2].at("time"), "0.500") << again.summary();
-    EXPECT_EQ(again.linesStarting("Finished"), std::vector<std::string>{"Finished in 0:00.50 (best 0:00.50)"});
+    EXPECT_EQ(again.linesStarting("Finished"),
+              std::vector<std::string>{"Finished in 0:00.50 (best 0:00.50; author " + kVillageAuthorTime + ")"});
     for (int i : {0, 1}) {
         EXPECT_EQ(again.states[i].at("time"), first.states[i].at("time"));
         EXPECT_VEC_NEAR(again.states[i].vec("ghost"), first.states[i].vec("pos"), 2e-3f);
@@ -1140,7 +1224,8 @@ TEST(KestoScript, TimeTrialKeepsTheBestRunAndItsGhost)
     // The proof: the kept run, replayed by itself, wins in the same time.
     const ScriptRun replay = runScript("trial-replay", "", "", "", bestRun);
     ASSERT_EQ(replay.status, 0) << replay.output;
-    EXPECT_EQ(replay.linesStarting("Finished"), std::vector<std::string>{"Finished in 0:00.50 (new best)"})
+    EXPECT_EQ(replay.linesStarting("Finished"),
+              std::vector<std::string>{"Finished in 0:00.50 (new best; author " + kVillageAuthorTime + ")"})
         << replay.summary();
     ASSERT_FALSE(replay.states.empty());
     EXPECT_EQ(replay.states.back().at("time"), "0.500");
@@ -1154,7 +1239,8 @@ TEST(KestoScript, TimeTrialKeepsTheBestRunAndItsGhost)
     EXPECT_EQ(slower.linesStarting("Ghost").size(), 1u) << slower.summary();
     EXPECT_EQ(slower.states[0].at("ghost"), "-");
     EXPECT_EQ(slower.states[1].flag("gameWon"), 1);
-    EXPECT_EQ(slower.linesStarting("Finished"), std::vector<std::string>{"Finished in 0:01.00 (best 0:00.50)"});
-    EXPECT_EQ(readFile(folder + "/records"), "kesto records 1\nvillage 30 village-30.kesto\nend 1\n");
+    EXPECT_EQ(slower.linesStarting("Finished"),
+              std::vector<std::string>{"Finished in 0:01.00 (best 0:00.50; author " + kVillageAuthorTime + ")"});
+    EXPECT_EQ(readFile(folder + "/records"), "kesto records 2\nvillage 30 village-30.kesto 0\nend 1\n");
     std::filesystem::remove_all(folder);
 }
