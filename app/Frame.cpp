@@ -63,6 +63,9 @@ constexpr float kQuarterTurn = 1.5707964f;
 constexpr float kLevelTitleShownMs = 4000.0f;
 constexpr float kLevelTitleY = 0.6f;
 constexpr float kLevelTitleScale = 0.008f;
+// The small HUD texts' scale, and where the carrot count ends (the clock's right end).
+constexpr float kHudSmallScale = 0.006f;
+constexpr float kCarrotCountRight = 0.93f;
 // The level's lights: one sun, one lamp.
 constexpr LightCounts kLevelLights{1, 1};
 
@@ -202,12 +205,14 @@ void drawLevelTitle()
     renderText(title, -0.5f * textWidth(title, kLevelTitleScale), kLevelTitleY, kLevelTitleScale, kHudTextColor);
 }
 
-// Under the run clock, on a level that has carrots.
+// Under the run clock, its right end where the clock's is, on a level that has carrots.
 void drawCarrotCount()
 {
     const CarrotCount count = carrotCount();
-    if (count.total > 0)
-        renderText("carrots " + carrotCountText(count), 0.62f, 0.70f, 0.006f, kHudTextColor);
+    if (count.total == 0)
+        return;
+    const std::string text = "carrots " + carrotCountText(count);
+    renderText(text, kCarrotCountRight - textWidth(text, kHudSmallScale), 0.70f, kHudSmallScale, kHudTextColor);
 }
 
 void drawHudTexts() // H3, H4, H5
