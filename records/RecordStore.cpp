@@ -26,29 +26,31 @@ constexpr std::size_t kMaxNameLength = 64;
 // A day of play: anything longer is not a time this game wrote.
 constexpr long kMaxSteps = 24L * 3600L * 60L;
 
-bool parseSteps(const std::string& token, long& steps)
+// A whole number of at most maxDigits decimal digits, no sign, from 0 to most.
+bool parseCount(const std::string& token, std::size_t maxDigits, long most, long& value)
 {
-    if (token.empty() || token.size() > 12)
+    if (token.empty() || token.size() > maxDigits)
         return false;
     for (char c : token) {
         if (c < '0' || c > '9')
             return false;
     }
-    steps = std::strtol(token.c_str(), nullptr, 10);
-    return steps > 0 && steps <= kMaxSteps;
+    value = std::strtol(token.c_str(), nullptr, 10);
+    return value <= most;
+}
+
+bool parseSteps(const std::string& token, long& steps)
+{
+    return parseCount(token, 12, kMaxSteps, steps) && steps > 0;
 }
 
 bool parseCarrots(const std::string& token, int& carrots)
 {
-    if (token.empty() || token.size() > 5)
+    long count = 0;
+    if (!parseCount(token, 5, kMaxCarrots, count))
         return false;
-    for (char c : token) {
-        if (c < '0' || c > '9')
-            return false;
-    }
-    const long count = std::strtol(token.c_str(), nullptr, 10);
     carrots = static_cast<int>(count);
-    return count <= kMaxCarrots;
+    return true;
 }
 
 // The faster time with its run, and the most carrots of either.
