@@ -37,26 +37,9 @@ std::string controlsHintText(const KeyBindings& bindings)
     return bindings.keyText(Action::Help) + ": controls";
 }
 
-std::string resumeHintText(const KeyBindings& bindings)
-{
-    return bindings.keyText(Action::Pause) + ": resume";
-}
-
 void drawControlsHint(const KeyBindings& bindings)
 {
     renderText(controlsHintText(bindings), 0.45f, -0.9f, 0.005f, kHudTextColor);
-}
-
-void drawPausedBanner(const KeyBindings& bindings)
-{
-    const std::string title = "Paused";
-    const std::string hint = resumeHintText(bindings);
-    const float titleScale = 0.012f;
-    const float hintScale = 0.005f;
-    const float half = std::max(textWidth(title, titleScale), textWidth(hint, hintScale)) / 2.0f + kPanelMargin;
-    drawPanel(-half, -0.14f, half, 0.26f, kPanelColor, kPanelOpacity);
-    renderText(title, -textWidth(title, titleScale) / 2.0f, 0.05f, titleScale, kTextColor);
-    renderText(hint, -textWidth(hint, hintScale) / 2.0f, -0.08f, hintScale, kHeadingColor);
 }
 
 void drawControlsOverlay(const KeyBindings& bindings)

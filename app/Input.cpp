@@ -32,6 +32,9 @@ bool showControls = false;
 bool nextLevelRequested = false;
 bool reloadLevelRequested = false;
 bool jumpPressed = false;
+bool fullscreenRequested = false;
+bool cursorFree = false;
+bool (*menuTakesPress)(int key, int padButton) = nullptr;
 
 namespace {
 
@@ -204,6 +207,9 @@ void actOnPress(GLFWwindow* window, Action action, bool grounded, RigidDynamic& 
     case Action::Help:
         showControls = !showControls;
         break;
+    case Action::Fullscreen:
+        fullscreenRequested = true;
+        break;
     default:
         break;
     }
@@ -321,7 +327,7 @@ void focusCallback(GLFWwindow*, int focused)
 void handleInput(GLFWwindow* window, float deltaMs)
 {
     inputPasses = std::min(inputPasses + 1, 2);
-    glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_DISABLED);
+    glfwSetInputMode(window, GLFW_CURSOR, cursorFree ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_DISABLED);
     pollGamepad();
 
     const auto player = findObject("Lumox");
@@ -337,6 +343,8 @@ void handleInput(GLFWwindow* window, float deltaMs)
         if (!keysPressed[key])
             continue;
         keysPressed[key] = false;
+        if (menuTakesPress && menuTakesPress(key, -1))
+            continue;
         if (appContext->keys.actionForKey(key, action))
             pressed(window, action, grounded, body);
     }
@@ -344,6 +352,8 @@ void handleInput(GLFWwindow* window, float deltaMs)
         if (!padButtonsPressed[button])
             continue;
         padButtonsPressed[button] = false;
+        if (menuTakesPress && menuTakesPress(-1, static_cast<int>(button)))
+            continue;
         if (actionForPadButton(button, action))
             pressed(window, action, grounded, body);
     }

@@ -28,6 +28,11 @@ extern bool showControls;                       // F1: the controls table over t
 extern bool nextLevelRequested;                 // N, consumed by the frame pass (acts after a win)
 extern bool reloadLevelRequested;               // F9, consumed by the frame pass
 extern bool jumpPressed;                        // this frame's input pressed jump (on the ground or not)
+extern bool fullscreenRequested;                // F11, consumed by the application
+extern bool cursorFree;                         // shown and free (a menu is open) instead of captured
+// A menu open over the game takes presses before the actions do: a key (padButton -1) or a pad
+// button (key -1); true when it took the press. Null: no menus.
+extern bool (*menuTakesPress)(int key, int padButton);
 
 // Walking speed in units per second (the body velocity is per second).
 inline constexpr float kWalkSpeed = 7.5f;

@@ -8,6 +8,7 @@
 #include "app/Frame.h"
 #include "app/Gamepad.h"
 #include "app/FrameProfile.h"
+#include "app/GameMenus.h"
 #include "app/Input.h"
 #include "app/Pause.h"
 #include "app/TimeTrial.h"
@@ -49,6 +50,8 @@ void callHook(Hook hook)
         hook();
 }
 
+} // namespace
+
 void aimActiveCamera()
 {
     if (freeCamera) {
@@ -59,8 +62,6 @@ void aimActiveCamera()
     if (const auto player = findObject("Lumox"))
         activeCamera->target = player->getPosition() + glm::vec3(0.0f, 7.5f, 0.0f);
 }
-
-} // namespace
 
 int startUp()
 {
@@ -91,6 +92,7 @@ int startUp()
     callHook(initCallback);
     keepVettedModels(awaitVetting());
     startTimeTrial();
+    setUpMenus();
 
     glfwSetKeyCallback(appContext->window, keyCallback);
     glfwSetMouseButtonCallback(appContext->window, mouseButtonCallback);
@@ -124,6 +126,7 @@ bool runLoopPass()
 
     const bool wasPaused = paused;
     handleInput(appContext->window, deltaMs);
+    followMenus(appContext->window);
     deltaTimeMs = worldFrameMs(deltaMs, wasPaused, paused);
     markFramePhase(FramePhase::Input);
     callHook(frameCallback);

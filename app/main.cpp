@@ -1,6 +1,7 @@
 #include <malloc.h>
 
 #include "app/CommandLine.h"
+#include "app/GameMenus.h"
 #include "app/MainLoop.h"
 #include "app/Recording.h"
 
@@ -21,6 +22,8 @@ int main(int argc, char** argv)
     if (commandLine.given("--level"))
         startLevel = commandLine.value("--level");
     const bool recording = commandLine.given("--record");
+    // A recording replays from the level's start, as kesto-script starts.
+    startOnTitle = !commandLine.given("--level") && !recording;
     if (recording && !startRecording(commandLine.value("--record")))
         return 1;
 

@@ -11,10 +11,12 @@
 
 #include "app/AppContext.h"
 #include "app/Frame.h"
+#include "app/GameMenus.h"
 #include "app/Gamepad.h"
 #include "app/MainLoop.h"
 #include "app/Recording.h"
 #include "app/TimeTrial.h"
+#include "app/WindowShape.h"
 #include "app/StateLine.h"
 #include "audio/Audio.h"
 #include "game/GameObject.h"
@@ -29,7 +31,7 @@ constexpr const char* kScriptPadName = "kesto-script pad";
 
 // Scripted input, delivered at the end of a frame like real events.
 struct Event {
-    enum class Kind { Key, Button, Scroll, Cursor, PadAxis, PadButton, Focus } kind;
+    enum class Kind { Key, Button, Scroll, Cursor, PadAxis, PadButton, Focus, Resize } kind;
     int code = 0;
     int action = 0;
     double x = 0.0;
@@ -101,10 +103,22 @@ bool scriptedGamepad(GamepadState& state)
     return true;
 }
 
+// As a window manager does it: the window takes the size, then the game hears of its framebuffer's
+// new size. Without a window manager X applies the size at once, so the event can follow at once.
+void resizeWindow(GLFWwindow* window, int width, int height)
+{
+    glfwSetWindowSize(window, width, height);
+    int framebufferWidth = 0;
+    int framebufferHeight = 0;
+    glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
+    framebufferSizeCallback(window, framebufferWidth, framebufferHeight);
+}
+
 void captureBackBuffer()
 {
-    const int width = appContext->width;
-    const int height = appContext->height;
+    int width = 0;
+    int height = 0;
+    glfwGetFramebufferSize(appContext->window, &width, &height);
     runner.lastFrame.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
@@ -160,6 +174,9 @@ void scriptedPoll()
         case Event::Kind::Focus:
             if (focusFun)
                 focusFun(window, event.action);
+            break;
+        case Event::Kind::Resize:
+            resizeWindow(window, event.code, event.action);
             break;
         }
     }
@@ -348,7 +365,11 @@ bool execute(const ScriptCommand& command)
         break;
     case K::Clock:
     case K::Level:
+    case K::Title:
         break; // taken before start-up
+    case K::Resize:
+        runner.queue.push_back({Event::Kind::Resize, static_cast<int>(command.count), static_cast<int>(command.height)});
+        break;
     case K::PadAxis:
     case K::PadButton: {
         const Event event{command.kind == K::PadAxis ? Event::Kind::PadAxis : Event::Kind::PadButton, command.code,
@@ -399,6 +420,8 @@ int runScript(const std::vector<ScriptCommand>& commands, const RunOptions& opti
             runner.startClock = command.values[0];
         if (command.kind == ScriptCommand::Kind::Level)
             startLevel = command.text;
+        if (command.kind == ScriptCommand::Kind::Title)
+            startOnTitle = true;
     }
     for (const std::string& warning : options.notes.warnings)
         std::fprintf(stderr, "kesto-script: %s\n", warning.c_str());

@@ -1,0 +1,25 @@
+#pragma once
+// The menus over the game: the title screen at start, the pause menu whenever the game is
+// paused, and what their entries do to the game (the level, the settings, the keys).
+
+#include <string>
+
+struct GLFWwindow;
+
+// kesto opens on the title screen; --level, --record and kesto-script (unless its script starts
+// with "title") start straight in their level.
+extern bool startOnTitle;
+
+// After the level set-up: the menus get the game, and the title opens if startOnTitle.
+void setUpMenus();
+// After the input handling (which hands the menus their keys and pad buttons): the pad's stick
+// and the pointer steer the menu, F11 switches full-screen, and the pause menu follows the pause
+// (opened by P, Y or a lost focus; closed by a resume or a restart).
+void followMenus(GLFWwindow* window);
+// The title screen hides the HUD.
+bool titleShown();
+void drawMenus();
+
+// A level chosen in the level select, for the frame pass to start; "" for none. Taking it
+// clears it.
+std::string takeChosenLevel();
