@@ -4,6 +4,8 @@
 #include "ui/MenuText.h"
 #include "ui/Menus.h"
 
+LevelSelectScreen::LevelSelectScreen() : levels_(menuHost->levels()) {}
+
 std::string LevelSelectScreen::heading() const
 {
     return menuText(MenuText::Levels);
@@ -12,7 +14,7 @@ std::string LevelSelectScreen::heading() const
 std::vector<MenuEntry> LevelSelectScreen::entries()
 {
     std::vector<MenuEntry> entries;
-    for (const LevelChoice& level : menuHost->levels()) {
+    for (const LevelChoice& level : levels_) {
         const std::string name = level.name;
         entries.push_back({name, level.title, level.best.empty() ? menuText(MenuText::NotYetWon) : level.best,
                            [name] { menuHost->playLevel(name); }, {}});

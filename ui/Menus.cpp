@@ -62,6 +62,7 @@ MenuLayout layOutMenu(Screen& screen, const std::vector<MenuEntry>& entries)
             width += kValueGap + textWidth(entry.value, layout.scale);
         half = std::max(half, width / 2.0f + kMargin);
     }
+    half = std::max(half, textWidth(screen.note(), layout.scale * kNoteScaleFactor) / 2.0f);
     const float rows = static_cast<float>(entries.size());
     // Heading, the rows, the note: centred as a block, or below the game's name on the title.
     const float blockTop = isTitle ? kTitleRowsTop : (headingRows + rows + noteRows) * line / 2.0f;

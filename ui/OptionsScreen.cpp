@@ -11,26 +11,32 @@
 namespace {
 
 constexpr double kTenths = 10.0;
+// Below what a settings file's decimals tell apart: 0.8 read as 0.7999... is still 0.8.
+constexpr double kNearlyNothing = 1e-6;
 
 } // namespace
 
 double steppedOption(OptionRow::Kind kind, double value, int direction)
 {
     switch (kind) {
-    case OptionRow::Kind::Fraction:
-        return std::fmin(std::fmax(std::round(value * kTenths + direction) / kTenths, 0.0), 1.0);
+    case OptionRow::Kind::Fraction: {
+        // The next tenth past value in the direction, as with the factors.
+        const double tenths = direction > 0 ? std::floor(value * kTenths + kNearlyNothing) + 1.0
+                                            : std::ceil(value * kTenths - kNearlyNothing) - 1.0;
+        return std::fmin(std::fmax(tenths / kTenths, 0.0), 1.0);
+    }
     case OptionRow::Kind::Factor:
         // The next step past value in the direction: a value between steps (typed by the player)
         // goes to its neighbour on that side.
         if (direction > 0) {
             for (const double step : kFactorSteps) {
-                if (step > value + 1e-9)
+                if (step > value + kNearlyNothing)
                     return step;
             }
             return kFactorSteps.back();
         }
         for (auto it = kFactorSteps.rbegin(); it != kFactorSteps.rend(); ++it) {
-            if (*it < value - 1e-9)
+            if (*it < value - kNearlyNothing)
                 return *it;
         }
         return kFactorSteps.front();
