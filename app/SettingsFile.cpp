@@ -157,8 +157,12 @@ std::string withSetting(const std::string& text, const std::string& section, con
     return joined;
 }
 
+bool keepPlayerSettings = true;
+
 bool keepSettings(const std::vector<SettingChange>& changes, bool addMissing)
 {
+    if (!keepPlayerSettings)
+        return true;
     const std::string path = userSettingsPath();
     if (path.empty()) {
         sayOnce("Settings not saved: no home folder; the change holds for this session");

@@ -14,6 +14,10 @@
 std::string withSetting(const std::string& text, const std::string& section, const std::string& key,
                         const std::string& value, bool addMissing = true);
 
+// False: keepSettings writes nothing and the changes hold for the run (a replayed recording must
+// not rewrite the settings of whoever replays it).
+extern bool keepPlayerSettings;
+
 struct SettingChange {
     std::string section;
     std::string key;

@@ -31,7 +31,7 @@ int main(int argc, char** argv)
     startRunRecording();
     if (startUp() != 0)
         return 1;
-    attachRecording();
+    attachRecording(startOnTitle);
     runMainLoop();
     if (recording)
         finishRecording();

@@ -1119,7 +1119,9 @@ TEST(KestoScript, TimeTrialKeepsTheBestRunAndItsGhost)
     const std::string folder = mkdtemp(pattern);
     const std::string records = "--records " + folder;
 
-    const ScriptRun first = runScript("trial60", kRouteAt60, "", records);
+    // The first run begins on the title screen, as a player's does: Play starts the same race.
+    const std::string fromTitle = "title\nrun 2\npress RETURN\nrun 1\nrelease RETURN\n";
+    const ScriptRun first = runScript("trial60", fromTitle + kRouteAt60, "", records);
     ASSERT_EQ(first.status, 0) << first.output;
     ASSERT_EQ(first.states.size(), 3u) << first.output;
     SCOPED_TRACE(first.summary());
@@ -1134,6 +1136,7 @@ TEST(KestoScript, TimeTrialKeepsTheBestRunAndItsGhost)
     const std::string kept = readFile(bestRun);
     EXPECT_EQ(kept.rfind("# kesto recording", 0), 0u);
     EXPECT_NE(kept.find("# ghost 1 level village"), std::string::npos);
+    EXPECT_NE(kept.find("\ntitle\n"), std::string::npos) << "the proof replays from the title too";
     std::printf("kept best run: %zu bytes\n", kept.size());
 
     const ScriptRun again = runScript("trial20", kRouteAt20, "", records);

@@ -15,8 +15,8 @@
 #include "app/Gamepad.h"
 #include "app/MainLoop.h"
 #include "app/Recording.h"
+#include "app/SettingsFile.h"
 #include "app/TimeTrial.h"
-#include "app/WindowShape.h"
 #include "app/StateLine.h"
 #include "audio/Audio.h"
 #include "game/GameObject.h"
@@ -105,13 +105,14 @@ bool scriptedGamepad(GamepadState& state)
 
 // As a window manager does it: the window takes the size, then the game hears of its framebuffer's
 // new size. Without a window manager X applies the size at once, so the event can follow at once.
-void resizeWindow(GLFWwindow* window, int width, int height)
+void resizeWindow(GLFWwindow* window, int width, int height, GLFWframebuffersizefun sizeFun)
 {
     glfwSetWindowSize(window, width, height);
     int framebufferWidth = 0;
     int framebufferHeight = 0;
     glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
-    framebufferSizeCallback(window, framebufferWidth, framebufferHeight);
+    if (sizeFun)
+        sizeFun(window, framebufferWidth, framebufferHeight);
 }
 
 void captureBackBuffer()
@@ -140,7 +141,10 @@ void scriptedPoll()
     const GLFWscrollfun scrollFun = glfwSetScrollCallback(window, nullptr);
     // The X server's own focus changes would pause the run at random.
     const GLFWwindowfocusfun focusFun = glfwSetWindowFocusCallback(window, nullptr);
+    // The window's sizes are the script's too: resize lines and F11.
+    const GLFWframebuffersizefun sizeFun = glfwSetFramebufferSizeCallback(window, nullptr);
     glfwPollEvents();
+    glfwSetFramebufferSizeCallback(window, sizeFun);
     glfwSetKeyCallback(window, keyFun);
     glfwSetMouseButtonCallback(window, buttonFun);
     glfwSetScrollCallback(window, scrollFun);
@@ -176,7 +180,7 @@ void scriptedPoll()
                 focusFun(window, event.action);
             break;
         case Event::Kind::Resize:
-            resizeWindow(window, event.code, event.action);
+            resizeWindow(window, event.code, event.action, sizeFun);
             break;
         }
     }
@@ -426,6 +430,8 @@ int runScript(const std::vector<ScriptCommand>& commands, const RunOptions& opti
     for (const std::string& warning : options.notes.warnings)
         std::fprintf(stderr, "kesto-script: %s\n", warning.c_str());
     readGamepad = scriptedGamepad;
+    if (options.notes.recording)
+        keepPlayerSettings = false;
     // A script never touches a player's records: only a folder it is given.
     if (options.recordsFolder.empty()) {
         keepNoRecords();
@@ -436,7 +442,7 @@ int runScript(const std::vector<ScriptCommand>& commands, const RunOptions& opti
 
     if (startUp() != 0)
         return 1;
-    attachRecording();
+    attachRecording(startOnTitle);
     checkRecordedSettings(options.notes.recordedSettings);
     glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
     glDebugMessageCallback(countGlError, nullptr);
