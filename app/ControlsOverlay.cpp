@@ -9,11 +9,8 @@
 
 namespace {
 
-// Light text on a dark, mostly opaque panel reads on the white snow and on the blue sky alike.
-constexpr glm::vec3 kPanelColor{0.04f, 0.05f, 0.12f};
-constexpr float kPanelOpacity = 0.78f;
-constexpr glm::vec3 kTextColor{0.95f, 0.96f, 1.0f};
-constexpr glm::vec3 kHeadingColor{1.0f, 0.85f, 0.35f};
+constexpr glm::vec3 kTextColor = kPanelTextColor;
+constexpr glm::vec3 kHeadingColor = kPanelHeadingColor;
 
 constexpr float kTableScale = 0.0036f;
 constexpr float kTableLine = 0.072f;

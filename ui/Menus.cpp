@@ -12,13 +12,11 @@ MenuHost* menuHost = nullptr;
 
 namespace {
 
-// The F1 table's panel: light text on a dark, mostly opaque panel reads on snow and sky alike.
-constexpr glm::vec3 kPanelColor{0.04f, 0.05f, 0.12f};
-constexpr float kPanelOpacity = 0.78f;
+// The F1 table's panel; the focused entry on a band of the HUD's dark red.
 constexpr glm::vec3 kFocusColor{0.35f, 0.12f, 0.1f};
 constexpr float kFocusOpacity = 0.9f;
-constexpr glm::vec3 kTextColor{0.95f, 0.96f, 1.0f};
-constexpr glm::vec3 kHeadingColor{1.0f, 0.85f, 0.35f};
+constexpr glm::vec3 kTextColor = kPanelTextColor;
+constexpr glm::vec3 kHeadingColor = kPanelHeadingColor;
 constexpr glm::vec3 kValueColor{0.75f, 0.85f, 1.0f};
 
 constexpr float kMaxLine = 0.13f;   // row height of a short menu
