@@ -8,13 +8,13 @@
 
 #include "app/AppContext.h"
 #include "app/Frame.h"
-#include "app/Gamepad.h"
-#include "app/Input.h"
-#include "app/KeyNames.h"
+#include "input/Gamepad.h"
+#include "input/Input.h"
+#include "input/KeyNames.h"
 #include "app/MainLoop.h"
 #include "app/Pause.h"
 #include "app/SettingsFile.h"
-#include "app/TimeTrial.h"
+#include "records/TimeTrial.h"
 #include "app/WindowShape.h"
 #include "audio/Audio.h"
 #include "effects/Hud.h"
@@ -328,7 +328,6 @@ void steerWithPointer(GLFWwindow* window)
 void setUpMenus()
 {
     menuHost = &host;
-    menuTakesPress = takePress;
     menus.leaveBottom = [] {
         if (onTitle())
             host.quitGame();
@@ -356,7 +355,16 @@ void followMenus(GLFWwindow* window)
         menus.open(std::make_unique<PauseScreen>());
     else if (menus.isOpen() && !onTitle() && !paused)
         menus.closeAll();
-    cursorFree = menus.isOpen();
+}
+
+bool menusTakePress(int key, int padButton)
+{
+    return takePress(key, padButton);
+}
+
+bool menusOpen()
+{
+    return menus.isOpen();
 }
 
 bool titleShown()

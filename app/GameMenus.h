@@ -16,6 +16,10 @@ void setUpMenus();
 // and the pointer steer the menu, F11 switches full-screen, and the pause menu follows the pause
 // (opened by P, Y or a lost focus; closed by a resume or a restart).
 void followMenus(GLFWwindow* window);
+// A menu open over the game takes presses before the actions do: a key (padButton -1) or a pad
+// button (key -1); true when it took the press.
+bool menusTakePress(int key, int padButton);
+bool menusOpen();
 // The title screen hides the HUD.
 bool titleShown();
 void drawMenus();

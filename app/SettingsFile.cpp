@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/AppContext.h"
-#include "app/KeptFile.h"
-#include "app/UserFolders.h"
+#include "files/KeptFile.h"
+#include "files/UserFolders.h"
 #include "render/DataPaths.h"
 
 namespace {

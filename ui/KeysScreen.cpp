@@ -2,7 +2,7 @@
 
 #include <GLFW/glfw3.h>
 
-#include "app/KeyNames.h"
+#include "input/KeyNames.h"
 #include "ui/MenuHost.h"
 #include "ui/MenuText.h"
 #include "ui/Menus.h"

@@ -2,7 +2,7 @@
 // Every action of the controls table with its key; choosing one waits for the new key. A key
 // another action has says so and changes nothing; Escape cancels the wait.
 
-#include "app/Controls.h"
+#include "input/Controls.h"
 #include "ui/Screen.h"
 
 class KeysScreen : public Screen {

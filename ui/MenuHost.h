@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Controls.h"
+#include "input/Controls.h"
 
 struct LevelChoice {
     std::string name;  // "village": the item, and what playLevel starts

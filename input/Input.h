@@ -1,6 +1,7 @@
 #pragma once
 // Keyboard and mouse, in two stages: the GLFW callbacks (run inside the event poll at the end
-// of a frame) only record state; handleInput, at the start of the next frame, acts on it.
+// of a frame) only record state; handleInput (app/InputActions.h), at the start of the next
+// frame, acts on it and leaves its requests here for the frame pass.
 
 #include <array>
 #include <cstddef>
@@ -29,10 +30,6 @@ extern bool nextLevelRequested;                 // N, consumed by the frame pass
 extern bool reloadLevelRequested;               // F9, consumed by the frame pass
 extern bool jumpPressed;                        // this frame's input pressed jump (on the ground or not)
 extern bool fullscreenRequested;                // F11, consumed by the application
-extern bool cursorFree;                         // shown and free (a menu is open) instead of captured
-// A menu open over the game takes presses before the actions do: a key (padButton -1) or a pad
-// button (key -1); true when it took the press. Null: no menus.
-extern bool (*menuTakesPress)(int key, int padButton);
 
 // Walking speed in units per second (the body velocity is per second).
 inline constexpr float kWalkSpeed = 7.5f;
@@ -67,9 +64,3 @@ void latchRelease(std::array<bool, N>& down, std::array<bool, N>& latched, std::
 void keyCallback(GLFWwindow* window, int key, int scancode, int action, int mods);
 void mouseButtonCallback(GLFWwindow* window, int button, int action, int mods);
 void scrollCallback(GLFWwindow* window, double xOffset, double yOffset);
-// Losing the focus pauses the game (from the second pass on: the first poll brings the focus
-// changes of the window appearing); getting it back does not resume it.
-void focusCallback(GLFWwindow* window, int focused);
-
-// Once per frame before the frame pass; deltaMs is this frame's time in milliseconds.
-void handleInput(GLFWwindow* window, float deltaMs);

@@ -1,4 +1,4 @@
-#include "app/Input.h"
+#include "app/InputActions.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,33 +8,15 @@
 
 #include "app/AppContext.h"
 #include "app/Frame.h"
-#include "app/Gamepad.h"
+#include "app/GameMenus.h"
 #include "app/Pause.h"
-#include "app/TimeTrial.h"
 #include "audio/Audio.h"
 #include "game/GameObject.h"
+#include "input/Gamepad.h"
+#include "input/Input.h"
 #include "physics/Physics.h"
+#include "records/TimeTrial.h"
 #include "render/Camera.h"
-
-std::array<bool, kKeyCount> keysDown{};
-std::array<bool, kKeyCount> keysPressed{};
-std::array<bool, kKeyCount> keysLatched{};
-bool leftMouseDown = false;
-bool rightMouseDown = false;
-float orbitDistance = 6.0f;
-bool freeCamera = false;
-glm::vec3 freeCameraPoint{0.0f, 6.0f, 10.0f};
-glm::vec3 walkBack{0.0f};
-glm::vec3 walkRight{0.0f};
-bool playerMoving = false;
-bool restartRequested = false;
-bool showControls = false;
-bool nextLevelRequested = false;
-bool reloadLevelRequested = false;
-bool jumpPressed = false;
-bool fullscreenRequested = false;
-bool cursorFree = false;
-bool (*menuTakesPress)(int key, int padButton) = nullptr;
 
 namespace {
 
@@ -42,11 +24,6 @@ namespace {
 // the window appears (under X without a window manager it may take it away again); those changes
 // arrive in the first event poll, before the player has seen a frame, and are no one leaving.
 int inputPasses = 0;
-
-bool isKey(int key)
-{
-    return key >= 0 && key < kKeyCount;
-}
 
 void say(const char* line)
 {
@@ -292,31 +269,6 @@ void steer(float deltaMs, bool grounded, RigidDynamic& body)
 
 } // namespace
 
-void keyCallback(GLFWwindow*, int key, int, int action, int)
-{
-    if (!isKey(key))
-        return;
-    const auto i = static_cast<std::size_t>(key);
-    if (action == GLFW_PRESS)
-        latchPress(keysDown, keysPressed, keysLatched, i);
-    else if (action == GLFW_RELEASE)
-        latchRelease(keysDown, keysLatched, i);
-}
-
-void mouseButtonCallback(GLFWwindow*, int button, int action, int)
-{
-    const bool down = action == GLFW_PRESS;
-    if (button == GLFW_MOUSE_BUTTON_LEFT)
-        leftMouseDown = down;
-    else if (button == GLFW_MOUSE_BUTTON_RIGHT)
-        rightMouseDown = down;
-}
-
-void scrollCallback(GLFWwindow*, double, double yOffset)
-{
-    orbitDistance -= static_cast<float>(yOffset) * kScrollStep;
-}
-
 void focusCallback(GLFWwindow*, int focused)
 {
     // Switching to another window never costs a heart; coming back waits for the player.
@@ -327,7 +279,8 @@ void focusCallback(GLFWwindow*, int focused)
 void handleInput(GLFWwindow* window, float deltaMs)
 {
     inputPasses = std::min(inputPasses + 1, 2);
-    glfwSetInputMode(window, GLFW_CURSOR, cursorFree ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_DISABLED);
+    // A menu shows the cursor and lets it go; playing captures it.
+    glfwSetInputMode(window, GLFW_CURSOR, menusOpen() ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_DISABLED);
     pollGamepad();
 
     const auto player = findObject("Lumox");
@@ -343,7 +296,7 @@ void handleInput(GLFWwindow* window, float deltaMs)
         if (!keysPressed[key])
             continue;
         keysPressed[key] = false;
-        if (menuTakesPress && menuTakesPress(key, -1))
+        if (menusTakePress(key, -1))
             continue;
         if (appContext->keys.actionForKey(key, action))
             pressed(window, action, grounded, body);
@@ -352,7 +305,7 @@ void handleInput(GLFWwindow* window, float deltaMs)
         if (!padButtonsPressed[button])
             continue;
         padButtonsPressed[button] = false;
-        if (menuTakesPress && menuTakesPress(-1, static_cast<int>(button)))
+        if (menusTakePress(-1, static_cast<int>(button)))
             continue;
         if (actionForPadButton(button, action))
             pressed(window, action, grounded, body);
