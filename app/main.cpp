@@ -4,6 +4,21 @@
 #include "app/GameMenus.h"
 #include "app/MainLoop.h"
 #include "app/Recording.h"
+#include "platform/Platform.h"
+
+namespace {
+
+bool recording = false;
+
+// After the last pass of the loop: the recording closed, then everything shut down.
+void endGame()
+{
+    if (recording)
+        finishRecording();
+    shutDown();
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -21,7 +36,7 @@ int main(int argc, char** argv)
 
     if (commandLine.given("--level"))
         startLevel = commandLine.value("--level");
-    const bool recording = commandLine.given("--record");
+    recording = commandLine.given("--record");
     // A recording replays from the level's start, as kesto-script starts.
     startOnTitle = !commandLine.given("--level") && !recording;
     if (recording && !startRecording(commandLine.value("--record")))
@@ -32,9 +47,6 @@ int main(int argc, char** argv)
     if (startUp() != 0)
         return 1;
     attachRecording(startOnTitle);
-    runMainLoop();
-    if (recording)
-        finishRecording();
-    shutDown();
+    runLoop(runLoopPass, endGame);
     return 0;
 }
