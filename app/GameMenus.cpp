@@ -36,6 +36,15 @@ constexpr float kStickRest = 0.3f;
 
 std::string chosenLevel;
 
+// What the stick and the pointer were at the last pass: a push and a move are changes.
+struct Pointing {
+    bool stickPushed = false;
+    double cursorX = -1.0;
+    double cursorY = -1.0;
+    bool buttonDown = false;
+};
+Pointing pointing;
+
 std::string numberText(double value)
 {
     char text[32];
@@ -282,7 +291,7 @@ bool takePress(int key, int padButton)
 // The left stick moves the focus one entry a push.
 void steerWithStick()
 {
-    static bool pushed = false;
+    bool& pushed = pointing.stickPushed;
     const float x = gamepad.axes[GLFW_GAMEPAD_AXIS_LEFT_X];
     const float y = gamepad.axes[GLFW_GAMEPAD_AXIS_LEFT_Y];
     const float reach = std::fmax(std::fabs(x), std::fabs(y));
@@ -302,20 +311,17 @@ void steerWithStick()
 // The cursor in window coordinates to the menus' layout units.
 void steerWithPointer(GLFWwindow* window)
 {
-    static double lastX = -1.0;
-    static double lastY = -1.0;
-    static bool wasDown = false;
     double x = 0.0;
     double y = 0.0;
     readCursor(window, &x, &y);
     int width = 0;
     int height = 0;
     glfwGetWindowSize(window, &width, &height);
-    const bool moved = x != lastX || y != lastY;
-    const bool clicked = leftMouseDown && !wasDown;
-    lastX = x;
-    lastY = y;
-    wasDown = leftMouseDown;
+    const bool moved = x != pointing.cursorX || y != pointing.cursorY;
+    const bool clicked = leftMouseDown && !pointing.buttonDown;
+    pointing.cursorX = x;
+    pointing.cursorY = y;
+    pointing.buttonDown = leftMouseDown;
     if (width <= 0 || height <= 0 || !menus.isOpen())
         return;
     const float ndcX = static_cast<float>(2.0 * x / width - 1.0);
