@@ -275,6 +275,8 @@ void changeLevelIfRequested()
     }
     if (!switchLevel(target))
         return;
+    if (!chosen.empty())
+        rememberChosenLevel(chosen);
     std::printf(reload && chosen.empty() ? "level %s reloaded\n" : "level %s started\n", currentLevel().name().c_str());
     std::fflush(stdout);
     gameOver = false;

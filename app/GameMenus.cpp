@@ -90,8 +90,6 @@ public:
     void playLevel(const std::string& name) override
     {
         chosenLevel = name;
-        appContext->level = name;
-        keepSettings({{"game", "level", name}});
         backToTheGame();
     }
 
@@ -381,6 +379,12 @@ bool titleShown()
 void drawMenus()
 {
     menus.draw();
+}
+
+void rememberChosenLevel(const std::string& name)
+{
+    appContext->level = name;
+    keepSettings({{"game", "level", name}});
 }
 
 std::string takeChosenLevel()

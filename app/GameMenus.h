@@ -27,3 +27,6 @@ void drawMenus();
 // A level chosen in the level select, for the frame pass to start; "" for none. Taking it
 // clears it.
 std::string takeChosenLevel();
+// Once the chosen level has started: it is the one the title's Play starts, now and at the next
+// start ([game] level). A level that failed to start is never written, so it cannot stop a start.
+void rememberChosenLevel(const std::string& name);
