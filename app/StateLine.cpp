@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/AppContext.h"
 #include "app/Frame.h"
 #include "app/Pause.h"
-#include "app/AppContext.h"
 #include "game/GameObject.h"
 #include "game/Level.h"
 #include "game/Lumox.h"
