@@ -4,10 +4,16 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <optional>
+#include <sstream>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "render/DataPaths.h"
 
@@ -20,6 +26,9 @@ constexpr float kMaxColor = 10.0f;
 constexpr std::size_t kMaxNameLength = 64;
 constexpr std::size_t kMaxTitleLength = 40;
 constexpr std::size_t kQuotedLength = 40;
+// The names the game gives its own objects, and whose they are.
+constexpr std::pair<const char*, const char*> kGameNames[] = {
+    {"Lumox", "the rabbit"}, {"Santa", "Santa"}, {"Santahat", "the hat"}};
 
 enum class Type { Number, Whole, Name };
 
@@ -178,6 +187,11 @@ std::optional<std::string> readName(const Field& field, const std::string& token
     for (char c : token) {
         if (!printable(c))
             return std::string(field.name) + " holds a character that is not printable: " + quoted(token);
+    }
+    // The game finds these three by name every frame; a block that took one would be found instead.
+    for (const auto& [kept, owner] : kGameNames) {
+        if (token == kept)
+            return std::string(field.name) + " " + quoted(token) + " is kept for " + owner;
     }
     name = token;
     return std::nullopt;
@@ -395,7 +409,7 @@ bool LevelFile::parse(std::istream& in, const std::string& path, LevelPlan& plan
         }
     }
     if (in.bad()) {
-        error = errorLine(path, line, "cannot be read any further");
+        error = line > 0 ? errorLine(path, line, "cannot be read any further") : "ERROR: " + path + ": cannot be read";
         return false;
     }
     // What is missing is reported where the file ends.
@@ -409,15 +423,84 @@ bool LevelFile::parse(std::istream& in, const std::string& path, LevelPlan& plan
     return true;
 }
 
+namespace {
+
+// What a path that is not a regular file is, for the message that refuses it.
+const char* kindOfFile(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    return "not a regular file";
+}
+
+std::string fileError(const std::string& path, const std::string& what)
+{
+    return "ERROR: " + path + ": " + what;
+}
+
+// The whole file in text, or false with the error line. A FIFO nobody writes, a device that never
+// ends or a huge file must not hold the start: the open does not block, and only a regular file
+// of at most kMaxLevelBytes is read.
+bool readWhole(const std::string& path, const std::string& file, std::string& text, std::string& error)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        error = fileError(path, std::string("cannot be read (") + std::strerror(errno) + ")");
+        return false;
+    }
+    struct stat info {};
+    bool ok = false;
+    if (::fstat(fd, &info) != 0) {
+        error = fileError(path, std::string("cannot be read (") + std::strerror(errno) + ")");
+    } else if (!S_ISREG(info.st_mode)) {
+        error = fileError(path, std::string("is ") + kindOfFile(info.st_mode) + ", not a level file");
+    } else if (static_cast<std::uintmax_t>(info.st_size) > kMaxLevelBytes) {
+        error = fileError(path, "is " + std::to_string(info.st_size) + " bytes, more than the " +
+                                    std::to_string(kMaxLevelBytes) + " a level file may have");
+    } else {
+        ok = true;
+        char buffer[65536];
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                error = fileError(path, std::string("cannot be read (") + std::strerror(errno) + ")");
+                ok = false;
+                break;
+            }
+            if (got == 0)
+                break;
+            text.append(buffer, static_cast<std::size_t>(got));
+            // The file may grow while it is read.
+            if (text.size() > kMaxLevelBytes) {
+                error = fileError(path, "is more than the " + std::to_string(kMaxLevelBytes) +
+                                            " bytes a level file may have");
+                ok = false;
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
 bool LevelFile::read(const std::string& path, LevelPlan& plan, std::string& error)
 {
     // Level names map into the data folder (an installed game's too); the message keeps the name.
-    std::ifstream file(dataPath(path), std::ios::binary);
-    if (!file) {
-        error = "ERROR: " + path + ": cannot be read (" + std::strerror(errno) + ")";
+    std::string text;
+    if (!readWhole(path, dataPath(path), text, error))
         return false;
-    }
-    return parse(file, path, plan, error);
+    std::istringstream in(text);
+    return parse(in, path, plan, error);
 }
 
 std::string LevelFile::pathFor(const std::string& nameOrPath)

@@ -53,6 +53,8 @@ inline constexpr const char* kLevelDirectory = "assets/levels/";
 inline constexpr const char* kLevelOrderPath = "assets/levels/order.txt";
 // More than this many objects is not a level but a mistake (or an attack on memory).
 inline constexpr std::size_t kMaxLevelPieces = 20000;
+// A level at the object limit takes under 2 MB; a file larger than this is not read at all.
+inline constexpr std::size_t kMaxLevelBytes = 4u << 20;
 
 class LevelFile {
 public:
