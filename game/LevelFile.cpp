@@ -451,7 +451,13 @@ bool readWhole(const std::string& path, const std::string& file, std::string& te
 {
     const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        error = fileError(path, std::string("cannot be read (") + std::strerror(errno) + ")");
+        const int openError = errno;
+        // A socket cannot be opened at all; say what it is rather than why the open failed.
+        struct stat info {};
+        if (::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+            error = fileError(path, std::string("is ") + kindOfFile(info.st_mode) + ", not a level file");
+        else
+            error = fileError(path, std::string("cannot be read (") + std::strerror(openError) + ")");
         return false;
     }
     struct stat info {};
