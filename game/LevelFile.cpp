@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "game/SolidShapes.h"
 #include "render/DataPaths.h"
 
 namespace {
@@ -360,6 +361,7 @@ private:
             return "more than " + std::to_string(kMaxLevelPieces) + " objects";
         LevelPiece piece;
         piece.kind = kind;
+        piece.line = line;
         piece.position = vec(v, 0);
         piece.name = name;
         if (kind == K::Block || kind == K::Iceblock)
@@ -385,6 +387,76 @@ private:
     LevelPlan& plan_;
     Seen seen_;
 };
+
+struct Solid {
+    glm::vec3 centre;
+    glm::vec3 half; // half extents
+};
+
+// The solid boxes a piece stands in the world as (none for what has no body).
+std::vector<Solid> solidsOf(const LevelPiece& piece)
+{
+    using K = LevelPiece::Kind;
+    switch (piece.kind) {
+    case K::House:
+        return {{piece.position, kHouseHalfExtents}};
+    case K::Tree:
+        return {{piece.position, kTreeHalfExtents}};
+    case K::Castle:
+        return {{piece.position, kCastlePlatformHalfExtents}, {piece.position, kCastleTowerHalfExtents}};
+    case K::Block:
+    case K::Iceblock:
+        return {{piece.position, 0.5f * piece.size}};
+    default:
+        return {};
+    }
+}
+
+// Whether the hat's touch box lies wholly within the solid, where no rabbit can touch it.
+bool holds(const Solid& solid, const glm::vec3& hat)
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        if (hat[axis] - kSantahatHalfExtents[axis] <= solid.centre[axis] - solid.half[axis] ||
+            hat[axis] + kSantahatHalfExtents[axis] >= solid.centre[axis] + solid.half[axis])
+            return false;
+    }
+    return true;
+}
+
+std::string described(const LevelPiece& piece)
+{
+    using K = LevelPiece::Kind;
+    switch (piece.kind) {
+    case K::House:
+        return "the house";
+    case K::Tree:
+        return "the tree";
+    case K::Castle:
+        return "the castle";
+    case K::Block:
+        return "the block " + quoted(piece.name);
+    default:
+        return "the iceblock " + quoted(piece.name);
+    }
+}
+
+// A level whose hat lies inside a solid box cannot be won: the reason, at the hat's line.
+std::optional<std::pair<int, std::string>> hatOutOfReach(const LevelPlan& plan)
+{
+    int hatLine = 0;
+    for (const LevelPiece& piece : plan.pieces) {
+        if (piece.kind == LevelPiece::Kind::Hat)
+            hatLine = piece.line;
+    }
+    for (const LevelPiece& piece : plan.pieces) {
+        for (const Solid& solid : solidsOf(piece)) {
+            if (holds(solid, plan.hatStart))
+                return std::make_pair(hatLine, "the hat is inside " + described(piece) + " on line " +
+                                                   std::to_string(piece.line) + ", out of the rabbit's reach");
+        }
+    }
+    return std::nullopt;
+}
 
 std::string errorLine(const std::string& path, int line, const std::string& what)
 {
@@ -415,6 +487,10 @@ bool LevelFile::parse(std::istream& in, const std::string& path, LevelPlan& plan
     // What is missing is reported where the file ends.
     if (auto reason = reader.missing()) {
         error = errorLine(path, line > 0 ? line : 1, *reason);
+        return false;
+    }
+    if (auto reason = hatOutOfReach(read)) {
+        error = errorLine(path, reason->first, reason->second);
         return false;
     }
     if (read.title.empty())

@@ -16,6 +16,7 @@ struct LevelPiece {
     glm::vec3 position{0.0f};
     glm::vec3 size{0.0f}; // blocks: width, height, depth
     std::string name;     // blocks: the scene key
+    int line = 0;         // of the level file, for messages
 };
 
 // Falling snow, following the rabbit. Speeds in units per ms, times in ms.
