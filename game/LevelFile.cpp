@@ -520,55 +520,70 @@ std::string fileError(const std::string& path, const std::string& what)
     return "ERROR: " + path + ": " + what;
 }
 
+std::string unreadable(const std::string& path, int error)
+{
+    return fileError(path, std::string("cannot be read (") + std::strerror(error) + ")");
+}
+
+std::string notALevelFile(const std::string& path, mode_t mode)
+{
+    return fileError(path, std::string("is ") + kindOfFile(mode) + ", not a level file");
+}
+
+std::string tooLarge(const std::string& path, const std::string& size)
+{
+    return fileError(path, "is " + size + " bytes, more than the " + std::to_string(kMaxLevelBytes) +
+                               " a level file may have");
+}
+
+// What is left of an open regular file, appended to text; false with the error line.
+bool readRest(int fd, const std::string& path, std::string& text, std::string& error)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error = unreadable(path, errno);
+            return false;
+        }
+        if (got == 0)
+            return true;
+        text.append(buffer, static_cast<std::size_t>(got));
+        // The file may grow while it is read.
+        if (text.size() > kMaxLevelBytes) {
+            error = tooLarge(path, "over " + std::to_string(text.size()));
+            return false;
+        }
+    }
+}
+
 // The whole file in text, or false with the error line. A FIFO nobody writes, a device that never
 // ends or a huge file must not hold the start: the open does not block, and only a regular file
 // of at most kMaxLevelBytes is read.
 bool readWhole(const std::string& path, const std::string& file, std::string& text, std::string& error)
 {
     const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat info {};
     if (fd < 0) {
         const int openError = errno;
         // A socket cannot be opened at all; say what it is rather than why the open failed.
-        struct stat info {};
         if (::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
-            error = fileError(path, std::string("is ") + kindOfFile(info.st_mode) + ", not a level file");
+            error = notALevelFile(path, info.st_mode);
         else
-            error = fileError(path, std::string("cannot be read (") + std::strerror(openError) + ")");
+            error = unreadable(path, openError);
         return false;
     }
-    struct stat info {};
     bool ok = false;
-    if (::fstat(fd, &info) != 0) {
-        error = fileError(path, std::string("cannot be read (") + std::strerror(errno) + ")");
-    } else if (!S_ISREG(info.st_mode)) {
-        error = fileError(path, std::string("is ") + kindOfFile(info.st_mode) + ", not a level file");
-    } else if (static_cast<std::uintmax_t>(info.st_size) > kMaxLevelBytes) {
-        error = fileError(path, "is " + std::to_string(info.st_size) + " bytes, more than the " +
-                                    std::to_string(kMaxLevelBytes) + " a level file may have");
-    } else {
-        ok = true;
-        char buffer[65536];
-        for (;;) {
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0) {
-                error = fileError(path, std::string("cannot be read (") + std::strerror(errno) + ")");
-                ok = false;
-                break;
-            }
-            if (got == 0)
-                break;
-            text.append(buffer, static_cast<std::size_t>(got));
-            // The file may grow while it is read.
-            if (text.size() > kMaxLevelBytes) {
-                error = fileError(path, "is more than the " + std::to_string(kMaxLevelBytes) +
-                                            " bytes a level file may have");
-                ok = false;
-                break;
-            }
-        }
-    }
+    if (::fstat(fd, &info) != 0)
+        error = unreadable(path, errno);
+    else if (!S_ISREG(info.st_mode))
+        error = notALevelFile(path, info.st_mode);
+    else if (static_cast<std::uintmax_t>(info.st_size) > kMaxLevelBytes)
+        error = tooLarge(path, std::to_string(info.st_size));
+    else
+        ok = readRest(fd, path, text, error);
     ::close(fd);
     return ok;
 }
