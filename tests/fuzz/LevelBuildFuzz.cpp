@@ -59,8 +59,9 @@ void GLAPIENTRY stopOnGlError(GLenum, GLenum type, GLuint, GLenum severity, GLsi
     ++glErrors;
 }
 
-// The player's settings with a window small enough to draw cheaply, in a config folder of its own.
-bool useSmallWindow(const std::string& folder)
+// The player's settings with a window small enough to draw cheaply, in a config folder of its own,
+// and data and cache folders of its own too unless the caller gives a cache to share.
+bool useFoldersOfItsOwn(const std::string& folder)
 {
     std::ifstream in("assets/settings.ini");
     if (!in)
@@ -79,6 +80,7 @@ bool useSmallWindow(const std::string& folder)
     std::ofstream(config + "/kesto/settings.ini") << out.str();
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (folder + "/cache").c_str(), 0);
     return true;
 }
 
@@ -146,7 +148,7 @@ void mutateLines(std::vector<std::string>& lines, std::minstd_rand& random)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     const std::string folder = makeScratchFolder("level-build");
-    if (folder.empty() || !useSmallWindow(folder))
+    if (folder.empty() || !useFoldersOfItsOwn(folder))
         return 1;
     levelPath = folder + "/fuzz.txt";
     frameClock = fuzzClock;
