@@ -23,8 +23,8 @@
 
 #include "app/Frame.h"
 #include "app/MainLoop.h"
-#include "app/TimeTrial.h"
 #include "game/LevelFile.h"
+#include "records/TimeTrial.h"
 #include "ScratchFolder.h"
 
 extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t maxSize);
