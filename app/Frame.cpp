@@ -273,18 +273,9 @@ void changeLevelIfRequested()
             return;
         target = name;
     }
-    if (!switchLevel(target))
-        return;
-    if (!chosen.empty())
+    const char* verb = next || !chosen.empty() ? "started" : "reloaded";
+    if (playLevel(target, verb) && !chosen.empty())
         rememberChosenLevel(chosen);
-    std::printf(reload && chosen.empty() ? "level %s reloaded\n" : "level %s started\n", currentLevel().name().c_str());
-    std::fflush(stdout);
-    gameOver = false;
-    gameWon = false;
-    restartRequested = false;
-    goalTimerMs = 0.0f;
-    // A new level is a new race: its own best time and ghost, and a clock waiting for the first step.
-    startTimeTrial(gameWon);
 }
 
 void presentFrame() // R10
@@ -327,6 +318,21 @@ std::string frameTimeText(float frameTimeMs)
     return "ft:" + text + "ms";
 }
 
+bool playLevel(const std::string& nameOrPath, const char* verb)
+{
+    if (!switchLevel(nameOrPath))
+        return false;
+    std::printf("level %s %s\n", currentLevel().name().c_str(), verb);
+    std::fflush(stdout);
+    gameOver = false;
+    gameWon = false;
+    restartRequested = false;
+    goalTimerMs = 0.0f;
+    // A new level is a new race: its own best time and ghost, and a clock waiting for the first step.
+    startTimeTrial(gameWon);
+    return true;
+}
+
 void runFrame()
 {
     handOnDrawFlags();
@@ -354,7 +360,8 @@ void runFrame()
     meshPass.setViewer(activeCamera->position);
     meshPass.setLamp({lamp->position, lamp->reach()});
     meshPass.begin();
-    signModel->draw(true, false, 0.0f); // R7
+    if (signModel) // a level may have no sign
+        signModel->draw(true, false, 0.0f); // R7
     markFramePhase(FramePhase::SetUp);
     countFrame(measuredFrameMs);             // H1: the read-outs count paused frames too
     drawSceneObjects(deltaTimeMs);

@@ -368,9 +368,15 @@ bool execute(const ScriptCommand& command)
         std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(command.values[0]));
         break;
     case K::Clock:
-    case K::Level:
     case K::Title:
         break; // taken before start-up
+    case K::Level:
+        // The first level is the start's; a later one replaces the running level as N does.
+        if (runner.frames > 0) {
+            recordScriptCommand("level " + command.text);
+            playLevel(command.text, "started");
+        }
+        break;
     case K::Resize:
         runner.queue.push_back({Event::Kind::Resize, static_cast<int>(command.count), static_cast<int>(command.height)});
         break;
@@ -411,6 +417,18 @@ void checkRecordedSettings(const std::string& recorded)
         std::printf("kesto-script: recorded with %s, replayed with %s\n", recorded.c_str(), current);
 }
 
+// Whether a run comes before command in the script.
+bool ranBefore(const std::vector<ScriptCommand>& commands, const ScriptCommand& command)
+{
+    for (const ScriptCommand& earlier : commands) {
+        if (&earlier == &command)
+            return false;
+        if (earlier.kind == ScriptCommand::Kind::Run)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int runScript(const std::vector<ScriptCommand>& commands, const RunOptions& options)
@@ -422,7 +440,7 @@ int runScript(const std::vector<ScriptCommand>& commands, const RunOptions& opti
     for (const ScriptCommand& command : commands) {
         if (command.kind == ScriptCommand::Kind::Clock)
             runner.startClock = command.values[0];
-        if (command.kind == ScriptCommand::Kind::Level)
+        if (command.kind == ScriptCommand::Kind::Level && !ranBefore(commands, command))
             startLevel = command.text;
         if (command.kind == ScriptCommand::Kind::Title)
             startOnTitle = true;
