@@ -82,7 +82,7 @@ public:
             std::string error;
             // A level that does not read is still listed; choosing it says what is wrong.
             const std::string title = LevelFile::read(LevelFile::pathFor(name), plan, error) ? plan.title : name;
-            choices.push_back({name, title, bestTimeText(name)});
+            choices.push_back({name, title, bestTimeText(name), ""}); // no level has an author time yet
         }
         return choices;
     }

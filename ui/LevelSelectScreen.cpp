@@ -16,8 +16,10 @@ std::vector<MenuEntry> LevelSelectScreen::entries()
     std::vector<MenuEntry> entries;
     for (const LevelChoice& level : levels_) {
         const std::string name = level.name;
-        entries.push_back({name, level.title, level.best.empty() ? menuText(MenuText::NotYetWon) : level.best,
-                           [name] { menuHost->playLevel(name); }, {}});
+        std::string best = level.best.empty() ? menuText(MenuText::NotYetWon) : level.best;
+        if (!level.author.empty())
+            best = fillIn(menuText(MenuText::AuthorTime), best, level.author);
+        entries.push_back({name, level.title, best, [name] { menuHost->playLevel(name); }, {}});
     }
     entries.push_back({"back", menuText(MenuText::Back), "", [] { menus.back(); }, {}});
     return entries;

@@ -12,6 +12,7 @@ struct LevelChoice {
     std::string name;  // "village": the item, and what playLevel starts
     std::string title; // "The village"
     std::string best;  // the best time as the clock shows it, "" when the level was never won
+    std::string author; // the level's author time likewise, "" while the level has none
 };
 
 class MenuHost {

@@ -21,6 +21,7 @@ constexpr std::array kTexts{
     Row{MenuText::QuitToTitle, "Quit to title"},
     Row{MenuText::Back, "Back"},
     Row{MenuText::NotYetWon, "not yet won"},
+    Row{MenuText::AuthorTime, "{1} (author {2})"},
     Row{MenuText::Volume, "Volume"},
     Row{MenuText::Mute, "Mute"},
     Row{MenuText::MouseSensitivity, "Mouse sensitivity"},

@@ -16,6 +16,7 @@ enum class MenuText {
     QuitToTitle,
     Back,
     NotYetWon,
+    AuthorTime,
     Volume,
     Mute,
     MouseSensitivity,
