@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/AppContext.h"
 #include "app/Frame.h"
 #include "app/Pause.h"
 #include "game/GameObject.h"
@@ -14,6 +15,7 @@
 #include "physics/Physics.h"
 #include "records/TimeTrial.h"
 #include "render/Camera.h"
+#include "ui/Menus.h"
 
 std::string stateLine(long frames)
 {
@@ -36,6 +38,9 @@ std::string stateLine(long frames)
                   gameOver ? 1 : 0, gameWon ? 1 : 0, santa && santa->hasHat ? 1 : 0, findObject("Santahat") ? 1 : 0,
                   sceneObjects.size(), snowballs, physicsScene->actorCount(), activeCamera->yaw, paused ? 1 : 0,
                   goalTimerMs);
-    return line + std::string(" level=") + currentLevel().name() + runStateFields() + " collected=" +
+    char menu[160];
+    std::snprintf(menu, sizeof menu, " screen=%s item=%s volume=%.3f", menus.screenName().c_str(),
+                  menus.focusedItem().c_str(), static_cast<double>(appContext->volume));
+    return line + std::string(" level=") + currentLevel().name() + runStateFields() + menu + " collected=" +
            carrotCountText(carrotCount());
 }

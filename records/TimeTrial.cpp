@@ -12,6 +12,7 @@
 #include "game/GameObject.h"
 #include "game/Ghost.h"
 #include "game/Level.h"
+#include "game/LevelFile.h"
 #include "game/LevelMotion.h"
 #include "game/Lumox.h"
 #include "physics/Physics.h"
@@ -275,6 +276,18 @@ void toggleGhost()
 void releaseTimeTrial()
 {
     trial.ghost.reset();
+}
+
+std::string bestTimeText(const std::string& levelName)
+{
+    const Record* record = trial.store ? trial.store->best(recordKey(levelName)) : nullptr;
+    return record ? clockText(record->steps) : "";
+}
+
+std::string authorTimeText(const std::string& levelName)
+{
+    AuthorRun run;
+    return readAuthorRun(LevelFile::pathFor(levelName), run) ? clockText(run.steps) : "";
 }
 
 const RunClock& runClock()
