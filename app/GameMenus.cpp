@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
 #include "app/AppContext.h"
