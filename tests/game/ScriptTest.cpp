@@ -1066,7 +1066,7 @@ run 2
 release F9
 run 60
 state
-# V4: won on the lake too, then N wraps around to the village
+# V4: won on the lake too, then N goes on to the third level, the carrot garden
 teleport -50 7 -70
 run 2
 frametime 0
@@ -1100,10 +1100,11 @@ state
     EXPECT_EQ(s[3].at("objects"), s[2].at("objects"));
     EXPECT_EQ(run.count("level lake reloaded"), 1);
 
-    EXPECT_EQ(s[4].at("level"), "village");
+    EXPECT_EQ(s[4].at("level"), "garden");
     EXPECT_EQ(s[4].flag("gameWon"), 0);
-    EXPECT_EQ(s[4].at("bodies"), "156") << "the lake's bodies are gone with it";
-    EXPECT_EQ(run.count("level village started"), 1);
+    EXPECT_EQ(s[4].at("bodies"), "21") << "the lake's bodies are gone with it";
+    EXPECT_EQ(s[4].at("collected"), "0/8");
+    EXPECT_EQ(run.count("level garden started"), 1);
 }
 
 TEST(KestoScript, ABrokenStartLevelEndsTheStartWithItsLine)
@@ -1302,7 +1303,8 @@ TEST(KestoScript, MenusByKeysPadAndMouseAndTheWindowResized)
     std::filesystem::create_directories(dir + "/config/kesto");
     std::ofstream(dir + "/config/kesto/settings.ini") << shipped;
 
-    // Cursor places in the 240 x 240 window: the title's second entry, the level select's second.
+    // Cursor places in the 240 x 240 window: the title's second entry, the level select's second
+    // (of the eight levels and Back).
     const ScriptRun run = runScript(name, R"(
 title
 frametime 50
@@ -1444,7 +1446,7 @@ run 1
 button left release
 run 1
 state
-cursor 120 129
+cursor 120 85
 run 1
 button left press
 run 1
