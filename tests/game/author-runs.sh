@@ -8,9 +8,10 @@ set -u
 runner=$1
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-# The window the runs were made in (their header says 320x240): small, and no warning.
+# The window the runs were made in (their header says 96x72, as tools/script/author-run makes
+# them): the sanitized game draws it in half the time of a 320x240 one.
 mkdir -p "$dir/config/kesto"
-sed -e 's/^width = .*/width = 320/' -e 's/^height = .*/height = 240/' assets/settings.ini > "$dir/config/kesto/settings.ini"
+sed -e 's/^width = .*/width = 96/' -e 's/^height = .*/height = 72/' assets/settings.ini > "$dir/config/kesto/settings.ini"
 export XDG_DATA_HOME=$dir/data XDG_CONFIG_HOME=$dir/config ASAN_OPTIONS=detect_leaks=0
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
