@@ -7,6 +7,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "audio/Audio.h"
 #include "effects/Hud.h"
 #include "ui/MenuText.h"
 
@@ -35,6 +36,8 @@ constexpr float kTitleNameEm = 0.48f; // NDC
 constexpr float kTitleRowsTop = 0.25f;
 constexpr float kHintScale = 0.0032f;
 constexpr float kHintY = -0.93f;
+// The menus' ticks stay well under the game's own sounds.
+constexpr float kMenuSoundGain = 0.5f;
 
 float rowHeight(std::size_t rows)
 {
@@ -153,6 +156,8 @@ bool Menus::takeKey(int key)
 
 void Menus::choose(const MenuEntry& entry)
 {
+    // Before the entry runs: it may close the menus and let the game's sounds go on.
+    playInterfaceSound(Sound::MenuChoose, kMenuSoundGain);
     if (entry.choose)
         entry.choose();
     else if (entry.step)
@@ -180,14 +185,18 @@ void Menus::press(MenuKey key)
     switch (key) {
     case MenuKey::Up:
         screen->focus = (screen->focus + count - 1) % count;
+        playInterfaceSound(Sound::MenuMove, kMenuSoundGain);
         break;
     case MenuKey::Down:
         screen->focus = (screen->focus + 1) % count;
+        playInterfaceSound(Sound::MenuMove, kMenuSoundGain);
         break;
     case MenuKey::Left:
     case MenuKey::Right:
-        if (entry.step)
+        if (entry.step) {
             entry.step(key == MenuKey::Left ? -1 : +1);
+            playInterfaceSound(Sound::MenuMove, kMenuSoundGain);
+        }
         break;
     case MenuKey::Choose:
         choose(entry);
@@ -209,14 +218,19 @@ void Menus::pointAt(float x, float y, bool moved, bool clicked)
         const EntryBox& box = layout.boxes[i];
         if (!box.contains(x, y))
             continue;
+        // Moving over the entry already focused stays quiet.
+        if (screen->focus != static_cast<int>(i) && !clicked)
+            playInterfaceSound(Sound::MenuMove, kMenuSoundGain);
         screen->focus = static_cast<int>(i);
         if (!clicked)
             return;
         const MenuEntry& entry = entries[i];
-        if (entry.step && !entry.choose)
+        if (entry.step && !entry.choose) {
             entry.step(x < (box.left + box.right) / 2.0f ? -1 : +1);
-        else
+            playInterfaceSound(Sound::MenuMove, kMenuSoundGain);
+        } else {
             choose(entry);
+        }
         return;
     }
 }
