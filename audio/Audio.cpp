@@ -68,6 +68,15 @@ void placeOnListener(ALuint source)
     alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
 }
 
+void playOnListener(Sound sound, float gain, Use use)
+{
+    const ALuint source = prepare(sound, gain, use);
+    if (source == 0)
+        return;
+    placeOnListener(source);
+    alSourcePlay(source);
+}
+
 } // namespace
 
 const char* soundFileName(Sound sound)
@@ -156,20 +165,12 @@ void playSoundAt(Sound sound, const glm::vec3& position, float gain)
 
 void playSound(Sound sound, float gain)
 {
-    const ALuint source = prepare(sound, gain, Use::Once);
-    if (source == 0)
-        return;
-    placeOnListener(source);
-    alSourcePlay(source);
+    playOnListener(sound, gain, Use::Once);
 }
 
 void playInterfaceSound(Sound sound, float gain)
 {
-    const ALuint source = prepare(sound, gain, Use::Interface);
-    if (source == 0)
-        return;
-    placeOnListener(source);
-    alSourcePlay(source);
+    playOnListener(sound, gain, Use::Interface);
 }
 
 void startLoop(Sound sound, float gain)
