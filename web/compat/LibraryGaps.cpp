@@ -1,0 +1,107 @@
+#include "LibraryGaps.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// glibc's TYPE_3 generator, the one a 128-byte state selects: x[i] = x[i-3] + x[i-31].
+constexpr int kDegree = 31;
+constexpr int kSeparation = 3;
+
+} // namespace
+
+int srandom_r(unsigned int seed, random_data* data)
+{
+    std::int32_t* state = data->state;
+    if (seed == 0)
+        seed = 1;
+    state[0] = static_cast<std::int32_t>(seed);
+    std::int32_t word = static_cast<std::int32_t>(seed);
+    for (int i = 1; i < kDegree; ++i) {
+        // 16807 * word % 2147483647 without overflow (Schrage's method), as glibc computes it.
+        const std::int32_t hi = word / 127773;
+        const std::int32_t lo = word % 127773;
+        word = 16807 * lo - 2836 * hi;
+        if (word < 0)
+            word += 2147483647;
+        state[i] = word;
+    }
+    data->fptr = &state[kSeparation];
+    data->rptr = &state[0];
+    std::int32_t discard = 0;
+    for (int i = 0; i < kDegree * 10; ++i)
+        random_r(data, &discard);
+    return 0;
+}
+
+int initstate_r(unsigned int seed, char* stateBuffer, std::size_t size, random_data* data)
+{
+    // Only the 128-byte state the game asks for; glibc's smaller types are not needed here.
+    if (size < 128 || !stateBuffer || !data) {
+        errno = EINVAL;
+        return -1;
+    }
+    // glibc keeps the type in the buffer's first word and the table after it.
+    auto* words = reinterpret_cast<std::int32_t*>(stateBuffer);
+    data->rand_type = 3;
+    data->rand_deg = kDegree;
+    data->rand_sep = kSeparation;
+    data->state = &words[1];
+    data->end_ptr = &words[1 + kDegree];
+    srandom_r(seed, data);
+    words[0] = static_cast<std::int32_t>(5 * (data->rptr - data->state) + 3);
+    return 0;
+}
+
+int random_r(random_data* data, std::int32_t* result)
+{
+    std::int32_t* fptr = data->fptr;
+    std::int32_t* rptr = data->rptr;
+    const std::uint32_t value = static_cast<std::uint32_t>(*fptr) + static_cast<std::uint32_t>(*rptr);
+    *fptr = static_cast<std::int32_t>(value);
+    *result = static_cast<std::int32_t>(value >> 1);
+    ++fptr;
+    if (fptr >= data->end_ptr) {
+        fptr = data->state;
+        ++rptr;
+    } else {
+        ++rptr;
+        if (rptr >= data->end_ptr)
+            rptr = data->state;
+    }
+    data->fptr = fptr;
+    data->rptr = rptr;
+    return 0;
+}
+
+namespace std {
+
+from_chars_result from_chars(const char* first, const char* last, float& value, chars_format)
+{
+    const char* start = first;
+    if (start != last && *start == '-')
+        ++start;
+    // strtof would skip white space, take a '+' and read "0x..." as hexadecimal: none of those
+    // is a number to from_chars (a "0x1" is the number 0 followed by "x1").
+    if (start == last || std::isspace(static_cast<unsigned char>(*start)) || *start == '+')
+        return {first, errc::invalid_argument};
+    std::string text(first, last);
+    if (last - start >= 2 && start[0] == '0' && (start[1] == 'x' || start[1] == 'X'))
+        text.resize(static_cast<std::size_t>(start - first) + 1);
+    errno = 0;
+    char* end = nullptr;
+    const float parsed = std::strtof(text.c_str(), &end);
+    if (end == text.c_str())
+        return {first, errc::invalid_argument};
+    const char* stop = first + (end - text.c_str());
+    if (errno == ERANGE)
+        return {stop, errc::result_out_of_range};
+    value = parsed;
+    return {stop, errc{}};
+}
+
+} // namespace std
