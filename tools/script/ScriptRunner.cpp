@@ -11,16 +11,16 @@
 
 #include "app/AppContext.h"
 #include "app/Frame.h"
-#include "app/Gamepad.h"
 #include "app/MainLoop.h"
 #include "app/Recording.h"
-#include "app/TimeTrial.h"
 #include "app/StateLine.h"
 #include "audio/Audio.h"
 #include "game/GameObject.h"
 #include "game/Lumox.h"
 #include "game/Snowball.h"
+#include "input/Gamepad.h"
 #include "physics/Physics.h"
+#include "records/TimeTrial.h"
 #include "render/Camera.h"
 
 namespace {
