@@ -45,9 +45,11 @@ kesto_web_library(DevIL::ILU devil LIBRARIES ILU)
 # ILUT (DevIL's GL helpers) is not built; the game does not call it.
 add_library(DevIL::ILUT INTERFACE IMPORTED GLOBAL)
 
-# The glibc and libstdc++ pieces of compat/LibraryGaps.h and GLFW 3.3's gamepads.
+# The glibc and libstdc++ pieces of compat/LibraryGaps.h, GLFW 3.3's gamepads and the desktop GL
+# calls WebGL 2 lacks.
 add_library(kesto_web_compat STATIC ${CMAKE_CURRENT_LIST_DIR}/compat/LibraryGaps.cpp
-                                    ${CMAKE_CURRENT_LIST_DIR}/compat/GlfwGamepads.cpp)
+                                    ${CMAKE_CURRENT_LIST_DIR}/compat/GlfwGamepads.cpp
+                                    ${CMAKE_CURRENT_LIST_DIR}/compat/DesktopGl.cpp)
 
 # Emscripten's GLFW 3 over the page's canvas, with a WebGL 2 context.
 add_library(glfw INTERFACE IMPORTED GLOBAL)
@@ -67,3 +69,5 @@ set_target_properties(PkgConfig::OPENAL PROPERTIES INTERFACE_LINK_OPTIONS "-lope
 add_library(kesto_web_inih STATIC ${CMAKE_CURRENT_LIST_DIR}/inih/INIReader.cpp)
 target_include_directories(kesto_web_inih PUBLIC ${CMAKE_CURRENT_LIST_DIR}/inih)
 add_library(PkgConfig::INIREADER ALIAS kesto_web_inih)
+# Natively its header sits in /usr/include, which every source sees; so it is here.
+include_directories(${CMAKE_CURRENT_LIST_DIR}/inih)

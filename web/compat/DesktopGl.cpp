@@ -1,0 +1,127 @@
+// The desktop GL calls the game makes that WebGL 2 lacks, in the nearest WebGL terms.
+#include <GL/glew.h>
+
+#include <sys/prctl.h>
+
+namespace {
+
+// glProgramUniform* set a uniform of a program that need not be in use: the program is put in
+// use for the call and the one that was is put back.
+class ProgramInUse {
+public:
+    explicit ProgramInUse(GLuint program)
+    {
+        glGetIntegerv(GL_CURRENT_PROGRAM, &previous_);
+        if (static_cast<GLuint>(previous_) != program)
+            glUseProgram(program);
+        changed_ = static_cast<GLuint>(previous_) != program;
+    }
+    ~ProgramInUse()
+    {
+        if (changed_)
+            glUseProgram(static_cast<GLuint>(previous_));
+    }
+    ProgramInUse(const ProgramInUse&) = delete;
+    ProgramInUse& operator=(const ProgramInUse&) = delete;
+
+private:
+    GLint previous_ = 0;
+    bool changed_ = false;
+};
+
+} // namespace
+
+extern "C" {
+
+void glProgramUniform1i(GLuint program, GLint location, GLint v0)
+{
+    ProgramInUse use(program);
+    glUniform1i(location, v0);
+}
+
+void glProgramUniform1iv(GLuint program, GLint location, GLsizei count, const GLint* value)
+{
+    ProgramInUse use(program);
+    glUniform1iv(location, count, value);
+}
+
+void glProgramUniform1f(GLuint program, GLint location, GLfloat v0)
+{
+    ProgramInUse use(program);
+    glUniform1f(location, v0);
+}
+
+void glProgramUniform1fv(GLuint program, GLint location, GLsizei count, const GLfloat* value)
+{
+    ProgramInUse use(program);
+    glUniform1fv(location, count, value);
+}
+
+void glProgramUniform2fv(GLuint program, GLint location, GLsizei count, const GLfloat* value)
+{
+    ProgramInUse use(program);
+    glUniform2fv(location, count, value);
+}
+
+void glProgramUniform3f(GLuint program, GLint location, GLfloat v0, GLfloat v1, GLfloat v2)
+{
+    ProgramInUse use(program);
+    glUniform3f(location, v0, v1, v2);
+}
+
+void glProgramUniform3fv(GLuint program, GLint location, GLsizei count, const GLfloat* value)
+{
+    ProgramInUse use(program);
+    glUniform3fv(location, count, value);
+}
+
+void glProgramUniform4fv(GLuint program, GLint location, GLsizei count, const GLfloat* value)
+{
+    ProgramInUse use(program);
+    glUniform4fv(location, count, value);
+}
+
+void glProgramUniformMatrix3fv(GLuint program, GLint location, GLsizei count, GLboolean transpose,
+                               const GLfloat* value)
+{
+    ProgramInUse use(program);
+    glUniformMatrix3fv(location, count, transpose, value);
+}
+
+void glProgramUniformMatrix4fv(GLuint program, GLint location, GLsizei count, GLboolean transpose,
+                               const GLfloat* value)
+{
+    ProgramInUse use(program);
+    glUniformMatrix4fv(location, count, transpose, value);
+}
+
+// WebGL draws filled polygons only: the wireframe view is not there in the browser.
+void glPolygonMode(GLenum, GLenum) {}
+
+// WebGL takes a point's size from gl_PointSize alone.
+void glPointSize(GLfloat) {}
+
+// WebGL keeps only the unsigned form.
+void glGetQueryObjectiv(GLuint id, GLenum pname, GLint* params)
+{
+    GLuint value = 0;
+    glGetQueryObjectuiv(id, pname, &value);
+    *params = static_cast<GLint>(value);
+}
+
+// WebGL cannot read a texture's levels back: a width of 0 tells the caller there is nothing to
+// read, so the texture's mip levels are not kept between starts in the browser.
+void glGetTexLevelParameteriv(GLenum, GLint, GLenum, GLint* params)
+{
+    *params = 0;
+}
+
+void glGetCompressedTexImage(GLenum, GLint, void*) {}
+
+// No child processes in a page, so no parent to outlive.
+int prctl(int, ...)
+{
+    return -1;
+}
+
+} // extern "C"
