@@ -47,7 +47,8 @@ add_library(DevIL::ILUT INTERFACE IMPORTED GLOBAL)
 
 # The glibc and libstdc++ pieces of compat/LibraryGaps.h, GLFW 3.3's gamepads and the desktop GL
 # calls WebGL 2 lacks.
-add_library(kesto_web_compat STATIC ${CMAKE_CURRENT_LIST_DIR}/compat/LibraryGaps.cpp
+add_library(kesto_web_compat STATIC ${CMAKE_CURRENT_LIST_DIR}/compat/GlibcRandom.cpp
+                                    ${CMAKE_CURRENT_LIST_DIR}/compat/FloatFromChars.cpp
                                     ${CMAKE_CURRENT_LIST_DIR}/compat/GlfwGamepads.cpp
                                     ${CMAKE_CURRENT_LIST_DIR}/compat/DesktopGl.cpp)
 

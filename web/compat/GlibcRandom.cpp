@@ -1,10 +1,6 @@
-#include "LibraryGaps.h"
+#include "GlibcRandom.h"
 
 #include <cerrno>
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <string>
 
 namespace {
 
@@ -77,31 +73,3 @@ int random_r(random_data* data, std::int32_t* result)
     data->rptr = rptr;
     return 0;
 }
-
-namespace std {
-
-from_chars_result from_chars(const char* first, const char* last, float& value, chars_format)
-{
-    const char* start = first;
-    if (start != last && *start == '-')
-        ++start;
-    // strtof would skip white space, take a '+' and read "0x..." as hexadecimal: none of those
-    // is a number to from_chars (a "0x1" is the number 0 followed by "x1").
-    if (start == last || std::isspace(static_cast<unsigned char>(*start)) || *start == '+')
-        return {first, errc::invalid_argument};
-    std::string text(first, last);
-    if (last - start >= 2 && start[0] == '0' && (start[1] == 'x' || start[1] == 'X'))
-        text.resize(static_cast<std::size_t>(start - first) + 1);
-    errno = 0;
-    char* end = nullptr;
-    const float parsed = std::strtof(text.c_str(), &end);
-    if (end == text.c_str())
-        return {first, errc::invalid_argument};
-    const char* stop = first + (end - text.c_str());
-    if (errno == ERANGE)
-        return {stop, errc::result_out_of_range};
-    value = parsed;
-    return {stop, errc{}};
-}
-
-} // namespace std
