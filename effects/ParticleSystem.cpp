@@ -13,6 +13,7 @@
 #include "render/Camera.h"
 #include "render/DdsTexture.h"
 #include "render/Shader.h"
+#include "render/ShaderDialect.h"
 
 namespace {
 
@@ -127,6 +128,8 @@ void restartRandomSequence()
 
 ParticleSystem::ParticleSystem()
 {
+    if (!dialectHasGeometryShaders())
+        return; // no snow where the update's geometry stage cannot run
     updateShader = buildProgram("updateShader", Stages::WithGeometry, kParticleVaryings, 6);
     renderShader = buildProgram("renderShader", Stages::VertexAndFragment, nullptr, 0);
 }
@@ -165,7 +168,7 @@ void ParticleSystem::uploadCornerIndices()
 
 bool ParticleSystem::init()
 {
-    if (initialised)
+    if (initialised || !updateShader)
         return false;
 
     glGenTransformFeedbacks(1, &transformFeedback);

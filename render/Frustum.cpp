@@ -10,6 +10,7 @@
 #include "render/Geometry.h"
 #include "render/MeshPass.h"
 #include "render/Shader.h"
+#include "render/ShaderDialect.h"
 #include "render/SharedShaders.h"
 
 float Plane::distance(const glm::vec3& q) const
@@ -34,6 +35,8 @@ Plane planeThrough(const glm::vec3& first, const glm::vec3& middle, const glm::v
 Frustum::Frustum()
 {
     shader = std::make_shared<Shader>();
+    if (!dialectHasGeometryShaders())
+        return; // the view of the frustum is drawn by a geometry stage
     linkStagesFromFiles(*shader, {{GL_VERTEX_SHADER, "assets/shader/frustumShader.vert"},
                                   {GL_GEOMETRY_SHADER, "assets/shader/frustumShader.geo"},
                                   {GL_FRAGMENT_SHADER, "assets/shader/frustumShader.frag"}});
@@ -106,6 +109,8 @@ SphereTest Frustum::testSphere(const glm::vec3& centre, float radius) const
 
 void Frustum::drawView(const Camera& camera)
 {
+    if (!dialectHasGeometryShaders())
+        return;
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     const GLint location = glGetAttribLocation(shader->program, "pos");

@@ -45,17 +45,16 @@ kesto_web_library(DevIL::ILU devil LIBRARIES ILU)
 # ILUT (DevIL's GL helpers) is not built; the game does not call it.
 add_library(DevIL::ILUT INTERFACE IMPORTED GLOBAL)
 
-# The glibc and libstdc++ pieces of compat/LibraryGaps.h, GLFW 3.3's gamepads and the desktop GL
-# calls WebGL 2 lacks.
+# The glibc and libstdc++ pieces of compat/LibraryGaps.h, GLFW 3.3's gamepads (and the cursor left
+# free) and the desktop GL calls WebGL 2 lacks.
 add_library(kesto_web_compat STATIC ${CMAKE_CURRENT_LIST_DIR}/compat/GlibcRandom.cpp
                                     ${CMAKE_CURRENT_LIST_DIR}/compat/FloatFromChars.cpp
-                                    ${CMAKE_CURRENT_LIST_DIR}/compat/GlfwGamepads.cpp
+                                    ${CMAKE_CURRENT_LIST_DIR}/compat/GlfwAdditions.cpp
                                     ${CMAKE_CURRENT_LIST_DIR}/compat/DesktopGl.cpp)
 
 # Emscripten's GLFW 3 over the page's canvas, with a WebGL 2 context.
 add_library(glfw INTERFACE IMPORTED GLOBAL)
-set_target_properties(glfw PROPERTIES INTERFACE_COMPILE_OPTIONS "-sUSE_GLFW=3"
-                                      INTERFACE_LINK_OPTIONS "-sUSE_GLFW=3"
+set_target_properties(glfw PROPERTIES INTERFACE_LINK_OPTIONS "-sUSE_GLFW=3"
                                       INTERFACE_LINK_LIBRARIES kesto_web_compat)
 add_library(OpenGL::GL INTERFACE IMPORTED GLOBAL)
 set_target_properties(OpenGL::GL PROPERTIES INTERFACE_LINK_OPTIONS

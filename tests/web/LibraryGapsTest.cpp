@@ -14,31 +14,38 @@
 TEST(GlibcRandom, SameSequenceAsGlibcRandomSeededWithOne)
 {
     // glibc's random() runs the same generator over a 128-byte state seeded with 1 until srandom.
-    random_data data;
-    char state[128];
-    std::memset(&data, 0, sizeof data);
-    ASSERT_EQ(initstate_r(1, state, sizeof state, &data), 0);
+    GlibcRandomState ours;
+    char ourState[128];
+    ASSERT_EQ(glibcInitstateR(1, ourState, sizeof ourState, &ours), 0);
+    random_data theirs;
+    char theirState[128];
+    std::memset(&theirs, 0, sizeof theirs);
+    ASSERT_EQ(initstate_r(1, theirState, sizeof theirState, &theirs), 0);
     srandom(1);
     for (int i = 0; i < 100000; ++i) {
-        std::int32_t ours = 0;
-        random_r(&data, &ours);
-        ASSERT_EQ(ours, static_cast<std::int32_t>(random())) << "at draw " << i;
+        std::int32_t ourValue = 0;
+        std::int32_t theirValue = 0;
+        glibcRandomR(&ours, &ourValue);
+        random_r(&theirs, &theirValue);
+        ASSERT_EQ(ourValue, theirValue) << "at draw " << i;
+        ASSERT_EQ(ourValue, static_cast<std::int32_t>(random())) << "at draw " << i;
     }
+    // The state words as glibc leaves them too: the game's sequence restarts from them.
+    EXPECT_EQ(std::memcmp(ourState, theirState, sizeof ourState), 0);
 }
 
 TEST(GlibcRandom, ReseedingStartsTheSequenceOver)
 {
-    random_data data;
+    GlibcRandomState data;
     char state[128];
-    std::memset(&data, 0, sizeof data);
-    initstate_r(7, state, sizeof state, &data);
+    glibcInitstateR(7, state, sizeof state, &data);
     std::int32_t first = 0;
-    random_r(&data, &first);
-    srandom_r(7, &data);
+    glibcRandomR(&data, &first);
+    glibcSrandomR(7, &data);
     std::int32_t again = 0;
-    random_r(&data, &again);
+    glibcRandomR(&data, &again);
     EXPECT_EQ(first, again);
-    EXPECT_EQ(initstate_r(1, state, 8, &data), -1) << "a state too small for the 31-word table";
+    EXPECT_EQ(glibcInitstateR(1, state, 8, &data), -1) << "a state too small for the 31-word table";
 }
 
 TEST(FloatFromChars, AgreesWithTheStandardLibrarysOnEveryCase)

@@ -3,7 +3,35 @@
 
 #include <sys/prctl.h>
 
+#include <set>
+
+// Emscripten's own GL functions under a second name, for the wrappers below that take the first.
+extern "C" {
+void emscripten_glGetUniformfv(GLuint program, GLint location, GLfloat* params);
+void emscripten_glGetUniformiv(GLuint program, GLint location, GLint* params);
+void emscripten_glCompressedTexImage2D(GLenum target, GLint level, GLenum internalformat, GLsizei width,
+                                       GLsizei height, GLint border, GLsizei imageSize, const void* data);
+void emscripten_glGenerateMipmap(GLenum target);
+void emscripten_glTexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height,
+                             GLint border, GLenum format, GLenum type, const void* pixels);
+void emscripten_glDeleteTextures(GLsizei n, const GLuint* textures);
+}
+
 namespace {
+
+// The textures whose levels came compressed: WebGL cannot build mipmaps for those.
+std::set<GLuint>& compressedTextures()
+{
+    static std::set<GLuint> textures;
+    return textures;
+}
+
+GLuint boundTexture2D()
+{
+    GLint name = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
+    return static_cast<GLuint>(name);
+}
 
 // glProgramUniform* set a uniform of a program that need not be in use: the program is put in
 // use for the call and the one that was is put back.
@@ -117,6 +145,56 @@ void glGetTexLevelParameteriv(GLenum, GLint, GLenum, GLint* params)
 }
 
 void glGetCompressedTexImage(GLenum, GLint, void*) {}
+
+// Emscripten reads a uniform through the program in use, whatever program is named.
+void glGetUniformfv(GLuint program, GLint location, GLfloat* params)
+{
+    ProgramInUse use(program);
+    emscripten_glGetUniformfv(program, location, params);
+}
+
+void glGetUniformiv(GLuint program, GLint location, GLint* params)
+{
+    ProgramInUse use(program);
+    emscripten_glGetUniformiv(program, location, params);
+}
+
+void glCompressedTexImage2D(GLenum target, GLint level, GLenum internalformat, GLsizei width, GLsizei height,
+                            GLint border, GLsizei imageSize, const void* data)
+{
+    if (target == GL_TEXTURE_2D)
+        compressedTextures().insert(boundTexture2D());
+    emscripten_glCompressedTexImage2D(target, level, internalformat, width, height, border, imageSize, data);
+}
+
+// Desktop GL takes GL_RED as an internal format and picks the size; WebGL 2 wants it named.
+void glTexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height, GLint border,
+                  GLenum format, GLenum type, const void* pixels)
+{
+    if (internalformat == GL_RED && type == GL_UNSIGNED_BYTE)
+        internalformat = GL_R8;
+    else if (internalformat == GL_RG && type == GL_UNSIGNED_BYTE)
+        internalformat = GL_RG8;
+    emscripten_glTexImage2D(target, level, internalformat, width, height, border, format, type, pixels);
+}
+
+// Desktop GL builds the smaller levels of a compressed texture; WebGL refuses. Such a texture
+// keeps its one level, and is complete with it under any filter.
+void glGenerateMipmap(GLenum target)
+{
+    if (target == GL_TEXTURE_2D && compressedTextures().count(boundTexture2D()) != 0) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        return;
+    }
+    emscripten_glGenerateMipmap(target);
+}
+
+void glDeleteTextures(GLsizei n, const GLuint* textures)
+{
+    for (GLsizei i = 0; i < n; ++i)
+        compressedTextures().erase(textures[i]);
+    emscripten_glDeleteTextures(n, textures);
+}
 
 // No child processes in a page, so no parent to outlive.
 int prctl(int, ...)

@@ -1,6 +1,7 @@
 #include "FloatFromChars.h"
 
 #include <cctype>
+#include <cmath>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -23,7 +24,9 @@ std::from_chars_result floatFromChars(const char* first, const char* last, float
     if (end == text.c_str())
         return {first, std::errc::invalid_argument};
     const char* stop = first + (end - text.c_str());
-    if (errno == ERANGE)
+    // strtof says ERANGE for subnormal results too, which from_chars returns as numbers: only
+    // what overflowed to infinity or underflowed to zero is out of range.
+    if (errno == ERANGE && (parsed == 0.0f || std::isinf(parsed)))
         return {stop, std::errc::result_out_of_range};
     value = parsed;
     return {stop, std::errc{}};

@@ -10,7 +10,7 @@ constexpr int kSeparation = 3;
 
 } // namespace
 
-int srandom_r(unsigned int seed, random_data* data)
+int glibcSrandomR(unsigned int seed, GlibcRandomState* data)
 {
     std::int32_t* state = data->state;
     if (seed == 0)
@@ -30,11 +30,11 @@ int srandom_r(unsigned int seed, random_data* data)
     data->rptr = &state[0];
     std::int32_t discard = 0;
     for (int i = 0; i < kDegree * 10; ++i)
-        random_r(data, &discard);
+        glibcRandomR(data, &discard);
     return 0;
 }
 
-int initstate_r(unsigned int seed, char* stateBuffer, std::size_t size, random_data* data)
+int glibcInitstateR(unsigned int seed, char* stateBuffer, std::size_t size, GlibcRandomState* data)
 {
     // Only the 128-byte state the game asks for; glibc's smaller types are not needed here.
     if (size < 128 || !stateBuffer || !data) {
@@ -48,12 +48,12 @@ int initstate_r(unsigned int seed, char* stateBuffer, std::size_t size, random_d
     data->rand_sep = kSeparation;
     data->state = &words[1];
     data->end_ptr = &words[1 + kDegree];
-    srandom_r(seed, data);
+    glibcSrandomR(seed, data);
     words[0] = static_cast<std::int32_t>(5 * (data->rptr - data->state) + 3);
     return 0;
 }
 
-int random_r(random_data* data, std::int32_t* result)
+int glibcRandomR(GlibcRandomState* data, std::int32_t* result)
 {
     std::int32_t* fptr = data->fptr;
     std::int32_t* rptr = data->rptr;

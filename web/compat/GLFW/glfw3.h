@@ -2,7 +2,12 @@
 
 // Emscripten's GLFW speaks GLFW 3.2; the game uses 3.3's gamepads as well. They are added here
 // over the browser's Gamepad API, whose "standard" mapping is the layout GLFW's gamepads have.
+// And the game hides and captures the cursor every pass, which in a page is a pointer-lock
+// request each frame, refused without a click and reported as an error: the page keeps its
+// cursor (orbiting with a held button works the same without capture).
 #include_next <GLFW/glfw3.h>
+
+#define glfwSetInputMode kestoSetInputMode
 
 #define GLFW_GAMEPAD_BUTTON_A 0
 #define GLFW_GAMEPAD_BUTTON_B 1
@@ -42,6 +47,7 @@ int glfwJoystickIsGamepad(int jid);
 int glfwGetGamepadState(int jid, GLFWgamepadstate* state);
 const char* glfwGetGamepadName(int jid);
 int glfwUpdateGamepadMappings(const char* string);
+void kestoSetInputMode(GLFWwindow* window, int mode, int value);
 
 #ifdef __cplusplus
 }

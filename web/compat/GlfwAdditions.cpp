@@ -79,6 +79,14 @@ extern "C" const char* glfwGetGamepadName(int jid)
     return pad ? pad->id : nullptr;
 }
 
+#undef glfwSetInputMode
+extern "C" void kestoSetInputMode(GLFWwindow* window, int mode, int value)
+{
+    if (mode == GLFW_CURSOR)
+        return;
+    glfwSetInputMode(window, mode, value);
+}
+
 // The browser maps its pads itself; SDL-style mapping lines have nothing to add there.
 extern "C" int glfwUpdateGamepadMappings(const char*)
 {
