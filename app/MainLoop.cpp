@@ -76,7 +76,7 @@ void aimActiveCamera()
 int startUp()
 {
     appContext = &context;
-    dataPaths = DataPaths::locate(DataPaths::runningExecutable());
+    dataPaths = DataPaths::forRunningProgram();
     if (appContext->loadSettings() != 0)
         return 1;
     // Read before the window opens: a broken level file ends the start like a missing settings file.
@@ -146,12 +146,6 @@ bool runLoopPass()
     markFramePhase(FramePhase::Physics);
     endFrameTiming();
     return true;
-}
-
-void runMainLoop()
-{
-    while (runLoopPass()) {
-    }
 }
 
 void shutDown()
