@@ -1,0 +1,55 @@
+#include "platform/Platform.h"
+
+#include <cstdlib>
+
+#include <emscripten/emscripten.h>
+
+namespace {
+
+bool (*loopPass)() = nullptr;
+void (*loopFinished)() = nullptr;
+
+void browserFrame()
+{
+    if (loopPass())
+        return;
+    emscripten_cancel_main_loop();
+    loopFinished();
+}
+
+} // namespace
+
+void runLoop(bool (*pass)(), void (*finished)())
+{
+    loopPass = pass;
+    loopFinished = finished;
+    // One pass per animation frame; the page goes on between them. true: the caller's stack is
+    // let go here, so main never returns to its end.
+    emscripten_set_main_loop(browserFrame, 0, true);
+}
+
+// The page's program has no file of its own; its data is the preloaded assets/ folder in the
+// working directory, which the game looks in first.
+std::string runningExecutable()
+{
+    return "";
+}
+
+// As on the desktop: the page's file system has a HOME (/home/web_user) and no XDG variables
+// unless the page sets them.
+std::string userBaseFolder(const char* variable, const char* fallback)
+{
+    const char* value = std::getenv(variable);
+    if (value && value[0] == '/')
+        return value;
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/')
+        return std::string(home) + fallback;
+    return "";
+}
+
+// A page starts no child process: the shipped models are the ones the build vetted.
+bool vetsModelsInChild()
+{
+    return false;
+}
