@@ -196,6 +196,9 @@ void glDeleteTextures(GLsizei n, const GLuint* textures)
     emscripten_glDeleteTextures(n, textures);
 }
 
+// WebGL has no debug output; its errors go to the browser's console instead.
+void glDebugMessageCallback(GLDEBUGPROC, const void*) {}
+
 // No child processes in a page, so no parent to outlive.
 int prctl(int, ...)
 {
