@@ -3,8 +3,8 @@
 //
 //   node tests/web/browser-test.mjs BUILD_WEB NATIVE_FINISHED_LINE OUT_DIR
 //
-// Checks: the page loads with no console error and no failed request, and draws (a picture of
-// play in OUT_DIR); the castle-win script ends in NATIVE_FINISHED_LINE, the line the native game
+// Checks: the page loads with no console error and no failed request, and draws (pictures of
+// play and of the win in OUT_DIR); the castle-win script ends in NATIVE_FINISHED_LINE, the line the native game
 // printed for it, with its records kept in the page's storage; after a reload a second script
 // sees the kept best run as its ghost. Prints "N passed, N failed".
 import http from 'node:http';
@@ -113,6 +113,8 @@ try {
     check(finished === nativeFinished, 'the castle win finishes as natively',
           `browser: ${finished}\nnative:  ${nativeFinished}`);
     await lineMatching(record, /gameWon=1/, 30);
+    await page.waitForTimeout(500);
+    await page.screenshot({ path: path.join(outDir, 'web-win.png') });
     await page.evaluate(() => window.kestoSave());
     check(record.errors.length === 0, 'the script page logs no console error', record.errors.join('\n'));
     await page.close();
