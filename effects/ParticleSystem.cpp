@@ -128,9 +128,10 @@ void restartRandomSequence()
 
 ParticleSystem::ParticleSystem()
 {
-    if (!dialectHasGeometryShaders())
-        return; // no snow where the update's geometry stage cannot run
-    updateShader = buildProgram("updateShader", Stages::WithGeometry, kParticleVaryings, 6);
+    // Without geometry stages the update's vertex stage does the work (updateShader.vert, GL_ES).
+    updateShader = buildProgram("updateShader",
+                                dialectHasGeometryShaders() ? Stages::WithGeometry : Stages::VertexAndFragment,
+                                kParticleVaryings, 6);
     renderShader = buildProgram("renderShader", Stages::VertexAndFragment, nullptr, 0);
 }
 
@@ -145,6 +146,8 @@ ParticleSystem::~ParticleSystem()
     glDeleteBuffers(2, buffers);
     glDeleteVertexArrays(2, vaos);
     glDeleteVertexArrays(1, &drawVao);
+    if (instancedVaos[0] != 0)
+        glDeleteVertexArrays(2, instancedVaos);
     glDeleteBuffers(1, &cornerIndexBuffer);
     if (texture != 0)
         glDeleteTextures(1, &texture);
@@ -166,9 +169,23 @@ void ParticleSystem::uploadCornerIndices()
                  GL_STATIC_DRAW);
 }
 
+// Without storage buffers the render program takes each particle as an instance: buffer i's
+// records as per-instance attributes of vertex array i.
+void ParticleSystem::makeInstancedArrays()
+{
+    glGenVertexArrays(2, instancedVaos);
+    for (int i = 0; i < 2; ++i) {
+        glBindVertexArray(instancedVaos[i]);
+        glBindBuffer(GL_ARRAY_BUFFER, buffers[i]);
+        setParticleAttributes();
+        for (GLuint attribute = 0; attribute <= 5; ++attribute)
+            glVertexAttribDivisor(attribute, 1);
+    }
+}
+
 bool ParticleSystem::init()
 {
-    if (initialised || !updateShader)
+    if (initialised)
         return false;
 
     glGenTransformFeedbacks(1, &transformFeedback);
@@ -190,6 +207,8 @@ bool ParticleSystem::init()
         setParticleAttributes();
     }
     uploadCornerIndices();
+    if (!dialectHasStorageBuffers())
+        makeInstancedArrays();
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 
@@ -281,7 +300,11 @@ void ParticleSystem::update(float elapsedMs)
     glEnableVertexAttribArray(1);
     glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, buffers[1 - currentBuffer]);
 
-    glBeginQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN, query);
+    // Where the update writes one record for each it reads (no geometry stage), the count is
+    // known; a WebGL query would not answer before the page's next frame anyway.
+    const bool counted = dialectHasGeometryShaders();
+    if (counted)
+        glBeginQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN, query);
     glBeginTransformFeedback(GL_POINTS);
     glEnable(GL_PROGRAM_POINT_SIZE);
     glPointSize(kUpdatePointSize);
@@ -290,14 +313,20 @@ void ParticleSystem::update(float elapsedMs)
         // The new flakes, appended after the survivors; they read no particle.
         program.setUniform("spawnPass", 1);
         glBindVertexArray(drawVao);
+        // Its inputs take the generic values then; WebGL checks that the integer "type" meets an
+        // integer one.
+        glVertexAttribI4i(5, 0, 0, 0, 0);
         glDrawArrays(GL_POINTS, 0, spawned);
     }
     glEndTransformFeedback();
-    glEndQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN);
-
-    GLint written = 0;
-    glGetQueryObjectiv(query, GL_QUERY_RESULT, &written);
-    particleCount = written;
+    if (counted) {
+        glEndQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN);
+        GLint written = 0;
+        glGetQueryObjectiv(query, GL_QUERY_RESULT, &written);
+        particleCount = written;
+    } else {
+        particleCount += spawned;
+    }
 
     currentBuffer = 1 - currentBuffer;
     glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, 0);
@@ -326,15 +355,21 @@ void ParticleSystem::draw()
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
 
-    // The buffer just written; its particles are read by the program, not as vertex attributes.
-    glBindVertexArray(drawVao);
-    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kParticleStorageBinding, buffers[currentBuffer]);
-    inBatches(particleCount, [](GLint first, GLint count) {
-        const std::size_t byteOffset = static_cast<std::size_t>(first) * kIndicesPerParticle * sizeof(GLuint);
-        glDrawElements(GL_TRIANGLES, count * kIndicesPerParticle, GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(byteOffset));
-    });
-    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kParticleStorageBinding, 0);
+    if (dialectHasStorageBuffers()) {
+        // The buffer just written; its particles are read by the program, not as vertex attributes.
+        glBindVertexArray(drawVao);
+        glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kParticleStorageBinding, buffers[currentBuffer]);
+        inBatches(particleCount, [](GLint first, GLint count) {
+            const std::size_t byteOffset = static_cast<std::size_t>(first) * kIndicesPerParticle * sizeof(GLuint);
+            glDrawElements(GL_TRIANGLES, count * kIndicesPerParticle, GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(byteOffset));
+        });
+        glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kParticleStorageBinding, 0);
+    } else {
+        // Each particle an instance of a four-corner strip (renderShader.vert, GL_ES).
+        glBindVertexArray(instancedVaos[currentBuffer]);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(kCornersPerParticle), particleCount);
+    }
     glBindVertexArray(0);
 
     glDepthMask(GL_TRUE);

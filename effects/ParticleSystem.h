@@ -52,6 +52,7 @@ public:
     GLuint drawVao = 0;      // no attributes: for the render program, which reads the particles
                              // itself, and the new flakes, which read none
     GLuint cornerIndexBuffer = 0; // drawVao's elements: two triangles over each particle's corners
+    GLuint instancedVaos[2] = {0, 0}; // without storage buffers: buffer i's particles as instances
     GLuint query = 0;        // points written by the update pass
     GLuint texture = 0;      // particle sprite
     int currentBuffer = 0;   // the buffer holding the live particles
@@ -107,4 +108,5 @@ public:
 
 private:
     void uploadCornerIndices();
+    void makeInstancedArrays();
 };

@@ -20,6 +20,11 @@ bool dialectHasGeometryShaders()
 #endif
 }
 
+bool dialectHasStorageBuffers()
+{
+    return dialectHasGeometryShaders(); // both come and go with GLSL ES 3.00
+}
+
 std::string toGlslEs(const std::string& source)
 {
     static const std::regex version(R"(^[ \t]*#[ \t]*version[ \t]+[0-9]+([ \t]+(core|compatibility))?[ \t]*$)",

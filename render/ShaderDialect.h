@@ -9,9 +9,11 @@
 // The source as this platform's GL takes it: as written natively, in GLSL ES 3.00 in a browser.
 std::string inPlatformDialect(const std::string& source);
 
-// Whether this platform's GL has geometry shaders; WebGL 2 has none. Until the snow's update and
-// the debug frustum view have a form without one, the browser leaves them out.
+// Whether this platform's GL has geometry shaders and storage buffers; WebGL 2 has neither. The
+// snow then updates in its vertex stage and draws instanced; the debug frustum view, drawn by a
+// geometry stage, is left out.
 bool dialectHasGeometryShaders();
+bool dialectHasStorageBuffers();
 
 // Desktop GLSL to GLSL ES 3.00: the version line becomes "#version 300 es" with default
 // precisions (high, as desktop GL computes), keeping the source's line numbers, and uniform

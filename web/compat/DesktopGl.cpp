@@ -15,6 +15,8 @@ void emscripten_glGenerateMipmap(GLenum target);
 void emscripten_glTexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height,
                              GLint border, GLenum format, GLenum type, const void* pixels);
 void emscripten_glDeleteTextures(GLsizei n, const GLuint* textures);
+void emscripten_glEnable(GLenum capability);
+void emscripten_glDisable(GLenum capability);
 }
 
 namespace {
@@ -56,6 +58,14 @@ private:
     GLint previous_ = 0;
     bool changed_ = false;
 };
+
+// Capabilities desktop GL has and WebGL does not (a point's size always comes from gl_PointSize
+// there; no debug output): switching them is a no-op rather than an error each frame.
+bool desktopOnly(GLenum capability)
+{
+    return capability == GL_PROGRAM_POINT_SIZE || capability == GL_DEBUG_OUTPUT ||
+           capability == GL_DEBUG_OUTPUT_SYNCHRONOUS;
+}
 
 } // namespace
 
@@ -194,6 +204,18 @@ void glDeleteTextures(GLsizei n, const GLuint* textures)
     for (GLsizei i = 0; i < n; ++i)
         compressedTextures().erase(textures[i]);
     emscripten_glDeleteTextures(n, textures);
+}
+
+void glEnable(GLenum capability)
+{
+    if (!desktopOnly(capability))
+        emscripten_glEnable(capability);
+}
+
+void glDisable(GLenum capability)
+{
+    if (!desktopOnly(capability))
+        emscripten_glDisable(capability);
 }
 
 // WebGL has no debug output; its errors go to the browser's console instead.
