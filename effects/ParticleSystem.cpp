@@ -146,8 +146,10 @@ ParticleSystem::~ParticleSystem()
     glDeleteBuffers(2, buffers);
     glDeleteVertexArrays(2, vaos);
     glDeleteVertexArrays(1, &drawVao);
-    if (instancedVaos[0] != 0)
-        glDeleteVertexArrays(2, instancedVaos);
+    if (cornerVaos[0] != 0) {
+        glDeleteVertexArrays(2, cornerVaos);
+        glDeleteBuffers(1, &copyIndexBuffer);
+    }
     glDeleteBuffers(1, &cornerIndexBuffer);
     if (texture != 0)
         glDeleteTextures(1, &texture);
@@ -169,17 +171,27 @@ void ParticleSystem::uploadCornerIndices()
                  GL_STATIC_DRAW);
 }
 
-// Without storage buffers the render program takes each particle as an instance: buffer i's
-// records as per-instance attributes of vertex array i.
-void ParticleSystem::makeInstancedArrays()
+// Without storage buffers the render program reads a particle's record as vertex attributes, one
+// copy of it a corner (the update writes four): particle p's two triangles are the vertices
+// c * maxParticles + p of corners c = (0, 1, 2) and (2, 1, 3). Drawn by index, not instanced:
+// SwiftShader, the browser's software WebGL here, pays about 8 us an instance.
+void ParticleSystem::makeCornerCopies()
 {
-    glGenVertexArrays(2, instancedVaos);
+    const GLuint stride = static_cast<GLuint>(std::max(maxParticles, 0));
+    std::vector<GLuint> indices;
+    indices.reserve(static_cast<std::size_t>(stride) * kIndicesPerParticle);
+    for (GLuint p = 0; p < stride; ++p)
+        indices.insert(indices.end(), {p, stride + p, 2 * stride + p, 2 * stride + p, stride + p, 3 * stride + p});
+    glGenBuffers(1, &copyIndexBuffer);
+    glGenVertexArrays(2, cornerVaos);
     for (int i = 0; i < 2; ++i) {
-        glBindVertexArray(instancedVaos[i]);
+        glBindVertexArray(cornerVaos[i]);
         glBindBuffer(GL_ARRAY_BUFFER, buffers[i]);
         setParticleAttributes();
-        for (GLuint attribute = 0; attribute <= 5; ++attribute)
-            glVertexAttribDivisor(attribute, 1);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, copyIndexBuffer);
+        if (i == 0)
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)),
+                         indices.data(), GL_STATIC_DRAW);
     }
 }
 
@@ -198,7 +210,9 @@ bool ParticleSystem::init()
     emitter.color = glm::vec3(1.0f, 0.0f, 0.0f);
     emitter.type = 0;
 
-    const GLsizeiptr capacity = static_cast<GLsizeiptr>(maxParticles) * static_cast<GLsizeiptr>(sizeof(Particle));
+    const GLsizeiptr copies = dialectHasStorageBuffers() ? 1 : kCornersPerParticle;
+    const GLsizeiptr capacity =
+        copies * static_cast<GLsizeiptr>(maxParticles) * static_cast<GLsizeiptr>(sizeof(Particle));
     for (int i = 0; i < 2; ++i) {
         glBindVertexArray(vaos[i]);
         glBindBuffer(GL_ARRAY_BUFFER, buffers[i]);
@@ -208,7 +222,7 @@ bool ParticleSystem::init()
     }
     uploadCornerIndices();
     if (!dialectHasStorageBuffers())
-        makeInstancedArrays();
+        makeCornerCopies();
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 
@@ -296,31 +310,42 @@ void ParticleSystem::update(float elapsedMs)
 
     glEnable(GL_RASTERIZER_DISCARD);
     glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, transformFeedback);
-    glBindVertexArray(vaos[currentBuffer]);
-    glEnableVertexAttribArray(1);
-    glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, buffers[1 - currentBuffer]);
-
     // Where the update writes one record for each it reads (no geometry stage), the count is
     // known; a WebGL query would not answer before the page's next frame anyway.
     const bool counted = dialectHasGeometryShaders();
-    if (counted)
-        glBeginQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN, query);
-    glBeginTransformFeedback(GL_POINTS);
-    glEnable(GL_PROGRAM_POINT_SIZE);
-    glPointSize(kUpdatePointSize);
-    inBatches(particleCount, [](GLint first, GLint count) { glDrawArrays(GL_POINTS, first, count); });
-    if (spawned > 0) {
-        // The new flakes, appended after the survivors; they read no particle.
-        program.setUniform("spawnPass", 1);
-        glBindVertexArray(drawVao);
-        // Its inputs take the generic values then; WebGL checks that the integer "type" meets an
-        // integer one.
-        glVertexAttribI4i(5, 0, 0, 0, 0);
-        glDrawArrays(GL_POINTS, 0, spawned);
+    // Without storage buffers the same update runs once for each corner's copy (the draw reads a
+    // copy a corner): it is the same for each, its random numbers coming from the seed and index.
+    const int copies = dialectHasStorageBuffers() ? 1 : static_cast<int>(kCornersPerParticle);
+    const GLsizeiptr region = static_cast<GLsizeiptr>(maxParticles) * static_cast<GLsizeiptr>(sizeof(Particle));
+    for (int copy = 0; copy < copies; ++copy) {
+        glBindVertexArray(vaos[currentBuffer]);
+        glEnableVertexAttribArray(1);
+        if (copies == 1)
+            glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, buffers[1 - currentBuffer]);
+        else
+            glBindBufferRange(GL_TRANSFORM_FEEDBACK_BUFFER, 0, buffers[1 - currentBuffer], copy * region, region);
+        program.setUniform("spawnPass", 0);
+
+        if (counted)
+            glBeginQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN, query);
+        glBeginTransformFeedback(GL_POINTS);
+        glEnable(GL_PROGRAM_POINT_SIZE);
+        glPointSize(kUpdatePointSize);
+        inBatches(particleCount, [](GLint first, GLint count) { glDrawArrays(GL_POINTS, first, count); });
+        if (spawned > 0) {
+            // The new flakes, appended after the survivors; they read no particle.
+            program.setUniform("spawnPass", 1);
+            glBindVertexArray(drawVao);
+            // Its inputs take the generic values then; WebGL checks that the integer "type" meets
+            // an integer one.
+            glVertexAttribI4i(5, 0, 0, 0, 0);
+            glDrawArrays(GL_POINTS, 0, spawned);
+        }
+        glEndTransformFeedback();
+        if (counted)
+            glEndQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN);
     }
-    glEndTransformFeedback();
     if (counted) {
-        glEndQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN);
         GLint written = 0;
         glGetQueryObjectiv(query, GL_QUERY_RESULT, &written);
         particleCount = written;
@@ -366,9 +391,14 @@ void ParticleSystem::draw()
         });
         glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kParticleStorageBinding, 0);
     } else {
-        // Each particle an instance of a four-corner strip (renderShader.vert, GL_ES).
-        glBindVertexArray(instancedVaos[currentBuffer]);
-        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(kCornersPerParticle), particleCount);
+        // A copy of the particle a corner (makeCornerCopies; renderShader.vert, GL_ES).
+        program.setUniform("copyStride", maxParticles);
+        glBindVertexArray(cornerVaos[currentBuffer]);
+        inBatches(particleCount, [](GLint first, GLint count) {
+            const std::size_t byteOffset = static_cast<std::size_t>(first) * kIndicesPerParticle * sizeof(GLuint);
+            glDrawElements(GL_TRIANGLES, count * kIndicesPerParticle, GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(byteOffset));
+        });
     }
     glBindVertexArray(0);
 

@@ -12,9 +12,10 @@
 
 // The 48-byte particle record as 12 words: position 0-2, velocity 3-5, colour 6-8, life 9,
 // size 10, type 11 (an int, read through its bits).
-// GLSL ES 3.00 (WebGL 2) has no storage buffers: there a particle's record comes as the
-// attributes of its instance (the draw is instanced, four corners a particle, a strip).
+// GLSL ES 3.00 (WebGL 2) has no storage buffers: there a particle's record comes as vertex
+// attributes, from one copy of it a corner, copy c of particle p being vertex c * copyStride + p.
 #ifdef GL_ES
+uniform int copyStride;
 layout(location = 0) in vec3 particlePosition;
 layout(location = 2) in vec3 particleColor;
 layout(location = 3) in float particleLife;
@@ -54,7 +55,7 @@ float word(int base, int offset)
 void main()
 {
 #ifdef GL_ES
-    vec2 corner = kCorners[gl_VertexID % 4];
+    vec2 corner = kCorners[gl_VertexID / copyStride];
     vec3 centre = particlePosition;
     vec3 color = particleColor;
     float lifeTime = particleLife;
