@@ -10,8 +10,8 @@
 std::string inPlatformDialect(const std::string& source);
 
 // Whether this platform's GL has geometry shaders and storage buffers; WebGL 2 has neither. The
-// snow then updates in its vertex stage and draws instanced; the debug frustum view, drawn by a
-// geometry stage, is left out.
+// snow then updates in its vertex stage and reads its particles as vertex attributes, and the
+// debug frustum view places its lines in its vertex stage.
 bool dialectHasGeometryShaders();
 bool dialectHasStorageBuffers();
 

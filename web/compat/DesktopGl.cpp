@@ -16,6 +16,7 @@ void emscripten_glTexImage2D(GLenum target, GLint level, GLint internalformat, G
                              GLint border, GLenum format, GLenum type, const void* pixels);
 void emscripten_glDeleteTextures(GLsizei n, const GLuint* textures);
 void emscripten_glEnable(GLenum capability);
+void emscripten_glGetIntegerv(GLenum pname, GLint* data);
 void emscripten_glDisable(GLenum capability);
 }
 
@@ -216,6 +217,16 @@ void glDisable(GLenum capability)
 {
     if (!desktopOnly(capability))
         emscripten_glDisable(capability);
+}
+
+// WebGL has no context flags (a WebGL context is neither a debug nor a forward-compatible one).
+void glGetIntegerv(GLenum pname, GLint* data)
+{
+    if (pname == GL_CONTEXT_FLAGS) {
+        *data = 0;
+        return;
+    }
+    emscripten_glGetIntegerv(pname, data);
 }
 
 // WebGL has no debug output; its errors go to the browser's console instead.
