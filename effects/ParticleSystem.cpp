@@ -171,6 +171,15 @@ void ParticleSystem::uploadCornerIndices()
                  GL_STATIC_DRAW);
 }
 
+// With a geometry stage flakes go and the population settles near 8000 (80 new every 100 ms, each
+// living about 10 s; updateShader.geo); without one none goes, each is born again in its slot, so
+// the slots are kept to that number and the snow is as dense.
+int ParticleSystem::flakeSlots() const
+{
+    constexpr int kSettledFlakes = 8000;
+    return dialectHasGeometryShaders() ? maxParticles : std::min(maxParticles, kSettledFlakes);
+}
+
 // Without storage buffers the render program reads a particle's record as vertex attributes, one
 // copy of it a corner (the update writes four): particle p's two triangles are the vertices
 // c * maxParticles + p of corners c = (0, 1, 2) and (2, 1, 3). Drawn by index, not instanced:
@@ -298,7 +307,7 @@ void ParticleSystem::update(float elapsedMs)
     if (spawnTimer > spawnInterval) {
         // Never ask for more than the other buffer can take: feedback would drop the flakes past
         // its end.
-        spawned = std::min(spawnCount, std::max(0, maxParticles - particleCount));
+        spawned = std::min(spawnCount, std::max(0, flakeSlots() - particleCount));
         program.setUniform("numOfParticles", spawned);
         spawnTimer -= spawnInterval;
         // Three separate statements: the order of the draws is part of the sequence.

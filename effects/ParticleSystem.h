@@ -113,4 +113,5 @@ public:
 private:
     void uploadCornerIndices();
     void makeCornerCopies();
+    int flakeSlots() const;
 };
