@@ -12,6 +12,7 @@
 
 #include "app/AppContext.h"
 #include "app/FrameProfile.h"
+#include "app/GameMenus.h"
 #include "app/MainLoop.h"
 #include "app/Pause.h"
 #include "audio/Audio.h"
@@ -180,18 +181,6 @@ void drawSnow(Lumox& player) // R8
     particleSystem->draw();
 }
 
-// Window-wide NDC units of a text drawn at scale.
-float textWidth(const std::string& text, float scale)
-{
-    float width = 0.0f;
-    for (char c : text) {
-        const auto glyph = characters.find(c);
-        if (glyph != characters.end())
-            width += static_cast<float>(glyph->second.advance >> 6) * scale;
-    }
-    return width;
-}
-
 void drawLevelTitle()
 {
     if (goalTimerMs > kLevelTitleShownMs)
@@ -213,11 +202,10 @@ void drawHudTexts() // H3, H4, H5
     drawLevelTitle();
 }
 
-// Over everything else: the pause banner, then the controls table if F1 asked for it.
+// Over everything else: the menus, then the controls table if F1 asked for it.
 void drawControlsHud()
 {
-    if (paused)
-        drawPausedBanner(appContext->keys);
+    drawMenus();
     if (showControls)
         drawControlsOverlay(appContext->keys);
 }
@@ -273,27 +261,21 @@ void changeLevelIfRequested()
 {
     const bool next = nextLevelRequested && gameWon;
     const bool reload = reloadLevelRequested;
+    const std::string chosen = takeChosenLevel();
     nextLevelRequested = false;
     reloadLevelRequested = false;
-    if (!next && !reload)
+    if (!next && !reload && chosen.empty())
         return;
-    std::string target = currentLevel().path();
-    if (next) {
+    std::string target = chosen.empty() ? currentLevel().path() : chosen;
+    if (next && chosen.empty()) {
         const std::string name = nextLevelAfter(currentLevel().name(), readLevelOrder(kLevelOrderPath));
         if (name.empty())
             return;
         target = name;
     }
-    if (!switchLevel(target))
-        return;
-    std::printf(next ? "level %s started\n" : "level %s reloaded\n", currentLevel().name().c_str());
-    std::fflush(stdout);
-    gameOver = false;
-    gameWon = false;
-    restartRequested = false;
-    goalTimerMs = 0.0f;
-    // A new level is a new race: its own best time and ghost, and a clock waiting for the first step.
-    startTimeTrial(gameWon);
+    const char* verb = next || !chosen.empty() ? "started" : "reloaded";
+    if (playLevel(target, verb) && !chosen.empty())
+        rememberChosenLevel(chosen);
 }
 
 void presentFrame() // R10
@@ -336,6 +318,21 @@ std::string frameTimeText(float frameTimeMs)
     return "ft:" + text + "ms";
 }
 
+bool playLevel(const std::string& nameOrPath, const char* verb)
+{
+    if (!switchLevel(nameOrPath))
+        return false;
+    std::printf("level %s %s\n", currentLevel().name().c_str(), verb);
+    std::fflush(stdout);
+    gameOver = false;
+    gameWon = false;
+    restartRequested = false;
+    goalTimerMs = 0.0f;
+    // A new level is a new race: its own best time and ghost, and a clock waiting for the first step.
+    startTimeTrial(gameWon);
+    return true;
+}
+
 void runFrame()
 {
     handOnDrawFlags();
@@ -363,7 +360,8 @@ void runFrame()
     meshPass.setViewer(activeCamera->position);
     meshPass.setLamp({lamp->position, lamp->reach()});
     meshPass.begin();
-    signModel->draw(true, false, 0.0f); // R7
+    if (signModel) // a level may have no sign
+        signModel->draw(true, false, 0.0f); // R7
     markFramePhase(FramePhase::SetUp);
     countFrame(measuredFrameMs);             // H1: the read-outs count paused frames too
     drawSceneObjects(deltaTimeMs);
@@ -375,10 +373,14 @@ void runFrame()
     markFramePhase(FramePhase::TimeTrial);
     drawSnow(*player);
     markFramePhase(FramePhase::Particles);
-    drawHearts(player->lives); // H2
+    // The title stands in for the HUD.
+    const bool hudShown = !titleShown();
+    if (hudShown)
+        drawHearts(player->lives); // H2
     if (activeCamera == debugCamera)
         cullingFrustum->drawView(*activeCamera); // R9
-    drawHudTexts();
+    if (hudShown)
+        drawHudTexts();
     markFramePhase(FramePhase::Hud, PhaseEnd::Resumes);
 
     // A restart ends a pause (the input handling saw to that), so paused means no rule at all.
@@ -399,7 +401,8 @@ void runFrame()
     }
     drawControlsHud();
     markFramePhase(FramePhase::Hud);
-    drawRunClock();
+    if (hudShown)
+        drawRunClock();
     markFramePhase(FramePhase::TimeTrial);
     followCamera(*player);
     markFramePhase(FramePhase::Rules);

@@ -7,6 +7,7 @@
 #include "app/FixedStep.h"
 #include "app/Frame.h"
 #include "app/FrameProfile.h"
+#include "app/GameMenus.h"
 #include "app/InputActions.h"
 #include "app/Pause.h"
 #include "audio/Audio.h"
@@ -60,6 +61,8 @@ void callHook(Hook hook)
         hook();
 }
 
+} // namespace
+
 void aimActiveCamera()
 {
     if (freeCamera) {
@@ -70,8 +73,6 @@ void aimActiveCamera()
     if (const auto player = findObject("Lumox"))
         activeCamera->target = player->getPosition() + glm::vec3(0.0f, 7.5f, 0.0f);
 }
-
-} // namespace
 
 int startUp()
 {
@@ -104,6 +105,7 @@ int startUp()
     keepVettedModels(awaitVetting());
     useTrialSettings(appContext->keepRecords, appContext->showGhost);
     startTimeTrial(gameWon);
+    setUpMenus();
 
     glfwSetKeyCallback(appContext->window, keyCallback);
     glfwSetMouseButtonCallback(appContext->window, mouseButtonCallback);
@@ -137,6 +139,7 @@ bool runLoopPass()
 
     const bool wasPaused = paused;
     handleInput(appContext->window, deltaMs);
+    followMenus(appContext->window);
     deltaTimeMs = worldFrameMs(deltaMs, wasPaused, paused);
     markFramePhase(FramePhase::Input);
     callHook(frameCallback);
@@ -154,6 +157,7 @@ void shutDown()
     callHook(cleanupCallback);
     // Everything that owns GL objects goes while the context is still current.
     releaseTimeTrial();
+    releaseMenus();
     releaseLevel();
     stopAudio();
     glfwTerminate();
