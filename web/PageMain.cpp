@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameMenus.h"
 #include "app/MainLoop.h"
 #include "app/Recording.h"
 #include "platform/Platform.h"
@@ -40,11 +41,13 @@ int main(int argc, char** argv)
     if (argc >= 3 && std::string(argv[1]) == "--script")
         return playScript(argv[2], argc >= 4 ? argv[3] : nullptr);
 
-    // The session is kept in memory as well: a best run is kept with its recording.
+    // As app/main.cpp starts the game without options: on the title screen, the session kept in
+    // memory as well (a best run is kept with its recording).
+    startOnTitle = true;
     startRunRecording();
     if (startUp() != 0)
         return 1;
-    attachRecording();
+    attachRecording(startOnTitle);
     runLoop(runLoopPass, shutDown);
     return 0;
 }

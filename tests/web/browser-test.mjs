@@ -4,7 +4,7 @@
 //   node tests/web/browser-test.mjs BUILD_WEB NATIVE_FINISHED_LINE OUT_DIR
 //
 // Checks: the page loads with no console error and no failed request, and draws (pictures of
-// play and of the win in OUT_DIR); the castle-win script ends in NATIVE_FINISHED_LINE, the line the native game
+// the title, of play and of the win in OUT_DIR); the castle-win script ends in NATIVE_FINISHED_LINE, the line the native game
 // printed for it, with its records kept in the page's storage; after a reload a second script
 // sees the kept best run as its ghost. Prints "N passed, N failed".
 import http from 'node:http';
@@ -93,13 +93,13 @@ const browser = await chromium.launch({
 try {
   const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
 
-  // Play: the page as a player opens it.
+  // The title: the page as a player opens it.
   {
     const { page, record, started } = await open(context, base);
     // The first frame: the loading line is gone once the program runs its loop.
     await page.waitForFunction(() => document.getElementById('status').hidden, null, { timeout: 30000 });
     await page.waitForTimeout(3000);
-    await page.screenshot({ path: path.join(outDir, 'web-play.png') });
+    await page.screenshot({ path: path.join(outDir, 'web-title.png') });
     console.log(`first frame after ${((Date.now() - started) / 1000).toFixed(2)} s (with the picture's wait)`);
     check(record.errors.length === 0, 'the game page logs no console error', record.errors.join('\n'));
     check(record.failedRequests.length === 0, 'every request of the page succeeds', record.failedRequests.join('\n'));
@@ -109,6 +109,8 @@ try {
   // The castle win, its records kept in the page's storage.
   {
     const { page, record } = await open(context, base + 'index.html?script=scripts/castle-win.kesto&records=1');
+    if (await lineMatching(record, /^state /, 60))
+      await page.screenshot({ path: path.join(outDir, 'web-play.png') });
     const finished = await lineMatching(record, /^Finished in /, 120);
     check(finished === nativeFinished, 'the castle win finishes as natively',
           `browser: ${finished}\nnative:  ${nativeFinished}`);
