@@ -1,6 +1,5 @@
 #include "platform/Platform.h"
 
-#include <cstdlib>
 
 #include <emscripten/emscripten.h>
 
@@ -32,19 +31,6 @@ void runLoop(bool (*pass)(), void (*finished)())
 // working directory, which the game looks in first.
 std::string runningExecutable()
 {
-    return "";
-}
-
-// As on the desktop: the page's file system has a HOME (/home/web_user) and no XDG variables
-// unless the page sets them.
-std::string userBaseFolder(const char* variable, const char* fallback)
-{
-    const char* value = std::getenv(variable);
-    if (value && value[0] == '/')
-        return value;
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/')
-        return std::string(home) + fallback;
     return "";
 }
 
