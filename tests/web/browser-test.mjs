@@ -1,19 +1,22 @@
 // The browser build in a real browser: Debian's Chromium, headless, WebGL 2 through SwiftShader,
 // driven by playwright-core. Serves build-web/ (and tests/web/scripts/ as scripts/) on 127.0.0.1.
 //
-//   node tests/web/browser-test.mjs BUILD_WEB NATIVE_FINISHED_LINE OUT_DIR
+//   node tests/web/browser-test.mjs BUILD_WEB CASTLE_FINISHED WALK_FINISHED WALK_STATE OUT_DIR
 //
 // Checks: the page loads with no console error and no failed request, and draws (pictures of
-// the title, of play and of the win in OUT_DIR); the castle-win script ends in NATIVE_FINISHED_LINE, the line the native game
-// printed for it, with its records kept in the page's storage; after a reload a second script
-// sees the kept best run as its ghost. Prints "N passed, N failed".
+// the title, of play and of the win in OUT_DIR); the alley's author run (keys only, served as
+// levels/) ends in WALK_FINISHED and WALK_STATE, the lines the native game printed for it; the
+// castle-win script ends in CASTLE_FINISHED, with its records kept in the page's storage; after
+// a reload a second script sees the kept best run as its ghost; the storage holds the old record
+// or the new one whatever instant a save is cut at; a damaged records file and a half-written
+// lock are named on the console, set aside, and play goes on. Prints "N passed, N failed".
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
-const [buildWeb, nativeFinished, outDir] = process.argv.slice(2);
+const [buildWeb, nativeFinished, walkFinished, walkState, outDir] = process.argv.slice(2);
 const here = path.dirname(fileURLToPath(import.meta.url));
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                 '.data': 'application/octet-stream', '.png': 'image/png', '.kesto': 'text/plain' };
@@ -24,7 +27,9 @@ function serve() {
     const name = decodeURIComponent(url.pathname);
     const file = name.startsWith('/scripts/')
       ? path.join(here, 'scripts', path.basename(name))
-      : path.join(buildWeb, path.normalize(name === '/' ? '/index.html' : name));
+      : name.startsWith('/levels/')
+        ? path.join(here, '..', '..', 'assets', 'levels', path.basename(name))
+        : path.join(buildWeb, path.normalize(name === '/' ? '/index.html' : name));
     fs.readFile(file, (error, body) => {
       if (error) {
         response.writeHead(404);
@@ -83,6 +88,46 @@ async function lineMatching(record, pattern, seconds) {
   return null;
 }
 
+// In the page: the game's records folder as the page's storage (IndexedDB) holds it, name by
+// name, and a best time replaced as the game replaces it in one frame (the run under its new
+// name, the records through their lock, the old run removed).
+const storeHelpers = `
+  const folder = '/home/web_user/.local/share/kesto';
+  window.storedFiles = () => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/home/web_user');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const files = {};
+      const cursor = open.result.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').openCursor();
+      cursor.onsuccess = () => {
+        const at = cursor.result;
+        if (!at)
+          return resolve(files);
+        if (at.key.startsWith(folder + '/') && at.value.contents)
+          files[at.key.slice(folder.length + 1)] = new TextDecoder().decode(at.value.contents);
+        at.continue();
+      };
+    };
+  });
+  window.replaceBest = (steps) => {
+    const old = FS.readFile(folder + '/records', { encoding: 'utf8' }).match(/^village (\\d+) (\\S+) /m);
+    const run = FS.readFile(folder + '/' + old[2]);
+    FS.writeFile(folder + '/village-' + steps + '.kesto', run);
+    FS.writeFile(folder + '/records.lock', 'kesto records 2\\nvillage ' + steps + ' village-' + steps + '.kesto 0\\nend 1\\n');
+    FS.rename(folder + '/records.lock', folder + '/records');
+    FS.unlink(folder + '/' + old[2]);
+    return Number(old[1]);
+  };`;
+
+// The stored best of the village, when the stored files are whole and agree: the records file
+// complete, the run it names kept, no other run and no lock beside it. null for a mix.
+function storedBest(files) {
+  const records = files.records || '';
+  const line = records.match(/^kesto records 2\nvillage (\d+) (\S+) 0\nend 1\n$/);
+  const others = Object.keys(files).filter((name) => name !== 'records' && (!line || name !== line[2]));
+  return line && files[line[2]] && others.length === 0 ? Number(line[1]) : null;
+}
+
 const server = await serve();
 const base = `http://127.0.0.1:${server.address().port}/`;
 const browser = await chromium.launch({
@@ -92,6 +137,7 @@ const browser = await chromium.launch({
 });
 try {
   const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
+  await context.addInitScript(storeHelpers);
 
   // The title: the page as a player opens it.
   {
@@ -103,6 +149,20 @@ try {
     console.log(`first frame after ${((Date.now() - started) / 1000).toFixed(2)} s (with the picture's wait)`);
     check(record.errors.length === 0, 'the game page logs no console error', record.errors.join('\n'));
     check(record.failedRequests.length === 0, 'every request of the page succeeds', record.failedRequests.join('\n'));
+    await page.close();
+  }
+
+  // A walked win made natively, keys only, replays to the same end.
+  {
+    const { page, record } = await open(context, base + 'index.html?script=levels/alley.author.kesto');
+    const finished = await lineMatching(record, /^Finished in /, 240);
+    check(finished === walkFinished, 'the alley\'s author run finishes as natively',
+          `browser: ${finished}\nnative:  ${walkFinished}`);
+    await lineMatching(record, /^state frame=718 /, 30);
+    const states = record.lines.filter((line) => line.startsWith('state '));
+    check(states[states.length - 1] === walkState, 'the alley\'s author run ends in the native state',
+          `browser: ${states[states.length - 1]}\nnative:  ${walkState}`);
+    check(record.errors.length === 0, 'the walked win logs no console error', record.errors.join('\n'));
     await page.close();
   }
 
@@ -129,6 +189,72 @@ try {
     const ghost = state ? (state.match(/ghost=(\S+)/) || [])[1] : undefined;
     check(/^-?[0-9.]+,-?[0-9.]+,-?[0-9.]+$/.test(ghost || ''), 'after a reload the kept best run is the ghost',
           `state: ${state}`);
+
+    // A save the game's next frame overtakes: IndexedDB answers the sync a few event turns after
+    // it started, and a frame may replace the best again meanwhile. The save keeps what it set out
+    // to keep, whole; the next one the newer best.
+    const kept = storedBest(await page.evaluate(() => window.storedFiles()));
+    check(kept !== null, 'the castle win is stored whole', JSON.stringify(kept));
+    const overtaken = await page.evaluate(async (steps) => {
+      const list = IDBFS.getRemoteSet;
+      IDBFS.getRemoteSet = (mount, callback) => {
+        IDBFS.getRemoteSet = list;
+        setTimeout(() => {
+          window.replaceBest(steps - 2);
+          list(mount, callback);
+        }, 20);
+      };
+      window.replaceBest(steps - 1);
+      await window.kestoSave();
+      const during = await window.storedFiles();
+      await window.kestoSave();
+      return { during, after: await window.storedFiles() };
+    }, kept);
+    // (The page's own save each second may have stored the newer best in between: whole all the same.)
+    const during = storedBest(overtaken.during);
+    check((during === kept - 1 || during === kept - 2) && storedBest(overtaken.after) === kept - 2,
+          'a save overtaken by a frame stores its own best whole, the next save the newer one',
+          JSON.stringify(overtaken));
+
+    // The tab reloaded between the game's write and the page's sync: the store holds the old best
+    // or the new one, whole.
+    await page.evaluate((steps) => window.replaceBest(steps - 3), kept);
+    record.lines.length = 0;
+    await page.reload();
+    await lineMatching(record, /^state /, 120);
+    const afterReload = storedBest(await page.evaluate(() => window.storedFiles()));
+    check(afterReload === kept - 2 || afterReload === kept - 3,
+          'a tab reloaded between a write and its sync keeps the old best or the new one', String(afterReload));
+
+    // A damaged records file (cut short) and a lock a tab closed in the middle of writing left.
+    await page.evaluate(async () => {
+      const folder = '/home/web_user/.local/share/kesto';
+      FS.writeFile(folder + '/records', 'kesto records 2\nvillage 1');
+      FS.writeFile(folder + '/records.lock', 'kesto rec');
+      await window.kestoSave();
+    });
+    check(record.errors.length === 0, 'the ghost page logs no console error', record.errors.join('\n'));
+    await page.close();
+  }
+
+  // The damaged store is named on the console and set aside; the castle win is played and kept.
+  {
+    const { page, record } = await open(context, base + 'index.html?script=scripts/castle-win.kesto&records=1');
+    const named = await lineMatching(record, /^Records: .*records is damaged/, 60);
+    check(/^Records: \/home\/web_user\/\.local\/share\/kesto\/records is damaged or unreadable; moved to .*\/records\.bad, playing without it$/.test(named || ''),
+          'a damaged records file is named on the console and set aside', `console: ${named}`);
+    const finished = await lineMatching(record, /^Finished in /, 120);
+    check(finished === nativeFinished, 'after a damaged store the castle win finishes as natively',
+          `browser: ${finished}\nnative:  ${nativeFinished}`);
+    await lineMatching(record, /gameWon=1/, 30);
+    await page.evaluate(() => window.kestoSave());
+    const files = await page.evaluate(() => window.storedFiles());
+    const bad = files['records.bad'];
+    delete files['records.bad'];
+    check(bad === 'kesto records 2\nvillage 1' && storedBest(files) !== null,
+          'the damaged file is kept aside, the half-written lock cleared and the new best stored whole',
+          JSON.stringify(files));
+    check(record.errors.length === 0, 'the damaged store logs no console error', record.errors.join('\n'));
     await page.close();
   }
 } finally {
