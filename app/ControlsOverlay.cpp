@@ -6,6 +6,7 @@
 
 #include "app/Controls.h"
 #include "effects/Hud.h"
+#include "locale/Translation.h"
 
 namespace {
 
@@ -28,18 +29,20 @@ std::vector<ControlsLine> controlsTable(const KeyBindings& bindings)
 {
     std::vector<ControlsLine> lines;
     for (const ActionRow& row : kActionRows)
-        lines.push_back({bindings.keyText(row.action), row.pad, row.what});
+        lines.push_back({bindings.keyText(row.action), tr(row.pad), tr(row.what)});
     return lines;
 }
 
 std::string controlsHintText(const KeyBindings& bindings)
 {
-    return bindings.keyText(Action::Help) + ": controls";
+    // TRANSLATORS: %s is the key that shows the controls table, such as F1.
+    return fillIn(tr("%s: controls"), {bindings.keyText(Action::Help)});
 }
 
 std::string resumeHintText(const KeyBindings& bindings)
 {
-    return bindings.keyText(Action::Pause) + ": resume";
+    // TRANSLATORS: %s is the key that ends the pause, such as P.
+    return fillIn(tr("%s: resume"), {bindings.keyText(Action::Pause)});
 }
 
 void drawControlsHint(const KeyBindings& bindings)
@@ -49,7 +52,7 @@ void drawControlsHint(const KeyBindings& bindings)
 
 void drawPausedBanner(const KeyBindings& bindings)
 {
-    const std::string title = "Paused";
+    const std::string title = tr("Paused");
     const std::string hint = resumeHintText(bindings);
     const float titleScale = 0.012f;
     const float hintScale = 0.005f;
@@ -68,9 +71,9 @@ void drawControlsOverlay(const KeyBindings& bindings)
     drawPanel(kTableLeft - kPanelMargin, -top - kPanelMargin, 0.95f, top + kPanelMargin, kPanelColor, kPanelOpacity);
 
     float y = top - kTableLine;
-    renderText("Key", kTableLeft, y, kTableScale, kHeadingColor);
-    renderText("Gamepad", kPadColumn, y, kTableScale, kHeadingColor);
-    renderText("Action", kWhatColumn, y, kTableScale, kHeadingColor);
+    renderText(tr("Key"), kTableLeft, y, kTableScale, kHeadingColor);
+    renderText(tr("Gamepad"), kPadColumn, y, kTableScale, kHeadingColor);
+    renderText(tr("Action"), kWhatColumn, y, kTableScale, kHeadingColor);
     for (const ControlsLine& line : lines) {
         y -= kTableLine;
         renderText(line.keys, kTableLeft, y, kTableScale, kTextColor);
@@ -78,7 +81,7 @@ void drawControlsOverlay(const KeyBindings& bindings)
         renderText(line.what, kWhatColumn, y, kTableScale, kTextColor);
     }
     y -= kTableLine * 1.5f;
-    renderText("Mouse: left drag orbits, right drag pans, wheel zooms", kTableLeft, y, kTableScale, kTextColor);
+    renderText(tr("Mouse: left drag orbits, right drag pans, wheel zooms"), kTableLeft, y, kTableScale, kTextColor);
     y -= kTableLine;
-    renderText("Gamepad: right stick orbits", kTableLeft, y, kTableScale, kTextColor);
+    renderText(tr("Gamepad: right stick orbits"), kTableLeft, y, kTableScale, kTextColor);
 }

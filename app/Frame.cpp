@@ -29,6 +29,7 @@
 #include "game/Santa.h"
 #include "game/Santahat.h"
 #include "game/ShadowCasters.h"
+#include "locale/Translation.h"
 #include "physics/Physics.h"
 #include "render/Camera.h"
 #include "render/DirectionalLight.h"
@@ -180,23 +181,11 @@ void drawSnow(Lumox& player) // R8
     particleSystem->draw();
 }
 
-// Window-wide NDC units of a text drawn at scale.
-float textWidth(const std::string& text, float scale)
-{
-    float width = 0.0f;
-    for (char c : text) {
-        const auto glyph = characters.find(c);
-        if (glyph != characters.end())
-            width += static_cast<float>(glyph->second.advance >> 6) * scale;
-    }
-    return width;
-}
-
 void drawLevelTitle()
 {
     if (goalTimerMs > kLevelTitleShownMs)
         return;
-    const std::string& title = currentLevel().title();
+    const std::string title = tr(currentLevel().title());
     renderText(title, -0.5f * textWidth(title, kLevelTitleScale), kLevelTitleY, kLevelTitleScale, kHudTextColor);
 }
 
@@ -207,7 +196,7 @@ void drawHudTexts() // H3, H4, H5
         renderText(frameTimeText(shownFrameTimeMs), 0.35f, 0.9f, 0.006f, kHudTextColor);
     goalTimerMs += deltaTimeMs;
     if (goalTimerMs <= kGoalShownMs) {
-        renderText("Bring Santa his hat!", -0.7f, -0.5f, 0.01f, kHudTextColor);
+        renderText(tr("Bring Santa his hat!"), -0.7f, -0.5f, 0.01f, kHudTextColor);
         drawControlsHint(appContext->keys);
     }
     drawLevelTitle();
@@ -391,9 +380,9 @@ void runFrame()
     }
     markFramePhase(FramePhase::Rules);
     if (gameOver)
-        renderText("Gameover", -0.3f, 0.0f, 0.01f, kHudTextColor); // H6
+        renderText(tr("Gameover"), -0.3f, 0.0f, 0.01f, kHudTextColor); // H6
     if (gameWon) {
-        renderText("You won", -0.3f, 0.0f, 0.01f, kHudTextColor); // H7
+        renderText(tr("You won"), -0.3f, 0.0f, 0.01f, kHudTextColor); // H7
         player->hasHat = false;
         santa->hasHat = true;
     }

@@ -13,6 +13,7 @@
 #include "app/TimeTrial.h"
 #include "app/MipLevelFiles.h"
 #include "app/VettedModels.h"
+#include "locale/Translation.h"
 #include "audio/Audio.h"
 #include "game/GameObject.h"
 #include "game/Level.h"
@@ -68,6 +69,7 @@ int startUp()
     dataPaths = DataPaths::locate(DataPaths::runningExecutable());
     if (appContext->loadSettings() != 0)
         return 1;
+    useLanguage(appContext->language, catalogueFolder(DataPaths::runningExecutable()));
     // Read before the window opens: a broken level file ends the start like a missing settings file.
     if (!chooseStartLevel(startLevel.empty() ? appContext->level : startLevel)) {
         consolePause();

@@ -18,6 +18,7 @@
 #include "game/Ghost.h"
 #include "game/Level.h"
 #include "game/Lumox.h"
+#include "locale/Translation.h"
 #include "physics/Physics.h"
 #include "render/Camera.h"
 
@@ -43,10 +44,23 @@ struct TimeTrial {
     GhostTrack best; // the best run's, shown as the ghost
     std::unique_ptr<Ghost> ghost;
     bool wasWon = false;
-    std::string finishText;
+    std::string finishText;      // English, as standard output has it
+    std::string shownFinishText; // the same in the player's language, on screen
 };
 
+// TRANSLATORS: %s is the run's time, such as 1:26.88.
+constexpr const char* kFinishedNewBest = translatable("Finished in %s (new best)");
+// TRANSLATORS: the run's time, then the level's best time.
+constexpr const char* kFinishedBest = translatable("Finished in %s (best %s)");
+
+
 TimeTrial trial;
+
+void setFinishText(const char* pattern, std::initializer_list<std::string_view> times)
+{
+    trial.finishText = fillIn(pattern, times);
+    trial.shownFinishText = fillIn(tr(pattern), times);
+}
 
 // FNV-1a over every object's name and place as the level set it up: a run made on a level that
 // has changed since does not fit it.
@@ -114,12 +128,12 @@ void finishRun()
     }
     const RecordStore::Offer offer = trial.store->offer(trial.level, steps, runText);
     if (offer == RecordStore::Offer::NewBest) {
-        trial.finishText = "Finished in " + clockText(steps) + " (new best)";
+        setFinishText(kFinishedNewBest, {clockText(steps)});
         if (trial.run.size() == static_cast<std::size_t>(steps) + 1)
             trial.best = trial.run;
     } else {
         const Record* record = trial.store->best(trial.level);
-        trial.finishText = "Finished in " + clockText(steps) + " (best " + clockText(record ? record->steps : steps) + ")";
+        setFinishText(kFinishedBest, {clockText(steps), clockText(record ? record->steps : steps)});
     }
     std::printf("%s\n", trial.finishText.c_str());
     std::fflush(stdout);
@@ -189,6 +203,7 @@ void applyRunRules(bool lost, bool restarted, bool won)
     if (restarted && !won) {
         trial.clock.arm();
         trial.finishText.clear();
+        trial.shownFinishText.clear();
     } else if (lost && !restarted) {
         trial.clock.end();
     }
@@ -214,7 +229,7 @@ void drawRunClock()
 {
     renderText(clockText(trial.clock.steps()), 0.62f, 0.78f, 0.006f, kHudTextColor);
     if (trial.clock.phase() == RunClock::Phase::Finished && !trial.finishText.empty())
-        renderText(trial.finishText, -0.55f, -0.15f, 0.006f, kHudTextColor);
+        renderText(trial.shownFinishText, -0.55f, -0.15f, 0.006f, kHudTextColor);
 }
 
 void toggleGhost()

@@ -49,10 +49,10 @@ class DataFolders : public ::testing::Test {
 protected:
     DataFolders()
     {
-        dir.write("prefix/share/kesto/settings.ini", "[window]\nwidth=700\n");
-        dir.write("prefix/bin/kesto", "");
-        executable = (dir.path / "prefix/bin/kesto").string();
-        installedFolder = (dir.path / "prefix/share/kesto").string() + "/";
+        dir.write("prefix/share/games/kesto/settings.ini", "[window]\nwidth=700\n");
+        dir.write("prefix/games/kesto", "");
+        executable = (dir.path / "prefix/games/kesto").string();
+        installedFolder = (dir.path / "prefix/share/games/kesto").string() + "/";
     }
     ~DataFolders() override { dataPaths = DataPaths(); }
 
