@@ -22,6 +22,13 @@ constexpr float kTableLeft = -0.9f;
 constexpr float kPadColumn = -0.5f;
 constexpr float kWhatColumn = -0.18f;
 constexpr float kPanelMargin = 0.05f;
+constexpr float kPanelRight = 0.95f;
+
+// A line of the table, smaller only when its translation would leave the panel.
+void renderTableLine(const std::string& text, float x, float y, const glm::vec3& color)
+{
+    renderText(text, x, y, fittingScale(text, x, kTableScale, kPanelRight - kPanelMargin), color);
+}
 
 } // namespace
 
@@ -47,7 +54,8 @@ std::string resumeHintText(const KeyBindings& bindings)
 
 void drawControlsHint(const KeyBindings& bindings)
 {
-    renderText(controlsHintText(bindings), 0.45f, -0.9f, 0.005f, kHudTextColor);
+    const std::string hint = controlsHintText(bindings);
+    renderText(hint, 0.45f, -0.9f, fittingScale(hint, 0.45f, 0.005f), kHudTextColor);
 }
 
 void drawPausedBanner(const KeyBindings& bindings)
@@ -68,7 +76,7 @@ void drawControlsOverlay(const KeyBindings& bindings)
     // Heading, the actions, a gap, the mouse and stick lines.
     const float height = kTableLine * static_cast<float>(lines.size() + 4);
     const float top = height / 2.0f;
-    drawPanel(kTableLeft - kPanelMargin, -top - kPanelMargin, 0.95f, top + kPanelMargin, kPanelColor, kPanelOpacity);
+    drawPanel(kTableLeft - kPanelMargin, -top - kPanelMargin, kPanelRight, top + kPanelMargin, kPanelColor, kPanelOpacity);
 
     float y = top - kTableLine;
     renderText(tr("Key"), kTableLeft, y, kTableScale, kHeadingColor);
@@ -77,11 +85,12 @@ void drawControlsOverlay(const KeyBindings& bindings)
     for (const ControlsLine& line : lines) {
         y -= kTableLine;
         renderText(line.keys, kTableLeft, y, kTableScale, kTextColor);
-        renderText(line.pad, kPadColumn, y, kTableScale, kTextColor);
-        renderText(line.what, kWhatColumn, y, kTableScale, kTextColor);
+        renderText(line.pad, kPadColumn, y, fittingScale(line.pad, kPadColumn, kTableScale, kWhatColumn - 0.02f),
+                   kTextColor);
+        renderTableLine(line.what, kWhatColumn, y, kTextColor);
     }
     y -= kTableLine * 1.5f;
-    renderText(tr("Mouse: left drag orbits, right drag pans, wheel zooms"), kTableLeft, y, kTableScale, kTextColor);
+    renderTableLine(tr("Mouse: left drag orbits, right drag pans, wheel zooms"), kTableLeft, y, kTextColor);
     y -= kTableLine;
-    renderText(tr("Gamepad: right stick orbits"), kTableLeft, y, kTableScale, kTextColor);
+    renderTableLine(tr("Gamepad: right stick orbits"), kTableLeft, y, kTextColor);
 }

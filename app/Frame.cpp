@@ -181,12 +181,19 @@ void drawSnow(Lumox& player) // R8
     particleSystem->draw();
 }
 
+// A message where the HUD puts it, smaller only when its translation would run off the window.
+void renderFitted(const std::string& text, float x, float y, float scale)
+{
+    renderText(text, x, y, fittingScale(text, x, scale), kHudTextColor);
+}
+
 void drawLevelTitle()
 {
     if (goalTimerMs > kLevelTitleShownMs)
         return;
     const std::string title = tr(currentLevel().title());
-    renderText(title, -0.5f * textWidth(title, kLevelTitleScale), kLevelTitleY, kLevelTitleScale, kHudTextColor);
+    const float scale = fittingScale(title, -kHudRightEdge, kLevelTitleScale);
+    renderText(title, -0.5f * textWidth(title, scale), kLevelTitleY, scale, kHudTextColor);
 }
 
 void drawHudTexts() // H3, H4, H5
@@ -196,7 +203,7 @@ void drawHudTexts() // H3, H4, H5
         renderText(frameTimeText(shownFrameTimeMs), 0.35f, 0.9f, 0.006f, kHudTextColor);
     goalTimerMs += deltaTimeMs;
     if (goalTimerMs <= kGoalShownMs) {
-        renderText(tr("Bring Santa his hat!"), -0.7f, -0.5f, 0.01f, kHudTextColor);
+        renderFitted(tr("Bring Santa his hat!"), -0.7f, -0.5f, 0.01f);
         drawControlsHint(appContext->keys);
     }
     drawLevelTitle();
@@ -380,9 +387,9 @@ void runFrame()
     }
     markFramePhase(FramePhase::Rules);
     if (gameOver)
-        renderText(tr("Gameover"), -0.3f, 0.0f, 0.01f, kHudTextColor); // H6
+        renderFitted(tr("Gameover"), -0.3f, 0.0f, 0.01f); // H6
     if (gameWon) {
-        renderText(tr("You won"), -0.3f, 0.0f, 0.01f, kHudTextColor); // H7
+        renderFitted(tr("You won"), -0.3f, 0.0f, 0.01f); // H7
         player->hasHat = false;
         santa->hasHat = true;
     }

@@ -235,6 +235,14 @@ float textWidth(const std::string& text, float scale)
     return width;
 }
 
+float fittingScale(const std::string& text, float x, float scale, float right)
+{
+    const float width = textWidth(text, scale);
+    if (width <= 0.0f || x + width <= right || right <= x)
+        return scale;
+    return scale * (right - x) / width;
+}
+
 void drawPanel(float left, float bottom, float right, float top, const glm::vec3& color, float opacity)
 {
     if (!textShader || panelTexture == 0)

@@ -63,6 +63,14 @@ const Character& missingGlyph();
 // The width of UTF-8 text as renderText would draw it, in NDC units.
 float textWidth(const std::string& text, float scale);
 
+// The right edge a HUD text should stay within, in NDC, a little inside the window.
+inline constexpr float kHudRightEdge = 0.97f;
+
+// The scale at which text drawn from x ends by right at the latest: scale itself when it fits
+// (every English text of the HUD does), smaller for a longer translation, so that no text runs
+// off the window.
+float fittingScale(const std::string& text, float x, float scale, float right = kHudRightEdge);
+
 // A flat rectangle of colour at the given opacity (0..1), blended over what is drawn, to keep
 // text readable on the bright snow and the sky alike. Leaves blending off.
 void drawPanel(float left, float bottom, float right, float top, const glm::vec3& color, float opacity);

@@ -78,6 +78,7 @@ const std::map<std::string, Syntax>& syntaxTable()
         {"focus", {K::Focus, 1, "focus in|out"}},
         {"snowballs", {K::Snowballs, 0, "snowballs"}},
         {"level", {K::Level, 1, "level NAME"}},
+        {"language", {K::Language, 1, "language CODE"}},
     };
     return table;
 }
@@ -175,6 +176,7 @@ std::string parseArguments(ScriptCommand& command, const std::vector<std::string
     case K::Screenshot:
     case K::Find:
     case K::Level:
+    case K::Language:
         command.text = args[0];
         return "";
     case K::State:

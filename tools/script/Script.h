@@ -31,6 +31,7 @@ struct ScriptCommand {
         Focus,      // focus in|out
         Snowballs,  // snowballs
         Level,      // level NAME (before the first run)
+        Language,   // language CODE
     };
 
     Kind kind = Kind::State;
@@ -39,7 +40,7 @@ struct ScriptCommand {
     long count = 0;          // run: passes
     int code = 0;            // press/release: GLFW key; button: GLFW mouse button; pad: axis or button
     int action = 0;          // button, pad button: GLFW_PRESS or GLFW_RELEASE; focus: 1 in, 0 out
-    std::string text;        // screenshot: file; find: name; level: name or path
+    std::string text;        // screenshot: file; find: name; level: name or path; language: code
     bool captureLastFrame = false; // run: a screenshot follows before the next run
 };
 

@@ -20,8 +20,10 @@
 #include "game/GameObject.h"
 #include "game/Lumox.h"
 #include "game/Snowball.h"
+#include "locale/Translation.h"
 #include "physics/Physics.h"
 #include "render/Camera.h"
+#include "render/DataPaths.h"
 
 namespace {
 
@@ -345,6 +347,10 @@ bool execute(const ScriptCommand& command)
         break;
     case K::Sleep:
         std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(command.values[0]));
+        break;
+    case K::Language:
+        // As the settings' [game] language would choose it at start; the texts change from the next pass on.
+        std::printf("language %s\n", useLanguage(command.text, catalogueFolder(DataPaths::runningExecutable())).c_str());
         break;
     case K::Clock:
     case K::Level:
