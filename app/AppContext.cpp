@@ -12,7 +12,7 @@
 #include <INIReader.h>
 
 #include "app/SettingRange.h"
-#include "app/UserFolders.h"
+#include "files/UserFolders.h"
 #include "render/Console.h"
 #include "render/DataPaths.h"
 

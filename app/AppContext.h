@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/Controls.h"
+#include "input/Controls.h"
 
 struct GLFWwindow;
 struct GLFWmonitor;

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "app/BuildInfo.h"
-#include "app/UserFolders.h"
+#include "files/UserFolders.h"
 #include "render/DataPaths.h"
 
 namespace {

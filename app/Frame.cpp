@@ -11,12 +11,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/AppContext.h"
-#include "app/ControlsOverlay.h"
 #include "app/FrameProfile.h"
-#include "app/Input.h"
 #include "app/MainLoop.h"
 #include "app/Pause.h"
-#include "app/TimeTrial.h"
 #include "audio/Audio.h"
 #include "effects/DropShadow.h"
 #include "effects/Hud.h"
@@ -29,8 +26,11 @@
 #include "game/Santa.h"
 #include "game/Santahat.h"
 #include "game/ShadowCasters.h"
+#include "input/ControlsOverlay.h"
+#include "input/Input.h"
 #include "locale/Translation.h"
 #include "physics/Physics.h"
+#include "records/TimeTrial.h"
 #include "render/Camera.h"
 #include "render/DirectionalLight.h"
 #include "render/Frustum.h"
@@ -289,7 +289,7 @@ void changeLevelIfRequested()
     restartRequested = false;
     goalTimerMs = 0.0f;
     // A new level is a new race: its own best time and ghost, and a clock waiting for the first step.
-    startTimeTrial();
+    startTimeTrial(gameWon);
 }
 
 void presentFrame() // R10

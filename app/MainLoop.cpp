@@ -6,23 +6,24 @@
 #include "app/AppContext.h"
 #include "app/FixedStep.h"
 #include "app/Frame.h"
-#include "app/Gamepad.h"
 #include "app/FrameProfile.h"
-#include "app/Input.h"
+#include "app/InputActions.h"
 #include "app/Pause.h"
-#include "app/TimeTrial.h"
-#include "app/MipLevelFiles.h"
-#include "app/VettedModels.h"
-#include "locale/Translation.h"
 #include "audio/Audio.h"
+#include "files/MipLevelFiles.h"
+#include "files/VettedModels.h"
 #include "game/GameObject.h"
 #include "game/Level.h"
+#include "input/Gamepad.h"
+#include "input/Input.h"
+#include "locale/Translation.h"
 #include "physics/Physics.h"
+#include "records/TimeTrial.h"
 #include "render/Camera.h"
+#include "render/Console.h"
 #include "render/DataPaths.h"
 #include "render/ImportCheck.h"
 #include "render/ModelImport.h"
-#include "render/Console.h"
 
 Hook initCallback = nullptr;
 Hook frameCallback = nullptr;
@@ -43,6 +44,16 @@ namespace {
 float lastTime = 0.0f;
 
 void cleanUp() {}
+
+CameraLens cameraLens()
+{
+    CameraLens lens;
+    lens.fov = appContext->fov;
+    lens.aspect = static_cast<float>(appContext->width) / static_cast<float>(appContext->height);
+    lens.nearPlane = appContext->nearPlane;
+    lens.farPlane = appContext->farPlane;
+    return lens;
+}
 
 void callHook(Hook hook)
 {
@@ -90,9 +101,11 @@ int startUp()
     cleanupCallback = cleanUp;
 
     initPhysics();
+    useCameraLens(cameraLens());
     callHook(initCallback);
     keepVettedModels(awaitVetting());
-    startTimeTrial();
+    useTrialSettings(appContext->keepRecords, appContext->showGhost);
+    startTimeTrial(gameWon);
 
     glfwSetKeyCallback(appContext->window, keyCallback);
     glfwSetMouseButtonCallback(appContext->window, mouseButtonCallback);

@@ -7,11 +7,12 @@
 #include "app/AppContext.h"
 #include "app/BuildInfo.h"
 #include "app/Frame.h"
-#include "app/Gamepad.h"
 #include "app/MainLoop.h"
-#include "app/Recorder.h"
 #include "app/StateLine.h"
 #include "game/Level.h"
+#include "input/Gamepad.h"
+#include "records/Recorder.h"
+#include "records/TimeTrial.h"
 
 namespace {
 
@@ -116,6 +117,7 @@ void startRunRecording()
 {
     runRecorder.openInMemory();
     listenToClock();
+    proveRunsWith(runRecordingSoFar);
 }
 
 void attachRecording()
@@ -151,11 +153,6 @@ void recordScriptCommand(const std::string& line)
 {
     for (Recorder* recorder : recorders)
         recorder->command(line);
-}
-
-bool recordingRun()
-{
-    return runRecorder.isOpen();
 }
 
 std::string runRecordingSoFar()

@@ -1,6 +1,6 @@
 #pragma once
 // `kesto --record FILE`: the game as usual, with the session written to FILE as a kesto-script
-// file (see app/Recorder.h). The recorder listens where the loop meets the outside world: the
+// file (see records/Recorder.h). The recorder listens where the loop meets the outside world: the
 // clock, the cursor read and the input callbacks.
 
 #include <string>
@@ -16,8 +16,7 @@ void startRunRecording();
 void attachRecording();
 // A script command that changed the game between passes (kesto-script's teleport, lives).
 void recordScriptCommand(const std::string& line);
-// Whether the session is kept in memory, and the recording of it up to now as a kesto-script file.
-bool recordingRun();
+// The session kept in memory (startRunRecording) up to now, as a kesto-script file.
 std::string runRecordingSoFar();
 // After the main loop, before shutDown: the last passes and the closing "state", which is also
 // printed on standard output.

@@ -5,13 +5,13 @@
 
 #include "app/Frame.h"
 #include "app/Pause.h"
-#include "app/TimeTrial.h"
 #include "game/GameObject.h"
 #include "game/Level.h"
 #include "game/Lumox.h"
 #include "game/Santa.h"
 #include "game/Snowball.h"
 #include "physics/Physics.h"
+#include "records/TimeTrial.h"
 #include "render/Camera.h"
 
 std::string stateLine(long frames)

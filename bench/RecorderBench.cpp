@@ -9,7 +9,7 @@
 
 #include <GLFW/glfw3.h>
 
-#include "app/Recorder.h"
+#include "records/Recorder.h"
 
 namespace {
 

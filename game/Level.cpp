@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "app/AppContext.h"
 #include "audio/Audio.h"
 #include "effects/DropShadow.h"
 #include "effects/Hud.h"
@@ -45,6 +44,7 @@ constexpr const char* kSignModel = "assets/models/signcastle.dae";
 constexpr const char* kSnowflakeTexture = "snowflake1.dds";
 
 Level level;
+CameraLens cameraLens;
 
 template <typename Object>
 std::shared_ptr<Object> place(glm::vec3 position)
@@ -120,10 +120,10 @@ void addPiece(const LevelPiece& piece)
 
 void setUpCameras()
 {
-    const float aspect = static_cast<float>(appContext->width) / static_cast<float>(appContext->height);
-    const float fov = appContext->fov;
-    const float nearPlane = appContext->nearPlane;
-    const float farPlane = appContext->farPlane;
+    const float fov = cameraLens.fov;
+    const float aspect = cameraLens.aspect;
+    const float nearPlane = cameraLens.nearPlane;
+    const float farPlane = cameraLens.farPlane;
     playerCamera = std::make_shared<Camera>(fov, aspect, nearPlane, farPlane);
     debugCamera = std::make_shared<Camera>(fov, aspect, nearPlane, farPlane);
     auto frustum = std::make_shared<Frustum>();
@@ -173,6 +173,11 @@ void tearDownLevel()
 const Level& currentLevel()
 {
     return level;
+}
+
+void useCameraLens(const CameraLens& lens)
+{
+    cameraLens = lens;
 }
 
 namespace {

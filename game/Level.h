@@ -42,6 +42,17 @@ const Level& currentLevel();
 // and returns false. Before setUpLevel.
 bool chooseStartLevel(const std::string& nameOrPath);
 
+// The lens of the level's cameras and culling frustum, from the settings and the window (which
+// the level does not read): handed over by the start-up before setUpLevel, and used by every
+// level set up after it. Until then, the settings' defaults on a square window.
+struct CameraLens {
+    float fov = 60.0f; // vertical, degrees
+    float aspect = 1.0f;
+    float nearPlane = 0.1f;
+    float farPlane = 100.0f;
+};
+void useCameraLens(const CameraLens& lens);
+
 // Shared programs, HUD, cameras and culling frustum, then the chosen level: every scene object,
 // lights, snow and the drop shadow.
 // Needs the GL context and the physics world.

@@ -10,8 +10,8 @@
 
 #include "LoadedSettings.h"
 #include "app/AppContext.h"
-#include "app/Controls.h"
-#include "app/KeyNames.h"
+#include "input/Controls.h"
+#include "input/KeyNames.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "../support/CaptureStdout.h"
 #include "TempWorkDir.h"
 #include "app/AppContext.h"
-#include "app/MipLevelFiles.h"
-#include "app/UserFolders.h"
-#include "app/VettedModels.h"
+#include "files/MipLevelFiles.h"
+#include "files/UserFolders.h"
+#include "files/VettedModels.h"
 #include "render/DataPaths.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/GhostTrack.h"
+#include "records/GhostTrack.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/KeptFile.h"
-#include "app/RecordStore.h"
+#include "files/KeptFile.h"
+#include "records/RecordStore.h"
 #include "tests/support/CaptureStdout.h"
 
 namespace fs = std::filesystem;

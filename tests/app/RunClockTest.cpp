@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/FixedStep.h"
-#include "app/RunClock.h"
+#include "records/RunClock.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <GLFW/glfw3.h>
 
 #include "app/FixedStep.h"
-#include "app/KeyNames.h"
+#include "input/KeyNames.h"
 #include "tools/script/Script.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <GLFW/glfw3.h>
 
-#include "app/Gamepad.h"
+#include "input/Gamepad.h"
 #include "tests/support/CaptureStdout.h"
 
 namespace {

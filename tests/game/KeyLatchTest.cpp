@@ -4,7 +4,7 @@
 
 #include <GLFW/glfw3.h>
 
-#include "app/Input.h"
+#include "input/Input.h"
 
 namespace {
 

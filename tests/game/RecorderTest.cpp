@@ -12,7 +12,7 @@
 
 #include <GLFW/glfw3.h>
 
-#include "app/Recorder.h"
+#include "records/Recorder.h"
 #include "tools/script/Script.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <GLFW/glfw3.h>
 
-#include "app/KeyNames.h"
+#include "input/KeyNames.h"
 #include "tools/script/Script.h"
 
 namespace {

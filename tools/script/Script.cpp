@@ -9,7 +9,7 @@
 
 #include <GLFW/glfw3.h>
 
-#include "app/KeyNames.h"
+#include "input/KeyNames.h"
 
 namespace {
 

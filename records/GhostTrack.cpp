@@ -1,4 +1,4 @@
-#include "app/GhostTrack.h"
+#include "records/GhostTrack.h"
 
 #include <cinttypes>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/TimeTrial.h"
+#include "records/TimeTrial.h"
 
 #include <cinttypes>
 #include <cstdint>
@@ -7,19 +7,16 @@
 
 #include <glm/gtc/constants.hpp>
 
-#include "app/AppContext.h"
-#include "app/Frame.h"
-#include "app/GhostTrack.h"
-#include "app/KeptFile.h"
-#include "app/RecordStore.h"
-#include "app/Recording.h"
 #include "effects/Hud.h"
+#include "files/KeptFile.h"
 #include "game/GameObject.h"
 #include "game/Ghost.h"
 #include "game/Level.h"
 #include "game/Lumox.h"
 #include "locale/Translation.h"
 #include "physics/Physics.h"
+#include "records/GhostTrack.h"
+#include "records/RecordStore.h"
 #include "render/Camera.h"
 
 namespace {
@@ -46,6 +43,10 @@ struct TimeTrial {
     bool wasWon = false;
     std::string finishText;      // English, as standard output has it
     std::string shownFinishText; // the same in the player's language, on screen
+    // Handed over by useTrialSettings and proveRunsWith.
+    bool keepRecords = true;
+    bool* showGhost = nullptr;
+    RunProof proof = nullptr;
 };
 
 // TRANSLATORS: %s is the run's time, such as 1:26.88.
@@ -53,13 +54,17 @@ constexpr const char* kFinishedNewBest = translatable("Finished in %s (new best)
 // TRANSLATORS: the run's time, then the level's best time.
 constexpr const char* kFinishedBest = translatable("Finished in %s (best %s)");
 
-
 TimeTrial trial;
 
 void setFinishText(const char* pattern, std::initializer_list<std::string_view> times)
 {
     trial.finishText = fillIn(pattern, times);
     trial.shownFinishText = fillIn(tr(pattern), times);
+}
+
+bool ghostShown()
+{
+    return trial.showGhost && *trial.showGhost;
 }
 
 // FNV-1a over every object's name and place as the level set it up: a run made on a level that
@@ -121,8 +126,8 @@ void finishRun()
         trial.store = std::make_unique<RecordStore>();
     const long steps = trial.clock.steps();
     std::string runText;
-    if (recordingRun()) {
-        runText = runRecordingSoFar();
+    if (trial.proof) {
+        runText = trial.proof();
         if (trial.run.size() == static_cast<std::size_t>(steps) + 1)
             runText += trial.run.text(trial.level, trial.fingerprint);
     }
@@ -141,6 +146,17 @@ void finishRun()
 
 } // namespace
 
+void useTrialSettings(bool keepRecords, bool& showGhost)
+{
+    trial.keepRecords = keepRecords;
+    trial.showGhost = &showGhost;
+}
+
+void proveRunsWith(RunProof proof)
+{
+    trial.proof = proof;
+}
+
 void keepRecordsIn(const std::string& folder)
 {
     trial.keeping = Keeping::Folder;
@@ -157,7 +173,7 @@ std::string currentLevelName()
     return currentLevel().name();
 }
 
-void startTimeTrial()
+void startTimeTrial(bool alreadyWon)
 {
     std::string folder;
     bool readOnly = false;
@@ -165,7 +181,7 @@ void startTimeTrial()
         folder = trial.folder;
     else if (trial.keeping == Keeping::PlayerFolder) {
         folder = playerDataFolder();
-        readOnly = !appContext->keepRecords;
+        readOnly = !trial.keepRecords;
     }
     trial.store = std::make_unique<RecordStore>(folder, readOnly);
     trial.store->load();
@@ -176,7 +192,7 @@ void startTimeTrial()
     trial.clock.arm();
     trial.run.clear();
     trial.run.reserve(static_cast<std::size_t>(120 * kStepsPerSecond));
-    trial.wasWon = gameWon;
+    trial.wasWon = alreadyWon;
 }
 
 void noticeRunInput(bool moved)
@@ -214,7 +230,7 @@ void applyRunRules(bool lost, bool restarted, bool won)
 
 void drawGhost(float dt)
 {
-    if (!appContext->showGhost || trial.best.empty() || !trial.ghost)
+    if (!ghostShown() || trial.best.empty() || !trial.ghost)
         return;
     const long step = trial.clock.steps();
     const GhostPose& pose = trial.best.at(step);
@@ -235,8 +251,10 @@ void drawRunClock()
 
 void toggleGhost()
 {
-    appContext->showGhost = !appContext->showGhost;
-    std::fputs(appContext->showGhost ? "ghost on\n" : "ghost off\n", stdout);
+    if (!trial.showGhost)
+        return;
+    *trial.showGhost = !*trial.showGhost;
+    std::fputs(*trial.showGhost ? "ghost on\n" : "ghost off\n", stdout);
     std::fflush(stdout);
 }
 
@@ -253,7 +271,7 @@ const RunClock& runClock()
 std::string runStateFields()
 {
     char fields[128];
-    if (appContext && appContext->showGhost && !trial.best.empty()) {
+    if (ghostShown() && !trial.best.empty()) {
         const glm::vec3 p = trial.best.at(trial.clock.steps()).feet - kLumoxReportOffset;
         std::snprintf(fields, sizeof fields, " time=%.3f ghost=%.3f,%.3f,%.3f", trial.clock.seconds(),
                       static_cast<double>(p.x), static_cast<double>(p.y), static_cast<double>(p.z));

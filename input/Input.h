@@ -1,6 +1,7 @@
 #pragma once
 // Keyboard and mouse, in two stages: the GLFW callbacks (run inside the event poll at the end
-// of a frame) only record state; handleInput, at the start of the next frame, acts on it.
+// of a frame) only record state; handleInput (app/InputActions.h), at the start of the next
+// frame, acts on it and leaves its requests here for the frame pass.
 
 #include <array>
 #include <cstddef>
@@ -62,9 +63,3 @@ void latchRelease(std::array<bool, N>& down, std::array<bool, N>& latched, std::
 void keyCallback(GLFWwindow* window, int key, int scancode, int action, int mods);
 void mouseButtonCallback(GLFWwindow* window, int button, int action, int mods);
 void scrollCallback(GLFWwindow* window, double xOffset, double yOffset);
-// Losing the focus pauses the game (from the second pass on: the first poll brings the focus
-// changes of the window appearing); getting it back does not resume it.
-void focusCallback(GLFWwindow* window, int focused);
-
-// Once per frame before the frame pass; deltaMs is this frame's time in milliseconds.
-void handleInput(GLFWwindow* window, float deltaMs);

@@ -1,4 +1,4 @@
-#include "app/Controls.h"
+#include "input/Controls.h"
 
 #include <cctype>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <GLFW/glfw3.h>
 #include <INIReader.h>
 
-#include "app/KeyNames.h"
+#include "input/KeyNames.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/RunClock.h"
+#include "records/RunClock.h"
 
 #include <cstdio>
 

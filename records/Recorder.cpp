@@ -1,4 +1,4 @@
-#include "app/Recorder.h"
+#include "records/Recorder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include <GLFW/glfw3.h>
 
-#include "app/KeyNames.h"
+#include "input/KeyNames.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/UserFolders.h"
+#include "files/UserFolders.h"
 
 #include <cstdlib>
 

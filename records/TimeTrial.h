@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/RunClock.h"
+#include "records/RunClock.h"
 
 // Where records are kept; chosen before startUp. The game keeps them in the player's data folder
 // ($XDG_DATA_HOME/kesto) unless the settings say keep_records = false, in which case it reads
@@ -15,11 +15,21 @@
 void keepRecordsIn(const std::string& folder);
 void keepNoRecords();
 
+// What the time trial reads of the settings, handed over by the start-up: whether records are
+// written (keep_records) and the ghost switch (ghost), which the G key flips and the settings
+// keep. Until then records are written and no ghost is shown.
+void useTrialSettings(bool keepRecords, bool& showGhost);
+// The session up to now as a kesto-script file: the proof kept with a best run. Without one (the
+// session is not kept in memory) a best time is kept without its run.
+using RunProof = std::string (*)();
+void proveRunsWith(RunProof proof);
+
 // The level the records are kept for.
 std::string currentLevelName();
 
-// After the level set-up: records read, the best run's ghost loaded, the clock armed.
-void startTimeTrial();
+// After the level set-up: records read, the best run's ghost loaded, the clock armed. alreadyWon:
+// whether the game is won as it starts; a finish counts only when the game turns won.
+void startTimeTrial(bool alreadyWon);
 // Frame pass, after the input handling: the first walking or jumping input starts the clock.
 void noticeRunInput(bool moved);
 // After each fixed step the world runs.

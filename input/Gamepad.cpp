@@ -1,4 +1,4 @@
-#include "app/Gamepad.h"
+#include "input/Gamepad.h"
 
 #include <cmath>
 #include <cstdio>
@@ -7,7 +7,7 @@
 
 #include <GLFW/glfw3.h>
 
-#include "app/Input.h"
+#include "input/Input.h"
 
 bool (*readGamepad)(GamepadState& state) = readGlfwGamepad;
 

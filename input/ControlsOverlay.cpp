@@ -1,11 +1,11 @@
-#include "app/ControlsOverlay.h"
+#include "input/ControlsOverlay.h"
 
 #include <algorithm>
 
 #include <glm/vec3.hpp>
 
-#include "app/Controls.h"
 #include "effects/Hud.h"
+#include "input/Controls.h"
 #include "locale/Translation.h"
 
 namespace {

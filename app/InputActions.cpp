@@ -1,4 +1,4 @@
-#include "app/Input.h"
+#include "app/InputActions.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,30 +8,14 @@
 
 #include "app/AppContext.h"
 #include "app/Frame.h"
-#include "app/Gamepad.h"
 #include "app/Pause.h"
-#include "app/TimeTrial.h"
 #include "audio/Audio.h"
 #include "game/GameObject.h"
+#include "input/Gamepad.h"
+#include "input/Input.h"
 #include "physics/Physics.h"
+#include "records/TimeTrial.h"
 #include "render/Camera.h"
-
-std::array<bool, kKeyCount> keysDown{};
-std::array<bool, kKeyCount> keysPressed{};
-std::array<bool, kKeyCount> keysLatched{};
-bool leftMouseDown = false;
-bool rightMouseDown = false;
-float orbitDistance = 6.0f;
-bool freeCamera = false;
-glm::vec3 freeCameraPoint{0.0f, 6.0f, 10.0f};
-glm::vec3 walkBack{0.0f};
-glm::vec3 walkRight{0.0f};
-bool playerMoving = false;
-bool restartRequested = false;
-bool showControls = false;
-bool nextLevelRequested = false;
-bool reloadLevelRequested = false;
-bool jumpPressed = false;
 
 namespace {
 
@@ -39,11 +23,6 @@ namespace {
 // the window appears (under X without a window manager it may take it away again); those changes
 // arrive in the first event poll, before the player has seen a frame, and are no one leaving.
 int inputPasses = 0;
-
-bool isKey(int key)
-{
-    return key >= 0 && key < kKeyCount;
-}
 
 void say(const char* line)
 {
@@ -285,31 +264,6 @@ void steer(float deltaMs, bool grounded, RigidDynamic& body)
 }
 
 } // namespace
-
-void keyCallback(GLFWwindow*, int key, int, int action, int)
-{
-    if (!isKey(key))
-        return;
-    const auto i = static_cast<std::size_t>(key);
-    if (action == GLFW_PRESS)
-        latchPress(keysDown, keysPressed, keysLatched, i);
-    else if (action == GLFW_RELEASE)
-        latchRelease(keysDown, keysLatched, i);
-}
-
-void mouseButtonCallback(GLFWwindow*, int button, int action, int)
-{
-    const bool down = action == GLFW_PRESS;
-    if (button == GLFW_MOUSE_BUTTON_LEFT)
-        leftMouseDown = down;
-    else if (button == GLFW_MOUSE_BUTTON_RIGHT)
-        rightMouseDown = down;
-}
-
-void scrollCallback(GLFWwindow*, double, double yOffset)
-{
-    orbitDistance -= static_cast<float>(yOffset) * kScrollStep;
-}
 
 void focusCallback(GLFWwindow*, int focused)
 {

@@ -1,4 +1,4 @@
-#include "app/MipLevelFiles.h"
+#include "files/MipLevelFiles.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -6,8 +6,8 @@
 #include <system_error>
 #include <vector>
 
-#include "app/KeptFile.h"
-#include "app/UserFolders.h"
+#include "files/KeptFile.h"
+#include "files/UserFolders.h"
 #include "render/Sha256.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/RecordStore.h"
+#include "records/RecordStore.h"
 
 #include <dirent.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/KeptFile.h"
+#include "files/KeptFile.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "app/VettedModels.h"
+#include "files/VettedModels.h"
 
 #include <algorithm>
 #include <sstream>
 
-#include "app/KeptFile.h"
-#include "app/UserFolders.h"
+#include "files/KeptFile.h"
+#include "files/UserFolders.h"
 #include "render/Sha256.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/Gamepad.h"
+#include "input/Gamepad.h"
 
 struct RecordingHeader {
     std::string build; // git commit, or "unknown"

@@ -1,4 +1,4 @@
-#include "app/KeptFile.h"
+#include "files/KeptFile.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
