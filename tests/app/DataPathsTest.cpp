@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/CaptureStdout.h"
+#include "../support/ScopedEnv.h"
 #include "TempWorkDir.h"
 #include "app/AppContext.h"
 #include "files/MipLevelFiles.h"
@@ -16,33 +17,6 @@
 #include "render/DataPaths.h"
 
 namespace {
-
-// An environment variable set for one test, restored afterwards.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::optional<std::string>& value) : name(name)
-    {
-        if (const char* old = std::getenv(name))
-            previous = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (previous)
-            setenv(name, previous->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
 
 // A working directory and, inside it, an install prefix "prefix/" with its data folder.
 class DataFolders : public ::testing::Test {

@@ -22,28 +22,17 @@ mkdir -p "$XDG_CONFIG_HOME/kesto"
 sed -e 's/^width = .*/width = 400/' -e 's/^height = .*/height = 400/' assets/settings.ini \
   > "$XDG_CONFIG_HOME/kesto/settings.ini"
 
-cat > "$tmp/script" <<SCRIPT
-level tests/game/fixtures/jarvi.txt
-run 20
-frametime 0
-run 2
-screenshot $out_dir/language-de.png
-language fr
-run 2
-screenshot $out_dir/language-fr.png
-language fi
-run 2
-screenshot $out_dir/language-fi.png
-language en
-run 2
-screenshot $out_dir/language-en.png
-language de
-run 2
-screenshot $out_dir/language-de-again.png
-language xx
-state
-quit
-SCRIPT
+# German from the environment first, then each language in turn, German again last: the same
+# language must draw the same picture.
+{
+  printf '%s\n' 'level tests/game/fixtures/jarvi.txt' 'run 20' 'frametime 0' 'run 2' "screenshot $out_dir/language-de.png"
+  for language in fr fi en de; do
+    shot=$language
+    [ "$language" != de ] || shot=de-again
+    printf '%s\n' "language $language" 'run 2' "screenshot $out_dir/language-$shot.png"
+  done
+  printf '%s\n' 'language xx' 'state' 'quit'
+} > "$tmp/script"
 output=$(LANGUAGE=de ASAN_OPTIONS=detect_leaks=0 "$runner" "$tmp/script" 2>&1) || fail "status $?: $output"
 for line in "language fr" "language fi" "language en" "language de" "language en" \
             "Language xx: no translation; English instead"; do

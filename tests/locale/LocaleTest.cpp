@@ -13,6 +13,7 @@
 #include "locale/Utf8.h"
 #include "tests/app/TempWorkDir.h"
 #include "tests/support/CaptureStdout.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace {
 
@@ -200,40 +201,13 @@ TEST(Translation, FillInPutsTheValuesInOrderWhateverTheTranslationHolds)
     EXPECT_EQ(fillIn("%d %n %", {"a"}), "%d %n %") << "no other conversion is read";
 }
 
-// Sets an environment variable for the scope of a test, or unsets it.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            previous_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedVariable()
-    {
-        if (previous_)
-            setenv(name_, previous_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> previous_;
-};
-
 class TranslationTest : public ::testing::Test {
 protected:
     ~TranslationTest() override { useEnglish(); }
-    ScopedVariable language{"LANGUAGE", nullptr};
-    ScopedVariable all{"LC_ALL", nullptr};
-    ScopedVariable messages{"LC_MESSAGES", nullptr};
-    ScopedVariable lang{"LANG", "C.UTF-8"};
+    ScopedEnv language{"LANGUAGE", std::nullopt};
+    ScopedEnv all{"LC_ALL", std::nullopt};
+    ScopedEnv messages{"LC_MESSAGES", std::nullopt};
+    ScopedEnv lang{"LANG", "C.UTF-8"};
 };
 
 TEST_F(TranslationTest, TheBuiltCataloguesSpeakTheirLanguages)
