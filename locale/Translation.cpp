@@ -100,7 +100,9 @@ std::string useLanguage(const std::string& setting, const std::string& folder)
         std::printf("Language %s: %s; English instead\n", language.c_str(), why.c_str());
         return "en";
     }
-    if (!wanted.empty())
-        std::printf("Language %s: no translation; English instead\n", wanted.front().c_str());
+    // A setting that names no language at all ("../x") is as unknown as one without a catalogue.
+    const std::string asked = wanted.empty() ? setting : wanted.front();
+    if (!asked.empty())
+        std::printf("Language %s: no translation; English instead\n", asked.c_str());
     return "en";
 }

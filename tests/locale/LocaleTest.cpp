@@ -249,6 +249,11 @@ TEST_F(TranslationTest, AnUnknownLanguageOrABrokenCatalogueSaysSoOnceAndStaysEng
         EXPECT_EQ(output.text(), "Language xx: no translation; English instead\n");
     }
     EXPECT_STREQ(tr("Paused"), "Paused");
+    {
+        CaptureStdout output;
+        EXPECT_EQ(useLanguage("../de", KESTO_CATALOGUES), "en") << "no folder outside the catalogues";
+        EXPECT_EQ(output.text(), "Language ../de: no translation; English instead\n");
+    }
 
     TempWorkDir dir;
     dir.write("locale/de/LC_MESSAGES/kesto.mo", "not a catalogue at all, but long enough");
