@@ -64,10 +64,14 @@ check_menu_entry() {
   done
 }
 
-# check_metainfo FILE: AppStream metadata that validates without the network.
+# check_metainfo FILE: AppStream metadata that validates without the network, its summary in
+# every language of the catalogues.
 check_metainfo() {
-  local out
+  local out language
   out=$(appstreamcli validate --no-net "$1" 2>&1) || fail "appstreamcli validate: $out"
+  for language in de fr fi; do
+    grep -q "<summary xml:lang=\"$language\">." "$1" || fail "the metainfo has no summary in $language"
+  done
 }
 
 # menu_command DESKTOP_FILE: the command of the entry's Exec line (no field codes).
