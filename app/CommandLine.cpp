@@ -127,7 +127,7 @@ std::string CommandLine::versionLine() const
 
 std::string gameFilesHelp()
 {
-    const DataPaths data = DataPaths::locate(DataPaths::runningExecutable());
+    const DataPaths data = DataPaths::forRunningProgram();
     const std::string userSettings = userSettingsPath();
     std::ostringstream text;
     text << "  " << data.resolve("assets/") << "\n"

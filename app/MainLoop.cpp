@@ -18,6 +18,7 @@
 #include "input/Input.h"
 #include "locale/Translation.h"
 #include "physics/Physics.h"
+#include "platform/Platform.h"
 #include "records/TimeTrial.h"
 #include "render/Camera.h"
 #include "render/Console.h"
@@ -77,10 +78,10 @@ void aimActiveCamera()
 int startUp()
 {
     appContext = &context;
-    dataPaths = DataPaths::locate(DataPaths::runningExecutable());
+    dataPaths = DataPaths::forRunningProgram();
     if (appContext->loadSettings() != 0)
         return 1;
-    useLanguage(appContext->language, catalogueFolder(DataPaths::runningExecutable()));
+    useLanguage(appContext->language, catalogueFolder(runningExecutable()));
     // Read before the window opens: a broken level file ends the start like a missing settings file.
     if (!chooseStartLevel(startLevel.empty() ? appContext->level : startLevel)) {
         consolePause();
@@ -148,12 +149,6 @@ bool runLoopPass()
     markFramePhase(FramePhase::Physics);
     endFrameTiming();
     return true;
-}
-
-void runMainLoop()
-{
-    while (runLoopPass()) {
-    }
 }
 
 void shutDown()

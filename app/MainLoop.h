@@ -28,9 +28,9 @@ extern void (*pollEvents)();
 // Data folder, settings, window, sound, hooks, physics, level, input callbacks, clock. 0, or 1 after a failure
 // that has already been reported.
 int startUp();
-// One pass of the loop; returns false once the window has been asked to close.
+// One pass of the loop; returns false once the window has been asked to close. The platform calls
+// it (runLoop in platform/Platform.h); nothing in it waits for another pass.
 bool runLoopPass();
-void runMainLoop();
 // Physics, clean-up hook, GPU resources, sound, window system.
 void shutDown();
 

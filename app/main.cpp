@@ -3,6 +3,21 @@
 #include "app/CommandLine.h"
 #include "app/MainLoop.h"
 #include "app/Recording.h"
+#include "platform/Platform.h"
+
+namespace {
+
+bool recording = false;
+
+// After the last pass of the loop: the recording closed, then everything shut down.
+void endGame()
+{
+    if (recording)
+        finishRecording();
+    shutDown();
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -20,7 +35,7 @@ int main(int argc, char** argv)
 
     if (commandLine.given("--level"))
         startLevel = commandLine.value("--level");
-    const bool recording = commandLine.given("--record");
+    recording = commandLine.given("--record");
     if (recording && !startRecording(commandLine.value("--record")))
         return 1;
 
@@ -29,9 +44,6 @@ int main(int argc, char** argv)
     if (startUp() != 0)
         return 1;
     attachRecording();
-    runMainLoop();
-    if (recording)
-        finishRecording();
-    shutDown();
+    runLoop(runLoopPass, endGame);
     return 0;
 }

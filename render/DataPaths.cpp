@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/Platform.h"
+
 DataPaths dataPaths;
 
 namespace {
@@ -38,11 +40,9 @@ DataPaths DataPaths::locate(const std::string& executable)
     return paths;
 }
 
-std::string DataPaths::runningExecutable()
+DataPaths DataPaths::forRunningProgram()
 {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : self.string();
+    return locate(runningExecutable());
 }
 
 std::string DataPaths::resolve(const std::string& path) const

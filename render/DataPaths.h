@@ -12,8 +12,8 @@ public:
     // the folder of executable (so that a moved install prefix still works) when that is a folder;
     // otherwise "assets/" all the same, so that the first missing file says what is missing.
     static DataPaths locate(const std::string& executable);
-    // The running program's own file (/proc/self/exe), or "" when it cannot be read.
-    static std::string runningExecutable();
+    // locate() for the running program, as the platform names it (platform/Platform.h).
+    static DataPaths forRunningProgram();
 
     // path with a leading "assets/" or "./assets/" replaced by the data folder; other paths as given.
     std::string resolve(const std::string& path) const;

@@ -21,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/Platform.h"
 #include "render/Sha256.h"
 
 namespace {
@@ -240,6 +241,8 @@ std::string refusalText(ImportVerdict verdict)
 
 ImportVerdict importVerdict(const std::string& path, unsigned flags)
 {
+    if (!vetsModelsInChild())
+        return ImportVerdict::Survives; // vetted when the build was made
     FileIdentity identity;
     if (!identify(path, identity))
         return ImportVerdict::Survives; // a missing file is refused by the importer itself, cleanly
@@ -265,7 +268,7 @@ ImportVerdict importVerdict(const std::string& path, unsigned flags)
 void vetInBackground(const std::vector<std::string>& paths, unsigned flags, const std::vector<std::string>& vetted)
 {
     Batch& b = batch();
-    if (b.running)
+    if (b.running || !vetsModelsInChild())
         return;
     std::vector<std::string> toCheck;
     std::vector<FileIdentity> identities;

@@ -14,6 +14,7 @@
 #include "files/MipLevelFiles.h"
 #include "files/UserFolders.h"
 #include "files/VettedModels.h"
+#include "platform/Platform.h"
 #include "render/DataPaths.h"
 
 namespace {
@@ -66,7 +67,7 @@ TEST_F(DataFolders, WithNeitherTheWorkingFolderNameStaysForTheMessages)
 
 TEST_F(DataFolders, TheRunningProgramIsFound)
 {
-    const std::string self = DataPaths::runningExecutable();
+    const std::string self = runningExecutable();
     ASSERT_FALSE(self.empty());
     EXPECT_EQ(self.front(), '/');
     EXPECT_NE(self.find("app_tests"), std::string::npos) << self;

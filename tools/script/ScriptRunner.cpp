@@ -21,9 +21,9 @@
 #include "input/Gamepad.h"
 #include "locale/Translation.h"
 #include "physics/Physics.h"
+#include "platform/Platform.h"
 #include "records/TimeTrial.h"
 #include "render/Camera.h"
-#include "render/DataPaths.h"
 
 namespace {
 
@@ -350,7 +350,7 @@ bool execute(const ScriptCommand& command)
         break;
     case K::Language:
         // As the settings' [game] language would choose it at start; the texts change from the next pass on.
-        std::printf("language %s\n", useLanguage(command.text, catalogueFolder(DataPaths::runningExecutable())).c_str());
+        std::printf("language %s\n", useLanguage(command.text, catalogueFolder(runningExecutable())).c_str());
         break;
     case K::Clock:
     case K::Level:

@@ -1,0 +1,26 @@
+#pragma once
+// What the game asks of the machine it runs on, and the only place that asks: how the loop is
+// run, where the running program and the player's base folders are, and whether a child process
+// may vet model files. Desktop.cpp is the answer on Linux; a build for another platform (the
+// browser) links a file of its own in its place, and the rest of the game is the same source.
+
+#include <string>
+
+// Runs the game: pass until it returns false, then finished. The desktop calls pass in a loop; a
+// browser calls it once per animation frame and returns to the page in between, so a pass never
+// waits for anything that only another pass, an event or a child process would bring.
+void runLoop(bool (*pass)(), void (*finished)());
+
+// The running program's own file, or "" when it cannot be read; the data folder is found from it
+// (render/DataPaths.h).
+std::string runningExecutable();
+
+// One of the player's base folders, after the XDG base-directory conventions: the value of
+// variable when it is an absolute path (the conventions ignore a relative one), else the home
+// folder followed by fallback ("/.config"), else "".
+std::string userBaseFolder(const char* variable, const char* fallback);
+
+// Whether model files are vetted by a forked child before their first import
+// (render/ImportCheck.h). A platform without child processes vets its shipped models when the
+// build is made and imports only those; there every file counts as vetted.
+bool vetsModelsInChild();
