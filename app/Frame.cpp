@@ -280,16 +280,7 @@ void changeLevelIfRequested()
             return;
         target = name;
     }
-    if (!switchLevel(target))
-        return;
-    std::printf(next ? "level %s started\n" : "level %s reloaded\n", currentLevel().name().c_str());
-    std::fflush(stdout);
-    gameOver = false;
-    gameWon = false;
-    restartRequested = false;
-    goalTimerMs = 0.0f;
-    // A new level is a new race: its own best time and ghost, and a clock waiting for the first step.
-    startTimeTrial(gameWon);
+    playLevel(target, next ? "started" : "reloaded");
 }
 
 void presentFrame() // R10
@@ -332,6 +323,21 @@ std::string frameTimeText(float frameTimeMs)
     return "ft:" + text + "ms";
 }
 
+bool playLevel(const std::string& nameOrPath, const char* verb)
+{
+    if (!switchLevel(nameOrPath))
+        return false;
+    std::printf("level %s %s\n", currentLevel().name().c_str(), verb);
+    std::fflush(stdout);
+    gameOver = false;
+    gameWon = false;
+    restartRequested = false;
+    goalTimerMs = 0.0f;
+    // A new level is a new race: its own best time and ghost, and a clock waiting for the first step.
+    startTimeTrial(gameWon);
+    return true;
+}
+
 void runFrame()
 {
     handOnDrawFlags();
@@ -359,7 +365,8 @@ void runFrame()
     meshPass.setViewer(activeCamera->position);
     meshPass.setLamp({lamp->position, lamp->reach()});
     meshPass.begin();
-    signModel->draw(true, false, 0.0f); // R7
+    if (signModel) // a level may have no sign
+        signModel->draw(true, false, 0.0f); // R7
     markFramePhase(FramePhase::SetUp);
     countFrame(measuredFrameMs);             // H1: the read-outs count paused frames too
     drawSceneObjects(deltaTimeMs);

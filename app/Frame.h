@@ -32,4 +32,8 @@ std::string fpsText(float fps);
 // "ft:" and the milliseconds, at least three digits, then "ms".
 std::string frameTimeText(float frameTimeMs);
 
+// Replaces the running level with the one in the file (a name or a path) and plays it from its
+// start, as N and F9 do: prints "level NAME VERB", or the file's error line and keeps the level.
+bool playLevel(const std::string& nameOrPath, const char* verb);
+
 void runFrame();

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "game/GameObject.h"
+#include "game/SolidShapes.h"
 
 class Geometry;
 class RigidStatic;
@@ -23,6 +24,3 @@ public:
     RigidActor* getActor() override;
 };
 
-// Half extents: the platform is 43 x 3 x 43, the tower 15 x 35 x 15.
-inline constexpr glm::vec3 kCastlePlatformHalfExtents{21.5f, 1.5f, 21.5f};
-inline constexpr glm::vec3 kCastleTowerHalfExtents{7.5f, 17.5f, 7.5f};

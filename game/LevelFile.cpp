@@ -4,11 +4,18 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <optional>
+#include <sstream>
+#include <utility>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "game/SolidShapes.h"
 #include "locale/Utf8.h"
 #include "render/DataPaths.h"
 
@@ -21,6 +28,9 @@ constexpr float kMaxColor = 10.0f;
 constexpr std::size_t kMaxNameLength = 64;
 constexpr std::size_t kMaxTitleLength = 40;
 constexpr std::size_t kQuotedLength = 40;
+// The names the game gives its own objects, and whose they are.
+constexpr std::pair<const char*, const char*> kGameNames[] = {
+    {"Lumox", "the rabbit"}, {"Santa", "Santa"}, {"Santahat", "the hat"}};
 
 enum class Type { Number, Whole, Name };
 
@@ -179,6 +189,11 @@ std::optional<std::string> readName(const Field& field, const std::string& token
     for (char c : token) {
         if (!printable(c))
             return std::string(field.name) + " holds a character that is not printable: " + quoted(token);
+    }
+    // The game finds these three by name every frame; a block that took one would be found instead.
+    for (const auto& [kept, owner] : kGameNames) {
+        if (token == kept)
+            return std::string(field.name) + " " + quoted(token) + " is kept for " + owner;
     }
     name = token;
     return std::nullopt;
@@ -350,6 +365,7 @@ private:
             return "more than " + std::to_string(kMaxLevelPieces) + " objects";
         LevelPiece piece;
         piece.kind = kind;
+        piece.line = line;
         piece.position = vec(v, 0);
         piece.name = name;
         if (kind == K::Block || kind == K::Iceblock)
@@ -376,6 +392,76 @@ private:
     Seen seen_;
 };
 
+struct Solid {
+    glm::vec3 centre;
+    glm::vec3 half; // half extents
+};
+
+// The solid boxes a piece stands in the world as (none for what has no body).
+std::vector<Solid> solidsOf(const LevelPiece& piece)
+{
+    using K = LevelPiece::Kind;
+    switch (piece.kind) {
+    case K::House:
+        return {{piece.position, kHouseHalfExtents}};
+    case K::Tree:
+        return {{piece.position, kTreeHalfExtents}};
+    case K::Castle:
+        return {{piece.position, kCastlePlatformHalfExtents}, {piece.position, kCastleTowerHalfExtents}};
+    case K::Block:
+    case K::Iceblock:
+        return {{piece.position, 0.5f * piece.size}};
+    default:
+        return {};
+    }
+}
+
+// Whether the hat's touch box lies wholly within the solid, where no rabbit can touch it.
+bool holds(const Solid& solid, const glm::vec3& hat)
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        if (hat[axis] - kSantahatHalfExtents[axis] <= solid.centre[axis] - solid.half[axis] ||
+            hat[axis] + kSantahatHalfExtents[axis] >= solid.centre[axis] + solid.half[axis])
+            return false;
+    }
+    return true;
+}
+
+std::string described(const LevelPiece& piece)
+{
+    using K = LevelPiece::Kind;
+    switch (piece.kind) {
+    case K::House:
+        return "the house";
+    case K::Tree:
+        return "the tree";
+    case K::Castle:
+        return "the castle";
+    case K::Block:
+        return "the block " + quoted(piece.name);
+    default:
+        return "the iceblock " + quoted(piece.name);
+    }
+}
+
+// A level whose hat lies inside a solid box cannot be won: the reason, at the hat's line.
+std::optional<std::pair<int, std::string>> hatOutOfReach(const LevelPlan& plan)
+{
+    int hatLine = 0;
+    for (const LevelPiece& piece : plan.pieces) {
+        if (piece.kind == LevelPiece::Kind::Hat)
+            hatLine = piece.line;
+    }
+    for (const LevelPiece& piece : plan.pieces) {
+        for (const Solid& solid : solidsOf(piece)) {
+            if (holds(solid, plan.hatStart))
+                return std::make_pair(hatLine, "the hat is inside " + described(piece) + " on line " +
+                                                   std::to_string(piece.line) + ", out of the rabbit's reach");
+        }
+    }
+    return std::nullopt;
+}
+
 std::string errorLine(const std::string& path, int line, const std::string& what)
 {
     return "ERROR: " + path + ":" + std::to_string(line) + ": " + what;
@@ -399,12 +485,16 @@ bool LevelFile::parse(std::istream& in, const std::string& path, LevelPlan& plan
         }
     }
     if (in.bad()) {
-        error = errorLine(path, line, "cannot be read any further");
+        error = line > 0 ? errorLine(path, line, "cannot be read any further") : "ERROR: " + path + ": cannot be read";
         return false;
     }
     // What is missing is reported where the file ends.
     if (auto reason = reader.missing()) {
         error = errorLine(path, line > 0 ? line : 1, *reason);
+        return false;
+    }
+    if (auto reason = hatOutOfReach(read)) {
+        error = errorLine(path, reason->first, reason->second);
         return false;
     }
     if (read.title.empty())
@@ -413,15 +503,105 @@ bool LevelFile::parse(std::istream& in, const std::string& path, LevelPlan& plan
     return true;
 }
 
+namespace {
+
+// What a path that is not a regular file is, for the message that refuses it.
+const char* kindOfFile(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    return "not a regular file";
+}
+
+std::string fileError(const std::string& path, const std::string& what)
+{
+    return "ERROR: " + path + ": " + what;
+}
+
+std::string unreadable(const std::string& path, int error)
+{
+    return fileError(path, std::string("cannot be read (") + std::strerror(error) + ")");
+}
+
+std::string notALevelFile(const std::string& path, mode_t mode)
+{
+    return fileError(path, std::string("is ") + kindOfFile(mode) + ", not a level file");
+}
+
+std::string tooLarge(const std::string& path, const std::string& size)
+{
+    return fileError(path, "is " + size + " bytes, more than the " + std::to_string(kMaxLevelBytes) +
+                               " a level file may have");
+}
+
+// What is left of an open regular file, appended to text; false with the error line.
+bool readRest(int fd, const std::string& path, std::string& text, std::string& error)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error = unreadable(path, errno);
+            return false;
+        }
+        if (got == 0)
+            return true;
+        text.append(buffer, static_cast<std::size_t>(got));
+        // The file may grow while it is read.
+        if (text.size() > kMaxLevelBytes) {
+            error = tooLarge(path, "over " + std::to_string(text.size()));
+            return false;
+        }
+    }
+}
+
+// The whole file in text, or false with the error line. A FIFO nobody writes, a device that never
+// ends or a huge file must not hold the start: the open does not block, and only a regular file
+// of at most kMaxLevelBytes is read.
+bool readWhole(const std::string& path, const std::string& file, std::string& text, std::string& error)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat info {};
+    if (fd < 0) {
+        const int openError = errno;
+        // A socket cannot be opened at all; say what it is rather than why the open failed.
+        if (::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+            error = notALevelFile(path, info.st_mode);
+        else
+            error = unreadable(path, openError);
+        return false;
+    }
+    bool ok = false;
+    if (::fstat(fd, &info) != 0)
+        error = unreadable(path, errno);
+    else if (!S_ISREG(info.st_mode))
+        error = notALevelFile(path, info.st_mode);
+    else if (static_cast<std::uintmax_t>(info.st_size) > kMaxLevelBytes)
+        error = tooLarge(path, std::to_string(info.st_size));
+    else
+        ok = readRest(fd, path, text, error);
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
 bool LevelFile::read(const std::string& path, LevelPlan& plan, std::string& error)
 {
     // Level names map into the data folder (an installed game's too); the message keeps the name.
-    std::ifstream file(dataPath(path), std::ios::binary);
-    if (!file) {
-        error = "ERROR: " + path + ": cannot be read (" + std::strerror(errno) + ")";
+    std::string text;
+    if (!readWhole(path, dataPath(path), text, error))
         return false;
-    }
-    return parse(file, path, plan, error);
+    std::istringstream in(text);
+    return parse(in, path, plan, error);
 }
 
 std::string LevelFile::pathFor(const std::string& nameOrPath)

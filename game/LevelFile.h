@@ -16,6 +16,7 @@ struct LevelPiece {
     glm::vec3 position{0.0f};
     glm::vec3 size{0.0f}; // blocks: width, height, depth
     std::string name;     // blocks: the scene key
+    int line = 0;         // of the level file, for messages
 };
 
 // Falling snow, following the rabbit. Speeds in units per ms, times in ms.
@@ -53,6 +54,8 @@ inline constexpr const char* kLevelDirectory = "assets/levels/";
 inline constexpr const char* kLevelOrderPath = "assets/levels/order.txt";
 // More than this many objects is not a level but a mistake (or an attack on memory).
 inline constexpr std::size_t kMaxLevelPieces = 20000;
+// A level at the object limit takes under 2 MB; a file larger than this is not read at all.
+inline constexpr std::size_t kMaxLevelBytes = 4u << 20;
 
 class LevelFile {
 public:

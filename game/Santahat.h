@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "game/GameObject.h"
+#include "game/SolidShapes.h"
 
 class Geometry;
 class RigidStatic;
 
-inline constexpr glm::vec3 kSantahatHalfExtents{0.5f, 0.5f, 0.5f};
 inline constexpr glm::vec3 kSantahatStartPosition{-220.0f, 25.0f, 0.0f};
 
 class Santahat : public GameObject {

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "app/AppContext.h"
 #include "effects/DropShadow.h"
@@ -526,6 +528,23 @@ TEST_F(GameObjects, ALevelSwitchKeepsTheRunningLevelWhenTheFileIsBroken)
     EXPECT_EQ(sceneObjects.size(), 4u);
     EXPECT_EQ(sceneObjects.front().get(), firstObject);
     EXPECT_EQ(physicsScene->actorCount(), 5u);
+
+    // The running level's file replaced by what is not a level file (F9 reads the same path): a
+    // FIFO nobody writes and a link to a device that never ends are refused at once, as a folder is.
+    const std::vector<std::pair<std::function<void()>, std::string>> notLevels{
+        {[&] { mkfifo(path.c_str(), 0600); }, "is a FIFO, not a level file"},
+        {[&] { std::filesystem::create_symlink("/dev/zero", path); }, "is a device, not a level file"},
+        {[&] { std::filesystem::create_directory(path); }, "is a folder, not a level file"},
+    };
+    for (const auto& [make, what] : notLevels) {
+        std::filesystem::remove(path);
+        make();
+        CaptureStdout output;
+        EXPECT_FALSE(switchLevel(path));
+        EXPECT_EQ(output.text(), "ERROR: " + path + ": " + what + "\n");
+        EXPECT_EQ(sceneObjects.front().get(), firstObject);
+    }
+    std::filesystem::remove(path);
 
     std::ofstream(path) << level << "tree 30 0 30\n";
     {

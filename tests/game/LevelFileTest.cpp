@@ -7,6 +7,8 @@
 #include <map>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "game/LevelFile.h"
 #include "game/LevelOrder.h"
 
@@ -111,13 +113,13 @@ TEST(LevelFile, ToleratesCommentsBlankLinesTabsAndCarriageReturns)
     LevelPlan plan;
     std::string error;
     const std::string text = "# a comment\n\n   \t\r\n" + kMinimal +
-                             "\ttree\t1   2\t3 # trailing\r\n"
+                             "\ttree\t31   2\t3 # trailing\r\n"
                              "title   Frozen  lake  \r\n"
                              "block b1 +1 -2.5 3e1 10 .5 4\n";
     ASSERT_TRUE(parse(text, plan, error)) << error;
     EXPECT_EQ(plan.title, "Frozen  lake");
     ASSERT_EQ(plan.pieces.size(), 5u);
-    EXPECT_EQ(plan.pieces[3].position, glm::vec3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(plan.pieces[3].position, glm::vec3(31.0f, 2.0f, 3.0f));
     EXPECT_EQ(plan.pieces[4].position, glm::vec3(1.0f, -2.5f, 30.0f));
     EXPECT_EQ(plan.pieces[4].size, glm::vec3(10.0f, 0.5f, 4.0f));
 }
@@ -158,6 +160,9 @@ TEST(LevelFile, BadLinesAreNamedWithFileAndLine)
         {"title over\xC0\xAFlong", "the title is not valid UTF-8: \"over??long\""},
         {"title cut\xE2\x82", "the title is not valid UTF-8: \"cut??\""},
         {"block b\x01 1 2 3 4 5 6", "NAME holds a character that is not printable: \"b?\""},
+        {"block Lumox 1 2 3 4 5 6", "NAME \"Lumox\" is kept for the rabbit"},
+        {"iceblock Santa 1 2 3 4 5 6", "NAME \"Santa\" is kept for Santa"},
+        {"block Santahat 1 2 3 4 5 6", "NAME \"Santahat\" is kept for the hat"},
     };
     for (const auto& [line, message] : cases)
         EXPECT_EQ(errorOf(kMinimal + line + "\n"), "ERROR: assets/levels/lake.txt:7: " + message) << line;
@@ -192,6 +197,28 @@ TEST(LevelFile, WhatEveryLevelNeedsIsReportedWhereTheFileEnds)
         EXPECT_EQ(errorOf(text), "ERROR: assets/levels/lake.txt:" + message) << text;
 }
 
+TEST(LevelFile, AHatInsideASolidBoxIsRefusedAtItsLine)
+{
+    // kMinimal's hat is at 1 2 3 on line 2; its touch box is 1 x 1 x 1.
+    const std::vector<std::pair<std::string, std::string>> refused{
+        {"house 1 2 3", "the house on line 7"},
+        {"tree 1 -10 3", "the tree on line 7"},
+        {"castle 1 -10 3", "the castle on line 7"}, // its tower
+        {"block b 1 2 3 1.01 1.01 1.01", "the block \"b\" on line 7"},
+        {"iceblock i -9 2 3 21.1 2 2", "the iceblock \"i\" on line 7"},
+    };
+    for (const auto& [line, what] : refused)
+        EXPECT_EQ(errorOf(kMinimal + line + "\n"),
+                  "ERROR: assets/levels/lake.txt:2: the hat is inside " + what + ", out of the rabbit's reach")
+            << line;
+    // Touching a face from inside, half in, or lying on top, the rabbit can still reach it.
+    for (const char* line : {"block b 1 2 3 1 1 1", "block b 1 1.5 3 2 2 2", "block b 1 0.5 3 4 3 4", "tree 1 16.1 3"}) {
+        LevelPlan plan;
+        std::string error;
+        EXPECT_TRUE(parse(kMinimal + line + "\n", plan, error)) << line << ": " << error;
+    }
+}
+
 TEST(LevelFile, AFileThatCannotBeReadIsNamed)
 {
     LevelPlan plan;
@@ -200,7 +227,36 @@ TEST(LevelFile, AFileThatCannotBeReadIsNamed)
     EXPECT_FALSE(LevelFile::read("assets/levels/no-such-level.txt", plan, error));
     EXPECT_EQ(error, "ERROR: assets/levels/no-such-level.txt: cannot be read (No such file or directory)");
     EXPECT_FALSE(LevelFile::read("assets/levels", plan, error)) << "a folder is no level";
+    EXPECT_EQ(error, "ERROR: assets/levels: is a folder, not a level file");
     EXPECT_EQ(plan.name, "kept") << "a refused file leaves the plan as it was";
+}
+
+TEST(LevelFile, OnlyARegularFileOfALevelsSizeIsRead)
+{
+    // A FIFO nobody writes would block a reading open for good, /dev/zero never ends.
+    const std::string fifo = testing::TempDir() + "level-fifo";
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string large = testing::TempDir() + "level-large.txt";
+    std::ofstream(large) << kMinimal << std::string(kMaxLevelBytes, '#');
+    const std::string atLimit = testing::TempDir() + "level-at-limit.txt";
+    std::ofstream(atLimit) << kMinimal << "#" << std::string(kMaxLevelBytes - kMinimal.size() - 1, 'x');
+    const std::vector<std::pair<std::string, std::string>> refused{
+        {fifo, "is a FIFO, not a level file"},
+        {"/dev/zero", "is a device, not a level file"},
+        {large, "is " + std::to_string(kMinimal.size() + kMaxLevelBytes) + " bytes, more than the " +
+                    std::to_string(kMaxLevelBytes) + " a level file may have"},
+    };
+    for (const auto& [path, what] : refused) {
+        LevelPlan plan;
+        std::string error;
+        EXPECT_FALSE(LevelFile::read(path, plan, error)) << path;
+        EXPECT_EQ(error, "ERROR: " + path + ": " + what);
+    }
+    LevelPlan plan;
+    std::string error;
+    EXPECT_TRUE(LevelFile::read(atLimit, plan, error)) << error;
+    std::filesystem::remove(fifo);
 }
 
 TEST(LevelFile, NamesAndPaths)

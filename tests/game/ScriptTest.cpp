@@ -1018,9 +1018,12 @@ TEST(KestoScript, ABrokenStartLevelEndsTheStartWithItsLine)
     EXPECT_NE(run.output.find("ERROR: " + path + ":3: unknown object \"tre\"\n"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("PhysX opened"), std::string::npos) << "refused before the game started";
 
-    const ScriptRun late = runScript("late-level", "run 1\nlevel lake\n");
-    EXPECT_EQ(late.status, 2);
-    EXPECT_NE(late.output.find("line 2: level must come before the first run"), std::string::npos) << late.output;
+    // After the first run a level line switches as N does; a broken one keeps the running level.
+    const ScriptRun late = runScript("late-level", "run 1\nlevel " + path + "\nlevel lake\nrun 1\nstate\n");
+    EXPECT_EQ(late.status, 0) << late.output;
+    EXPECT_NE(late.output.find("ERROR: " + path + ":3: unknown object \"tre\"\n"), std::string::npos) << late.output;
+    EXPECT_NE(late.output.find("level lake started\n"), std::string::npos) << late.output;
+    EXPECT_NE(late.output.find(" level=lake"), std::string::npos) << late.output;
 }
 
 namespace {

@@ -267,8 +267,6 @@ bool parseScript(std::istream& in, std::vector<ScriptCommand>& commands, std::st
         std::string reason = parseArguments(command, {tokens.begin() + 1, tokens.end()});
         if (reason.empty() && command.kind == ScriptCommand::Kind::Clock && ran)
             reason = "clock must come before the first run";
-        if (reason.empty() && command.kind == ScriptCommand::Kind::Level && ran)
-            reason = "level must come before the first run";
         if (!reason.empty()) {
             error = "line " + std::to_string(line) + ": " + reason;
             return false;

@@ -30,7 +30,7 @@ struct ScriptCommand {
         Camera,     // camera
         Focus,      // focus in|out
         Snowballs,  // snowballs
-        Level,      // level NAME (before the first run)
+        Level,      // level NAME (before the first run: the start's; after it: a switch, as N does)
         Language,   // language CODE
     };
 

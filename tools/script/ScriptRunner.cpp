@@ -353,8 +353,14 @@ bool execute(const ScriptCommand& command)
         std::printf("language %s\n", useLanguage(command.text, catalogueFolder(runningExecutable())).c_str());
         break;
     case K::Clock:
-    case K::Level:
         break; // taken before start-up
+    case K::Level:
+        // The first level is the start's; a later one replaces the running level as N does.
+        if (runner.frames > 0) {
+            recordScriptCommand("level " + command.text);
+            playLevel(command.text, "started");
+        }
+        break;
     case K::PadAxis:
     case K::PadButton: {
         const Event event{command.kind == K::PadAxis ? Event::Kind::PadAxis : Event::Kind::PadButton, command.code,
@@ -392,6 +398,18 @@ void checkRecordedSettings(const std::string& recorded)
         std::printf("kesto-script: recorded with %s, replayed with %s\n", recorded.c_str(), current);
 }
 
+// Whether a run comes before command in the script.
+bool ranBefore(const std::vector<ScriptCommand>& commands, const ScriptCommand& command)
+{
+    for (const ScriptCommand& earlier : commands) {
+        if (&earlier == &command)
+            return false;
+        if (earlier.kind == ScriptCommand::Kind::Run)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int runScript(const std::vector<ScriptCommand>& commands, const RunOptions& options)
@@ -403,7 +421,7 @@ int runScript(const std::vector<ScriptCommand>& commands, const RunOptions& opti
     for (const ScriptCommand& command : commands) {
         if (command.kind == ScriptCommand::Kind::Clock)
             runner.startClock = command.values[0];
-        if (command.kind == ScriptCommand::Kind::Level)
+        if (command.kind == ScriptCommand::Kind::Level && !ranBefore(commands, command))
             startLevel = command.text;
     }
     for (const std::string& warning : options.notes.warnings)
