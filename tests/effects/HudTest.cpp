@@ -316,6 +316,18 @@ TEST_F(HudTest, ALetterTheFontLacksAndABrokenByteDrawABoxNeverNothing)
     glActiveTexture(GL_TEXTURE0);
 }
 
+TEST_F(HudTest, ALongTranslationShrinksToEndAtTheRightEdgeAndAShortOneKeepsItsScale)
+{
+    const std::string english = "Bring Santa his hat!";
+    EXPECT_EQ(fittingScale(english, -0.7f, 0.01f), 0.01f) << "the English goal text fits as it is";
+    const std::string longer = "Rends son bonnet au p\xC3\xA8re No\xC3\xABl ! Vite, vite !";
+    const float scale = fittingScale(longer, -0.7f, 0.01f);
+    EXPECT_LT(scale, 0.01f);
+    EXPECT_NEAR(-0.7f + textWidth(longer, scale), kHudRightEdge, 0.01f);
+    EXPECT_EQ(fittingScale("", 0.5f, 0.01f), 0.01f);
+    EXPECT_EQ(fittingScale(longer, 0.99f, 0.01f), 0.01f) << "a start past the edge leaves the scale alone";
+}
+
 TEST_F(HudTest, ASpaceMovesThePenByItsAdvance)
 {
     OffscreenTarget target(512, 512);
