@@ -12,6 +12,7 @@
 
 #include "app/AppContext.h"
 #include "app/FrameProfile.h"
+#include "app/GameMenus.h"
 #include "app/MainLoop.h"
 #include "app/Pause.h"
 #include "audio/Audio.h"
@@ -209,11 +210,10 @@ void drawHudTexts() // H3, H4, H5
     drawLevelTitle();
 }
 
-// Over everything else: the pause banner, then the controls table if F1 asked for it.
+// Over everything else: the menus, then the controls table if F1 asked for it.
 void drawControlsHud()
 {
-    if (paused)
-        drawPausedBanner(appContext->keys);
+    drawMenus();
     if (showControls)
         drawControlsOverlay(appContext->keys);
 }
@@ -269,18 +269,21 @@ void changeLevelIfRequested()
 {
     const bool next = nextLevelRequested && gameWon;
     const bool reload = reloadLevelRequested;
+    const std::string chosen = takeChosenLevel();
     nextLevelRequested = false;
     reloadLevelRequested = false;
-    if (!next && !reload)
+    if (!next && !reload && chosen.empty())
         return;
-    std::string target = currentLevel().path();
-    if (next) {
+    std::string target = chosen.empty() ? currentLevel().path() : chosen;
+    if (next && chosen.empty()) {
         const std::string name = nextLevelAfter(currentLevel().name(), readLevelOrder(kLevelOrderPath));
         if (name.empty())
             return;
         target = name;
     }
-    playLevel(target, next ? "started" : "reloaded");
+    const char* verb = next || !chosen.empty() ? "started" : "reloaded";
+    if (playLevel(target, verb) && !chosen.empty())
+        rememberChosenLevel(chosen);
 }
 
 void presentFrame() // R10
@@ -378,10 +381,14 @@ void runFrame()
     markFramePhase(FramePhase::TimeTrial);
     drawSnow(*player);
     markFramePhase(FramePhase::Particles);
-    drawHearts(player->lives); // H2
+    // The title stands in for the HUD.
+    const bool hudShown = !titleShown();
+    if (hudShown)
+        drawHearts(player->lives); // H2
     if (activeCamera == debugCamera)
         cullingFrustum->drawView(*activeCamera); // R9
-    drawHudTexts();
+    if (hudShown)
+        drawHudTexts();
     markFramePhase(FramePhase::Hud, PhaseEnd::Resumes);
 
     // A restart ends a pause (the input handling saw to that), so paused means no rule at all.
@@ -402,7 +409,8 @@ void runFrame()
     }
     drawControlsHud();
     markFramePhase(FramePhase::Hud);
-    drawRunClock();
+    if (hudShown)
+        drawRunClock();
     markFramePhase(FramePhase::TimeTrial);
     followCamera(*player);
     markFramePhase(FramePhase::Rules);

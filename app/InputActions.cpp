@@ -8,6 +8,7 @@
 
 #include "app/AppContext.h"
 #include "app/Frame.h"
+#include "app/GameMenus.h"
 #include "app/Pause.h"
 #include "audio/Audio.h"
 #include "game/GameObject.h"
@@ -183,6 +184,9 @@ void actOnPress(GLFWwindow* window, Action action, bool grounded, RigidDynamic& 
     case Action::Help:
         showControls = !showControls;
         break;
+    case Action::Fullscreen:
+        fullscreenRequested = true;
+        break;
     default:
         break;
     }
@@ -275,7 +279,8 @@ void focusCallback(GLFWwindow*, int focused)
 void handleInput(GLFWwindow* window, float deltaMs)
 {
     inputPasses = std::min(inputPasses + 1, 2);
-    glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_DISABLED);
+    // A menu shows the cursor and lets it go; playing captures it.
+    glfwSetInputMode(window, GLFW_CURSOR, menusOpen() ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_DISABLED);
     pollGamepad();
 
     const auto player = findObject("Lumox");
@@ -291,6 +296,8 @@ void handleInput(GLFWwindow* window, float deltaMs)
         if (!keysPressed[key])
             continue;
         keysPressed[key] = false;
+        if (menusTakePress(key, -1))
+            continue;
         if (appContext->keys.actionForKey(key, action))
             pressed(window, action, grounded, body);
     }
@@ -298,6 +305,8 @@ void handleInput(GLFWwindow* window, float deltaMs)
         if (!padButtonsPressed[button])
             continue;
         padButtonsPressed[button] = false;
+        if (menusTakePress(-1, static_cast<int>(button)))
+            continue;
         if (actionForPadButton(button, action))
             pressed(window, action, grounded, body);
     }

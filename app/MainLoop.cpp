@@ -7,6 +7,7 @@
 #include "app/FixedStep.h"
 #include "app/Frame.h"
 #include "app/FrameProfile.h"
+#include "app/GameMenus.h"
 #include "app/InputActions.h"
 #include "app/Pause.h"
 #include "audio/Audio.h"
@@ -62,6 +63,8 @@ void callHook(Hook hook)
         hook();
 }
 
+} // namespace
+
 void aimActiveCamera()
 {
     if (freeCamera) {
@@ -72,8 +75,6 @@ void aimActiveCamera()
     if (const auto player = findObject("Lumox"))
         activeCamera->target = player->getPosition() + glm::vec3(0.0f, 7.5f, 0.0f);
 }
-
-} // namespace
 
 int startUp()
 {
@@ -107,6 +108,7 @@ int startUp()
     keepVettedModels(awaitVetting());
     useTrialSettings(appContext->keepRecords, appContext->showGhost);
     startTimeTrial(gameWon);
+    setUpMenus();
 
     glfwSetKeyCallback(appContext->window, keyCallback);
     glfwSetMouseButtonCallback(appContext->window, mouseButtonCallback);
@@ -140,6 +142,7 @@ bool runLoopPass()
 
     const bool wasPaused = paused;
     handleInput(appContext->window, deltaMs);
+    followMenus(appContext->window);
     deltaTimeMs = worldFrameMs(deltaMs, wasPaused, paused);
     markFramePhase(FramePhase::Input);
     callHook(frameCallback);

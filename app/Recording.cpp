@@ -30,6 +30,7 @@ GLFWkeyfun gameKey = nullptr;
 GLFWmousebuttonfun gameButton = nullptr;
 GLFWscrollfun gameScroll = nullptr;
 GLFWwindowfocusfun gameFocus = nullptr;
+GLFWframebuffersizefun gameResize = nullptr;
 bool clockStarted = false;
 
 double recordedClock()
@@ -92,6 +93,18 @@ void recordedFocus(GLFWwindow* window, int focused)
         gameFocus(window, focused);
 }
 
+// Only a size the game has not taken already: full-screen and back follow the window at once, and
+// its later event is no change a replay needs.
+void recordedResize(GLFWwindow* window, int width, int height)
+{
+    if (width > 0 && height > 0 && (width != appContext->width || height != appContext->height)) {
+        for (Recorder* recorder : recorders)
+            recorder->resize(width, height);
+    }
+    if (gameResize)
+        gameResize(window, width, height);
+}
+
 // Before startUp: the clock, so that start-up's reading is seen.
 void listenToClock()
 {
@@ -120,7 +133,7 @@ void startRunRecording()
     proveRunsWith(runRecordingSoFar);
 }
 
-void attachRecording()
+void attachRecording(bool onTitle)
 {
     if (attached || !innerClock)
         return;
@@ -135,6 +148,7 @@ void attachRecording()
     // A path the script language can carry as one word.
     if (currentLevel().path().find_first_of(" \t#") == std::string::npos)
         header.level = currentLevel().path();
+    header.title = onTitle;
     for (Recorder* recorder : recorders)
         recorder->writeHeader(header);
 
@@ -143,6 +157,7 @@ void attachRecording()
     gameButton = glfwSetMouseButtonCallback(window, recordedButton);
     gameScroll = glfwSetScrollCallback(window, recordedScroll);
     gameFocus = glfwSetWindowFocusCallback(window, recordedFocus);
+    gameResize = glfwSetFramebufferSizeCallback(window, recordedResize);
     innerCursor = readCursor;
     readCursor = recordedCursor;
     innerGamepad = readGamepad;

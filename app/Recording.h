@@ -12,8 +12,9 @@ bool startRecording(const std::string& path);
 // proof (the time trial). Works alongside a file.
 void startRunRecording();
 // After startUp: the header, and the recorders put between the game's sources of input (GLFW's,
-// or kesto-script's) and the game's callbacks. Does nothing when nothing is recorded.
-void attachRecording();
+// or kesto-script's) and the game's callbacks. Does nothing when nothing is recorded. onTitle: the
+// session begins on the title screen, and its replay must too.
+void attachRecording(bool onTitle);
 // A script command that changed the game between passes (kesto-script's teleport, lives).
 void recordScriptCommand(const std::string& line);
 // The session kept in memory (startRunRecording) up to now, as a kesto-script file.

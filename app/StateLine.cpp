@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/AppContext.h"
 #include "app/Frame.h"
 #include "app/Pause.h"
 #include "game/GameObject.h"
@@ -13,6 +14,7 @@
 #include "physics/Physics.h"
 #include "records/TimeTrial.h"
 #include "render/Camera.h"
+#include "ui/Menus.h"
 
 std::string stateLine(long frames)
 {
@@ -35,5 +37,8 @@ std::string stateLine(long frames)
                   gameOver ? 1 : 0, gameWon ? 1 : 0, santa && santa->hasHat ? 1 : 0, findObject("Santahat") ? 1 : 0,
                   sceneObjects.size(), snowballs, physicsScene->actorCount(), activeCamera->yaw, paused ? 1 : 0,
                   goalTimerMs);
-    return line + std::string(" level=") + currentLevel().name() + runStateFields();
+    char menu[160];
+    std::snprintf(menu, sizeof menu, " screen=%s item=%s volume=%.3f", menus.screenName().c_str(),
+                  menus.focusedItem().c_str(), static_cast<double>(appContext->volume));
+    return line + std::string(" level=") + currentLevel().name() + runStateFields() + menu;
 }

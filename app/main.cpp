@@ -1,6 +1,7 @@
 #include <malloc.h>
 
 #include "app/CommandLine.h"
+#include "app/GameMenus.h"
 #include "app/MainLoop.h"
 #include "app/Recording.h"
 #include "platform/Platform.h"
@@ -36,6 +37,8 @@ int main(int argc, char** argv)
     if (commandLine.given("--level"))
         startLevel = commandLine.value("--level");
     recording = commandLine.given("--record");
+    // A recording replays from the level's start, as kesto-script starts.
+    startOnTitle = !commandLine.given("--level") && !recording;
     if (recording && !startRecording(commandLine.value("--record")))
         return 1;
 
@@ -43,7 +46,7 @@ int main(int argc, char** argv)
     startRunRecording();
     if (startUp() != 0)
         return 1;
-    attachRecording();
+    attachRecording(startOnTitle);
     runLoop(runLoopPass, endGame);
     return 0;
 }

@@ -108,6 +108,13 @@ void setAudioMuted(bool muted)
         applyVolume();
 }
 
+void setAudioVolume(float volume)
+{
+    audio.volume = volume;
+    if (audio.device.isOpen())
+        applyVolume();
+}
+
 void pauseAudio(bool paused)
 {
     if (paused == audio.paused)

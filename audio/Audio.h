@@ -37,6 +37,8 @@ void stopAudio();
 bool audioOn();
 
 void setAudioMuted(bool muted);
+// 0..1, every sound at once.
+void setAudioVolume(float volume);
 
 // Holds every sound where it is (the wind loop too), or lets them go on from there. While held,
 // nothing new starts: a sound asked for meanwhile is dropped, a loop waits for the resume.

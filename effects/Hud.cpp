@@ -21,6 +21,7 @@ GLuint textVao = 0;
 GLuint textVbo = 0;
 std::shared_ptr<Geometry> heartSprite;
 GLuint panelTexture = 0;
+float hudWidthFactor = 1.0f;
 
 namespace {
 
@@ -194,6 +195,14 @@ void createPanelTexture()
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+// The hearts keep their corner: NDC x measured from the left edge shrinks by the width factor.
+glm::mat4 squeezedTowardsTheLeftEdge()
+{
+    const glm::mat4 toEdge = glm::translate(glm::mat4(1.0f), glm::vec3(1.0f, 0.0f, 0.0f));
+    const glm::mat4 back = glm::translate(glm::mat4(1.0f), glm::vec3(-1.0f, 0.0f, 0.0f));
+    return back * glm::scale(glm::mat4(1.0f), glm::vec3(hudWidthFactor, 1.0f, 1.0f)) * toEdge;
+}
+
 } // namespace
 
 void initHud()
@@ -247,6 +256,10 @@ void drawPanel(float left, float bottom, float right, float top, const glm::vec3
 {
     if (!textShader || panelTexture == 0)
         return;
+    if (hudWidthFactor != 1.0f) {
+        left *= hudWidthFactor;
+        right *= hudWidthFactor;
+    }
     const float level = std::fmin(std::fmax(opacity, 0.0f), 1.0f) * (kPanelLevels - 1);
     const float u = (std::round(level) + 0.5f) / kPanelLevels;
     const std::array<glm::vec4, 6> vertices{glm::vec4(left, top, u, 0.5f),     glm::vec4(left, bottom, u, 0.5f),
@@ -284,10 +297,17 @@ std::array<glm::vec4, 6> glyphQuad(const Character& glyph, float x, float y, flo
             glm::vec4(xpos + w, ypos, 1.0f, 1.0f), glm::vec4(xpos + w, ypos + h, 1.0f, 0.0f)};
 }
 
-void renderText(const std::string& text, float x, float y, float scale, const glm::vec3& color)
+void renderText(const std::string& text, float x, float y, float scale, const glm::vec3& color, HudAnchor anchor)
 {
     if (!textShader)
         return; // initHud has not run (or the HUD was released)
+    // Only glyph widths and the pen's advance shrink; heights and the baseline stay.
+    float xScale = scale;
+    if (hudWidthFactor != 1.0f) {
+        const bool rightSide = anchor == HudAnchor::Auto && x >= kHudRightSide;
+        x = rightSide ? 1.0f - (1.0f - x) * hudWidthFactor : x * hudWidthFactor;
+        xScale = scale * hudWidthFactor;
+    }
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     // The overlay goes over everything, and texts drawn at the same place (lost and won in one
@@ -303,7 +323,13 @@ void renderText(const std::string& text, float x, float y, float scale, const gl
     forEachCodePoint(text, [&](char32_t codePoint, bool) {
         // New glyphs bind their texture on the active unit while they upload; each is bound again below.
         const Character& glyph = glyphFor(codePoint);
-        const std::array<glm::vec4, 6> vertices = glyphQuad(glyph, x, y, scale);
+        std::array<glm::vec4, 6> vertices = glyphQuad(glyph, x, y, scale);
+        if (xScale != scale) {
+            const float left = x + static_cast<float>(glyph.bearing.x) * xScale;
+            const float right = left + static_cast<float>(glyph.size.x) * xScale;
+            for (glm::vec4& vertex : vertices)
+                vertex.x = vertex.z == 0.0f ? left : right;
+        }
 
         glUniform1i(glGetUniformLocation(textShader->program, "text"), static_cast<GLint>(kTextTextureUnit));
         glBindTexture(GL_TEXTURE_2D, glyph.textureId);
@@ -312,7 +338,7 @@ void renderText(const std::string& text, float x, float y, float scale, const gl
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glDrawArrays(GL_TRIANGLES, 0, kQuadVertices);
 
-        x += static_cast<float>(glyph.advance >> 6) * scale; // 26.6 fixed point to whole pixels
+        x += static_cast<float>(glyph.advance >> 6) * xScale; // 26.6 fixed point to whole pixels
     });
 
     glBindVertexArray(0);
@@ -332,6 +358,8 @@ void drawHearts(float lives)
     for (int i = 0; i < kMaxHearts && static_cast<float>(i) < lives; ++i) {
         const double x = i * kHeartSpacing - static_cast<double>(kHeartLeft);
         heartSprite->placement = glm::translate(glm::mat4(1.0f), glm::vec3(static_cast<float>(x), kHeartTop, 0.0f));
+        if (hudWidthFactor != 1.0f)
+            heartSprite->placement = squeezedTowardsTheLeftEdge() * heartSprite->placement;
         heartSprite->draw(false, false, 0.0f);
     }
     glDisable(GL_BLEND);

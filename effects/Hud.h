@@ -16,6 +16,13 @@
 // The HUD texts' dark red, which reads on the white snow and on the blue sky.
 constexpr glm::vec3 kHudTextColor{0.1f, 0.0f, 0.0f};
 
+// The panels' look (the controls table, the menus): light text on a dark, mostly opaque panel
+// reads on the white snow and on the blue sky alike; headings in gold.
+constexpr glm::vec3 kPanelColor{0.04f, 0.05f, 0.12f};
+constexpr float kPanelOpacity = 0.78f;
+constexpr glm::vec3 kPanelTextColor{0.95f, 0.96f, 1.0f};
+constexpr glm::vec3 kPanelHeadingColor{1.0f, 0.85f, 0.35f};
+
 class Shader;
 class Geometry;
 
@@ -40,6 +47,18 @@ extern GLuint textVbo;                       // one quad: 6 vertices of (x, y, u
 extern std::shared_ptr<Geometry> heartSprite; // drawn once per life
 extern GLuint panelTexture;                  // 256 x 1 ramp of coverage: u picks the opacity
 
+// The HUD is laid out for the window's shape at start-up. When the window takes another shape,
+// every text, panel and heart keeps its height in NDC (so it scales with the window's height) and
+// its width is multiplied by this factor, (start width / start height) / (width / height), so that
+// nothing is stretched. 1 for a window that keeps its shape: the HUD then draws exactly as laid out.
+extern float hudWidthFactor;
+
+// Where a text stays when the window changes shape. Auto: a text that starts right of
+// kHudRightSide keeps its distance from the right edge, any other its place relative to the
+// centre (both squeezed by hudWidthFactor); Centre: always the latter.
+enum class HudAnchor { Auto, Centre };
+inline constexpr float kHudRightSide = 0.3f;
+
 // Builds the heart sprite, the text program, the glyph table and the text quad buffer. Needs the
 // GL context and spriteShader (createSharedShaders). Font problems print a line and leave the
 // glyph table short; a missing font leaves it empty and every text then draws nothing.
@@ -48,7 +67,8 @@ void initHud();
 // Draws UTF-8 text with its baseline starting at (x, y); scale turns glyph pixels into NDC units.
 // A malformed byte draws as the replacement character would (a box where the font lacks it).
 // Leaves blending off, texture unit 4 active with no texture bound.
-void renderText(const std::string& text, float x, float y, float scale, const glm::vec3& color);
+void renderText(const std::string& text, float x, float y, float scale, const glm::vec3& color,
+                HudAnchor anchor = HudAnchor::Auto);
 
 // The two triangles of one glyph with its pen at (x, y): six (x, y, u, v) vertices. v runs
 // downwards because glyph bitmaps are stored top row first.
@@ -60,7 +80,8 @@ const Character& glyphFor(char32_t codePoint);
 // The glyph of a code point the font lacks: an outlined box about as large as a capital.
 const Character& missingGlyph();
 
-// The width of UTF-8 text as renderText would draw it, in NDC units.
+// The width of UTF-8 text as renderText would draw it in the window's shape at start-up, in NDC
+// units (the layout's units; see hudWidthFactor).
 float textWidth(const std::string& text, float scale);
 
 // The right edge a HUD text should stay within, in NDC, a little inside the window.
@@ -72,10 +93,12 @@ inline constexpr float kHudRightEdge = 0.97f;
 float fittingScale(const std::string& text, float x, float scale, float right = kHudRightEdge);
 
 // A flat rectangle of colour at the given opacity (0..1), blended over what is drawn, to keep
-// text readable on the bright snow and the sky alike. Leaves blending off.
+// text readable on the bright snow and the sky alike; squeezed towards the centre like a text.
+// Leaves blending off.
 void drawPanel(float left, float bottom, float right, float top, const glm::vec3& color, float opacity);
 
-// One heart per whole life, in a row from the top-left corner, 0.15 apart. Leaves blending off.
+// One heart per whole life, in a row from the top-left corner, 0.15 apart (squeezed towards the
+// left edge by hudWidthFactor). Leaves blending off.
 void drawHearts(float lives);
 
 // Deletes the glyph textures and the text buffers and drops the program and the sprite; for a

@@ -149,6 +149,20 @@ KeyBindings readKeyBindings(const INIReader& reader)
     return bindings;
 }
 
+int bindKey(KeyBindings& bindings, Action action, int key)
+{
+    const int self = static_cast<int>(action);
+    const int other = ownerOf(bindings, key, self);
+    if (other >= 0)
+        return other;
+    bindings.keys[index(action)] = key;
+    // Spares come back where their key is free again, and give way where it is taken.
+    const KeyBindings defaults = defaultKeyBindings();
+    bindings.spare = defaults.spare;
+    dropClaimedSpares(bindings);
+    return -1;
+}
+
 int padButtonOf(const ActionRow& row)
 {
     struct Named {

@@ -29,6 +29,7 @@ enum class Action {
     BackfaceCulling,
     DebugCamera,
     FrustumCulling,
+    Fullscreen,
     DebugUp,
     DebugDown,
 };
@@ -72,6 +73,7 @@ inline constexpr std::array kActionRows{
               translatable("debug camera on / off (walk keys move it)")},
     ActionRow{Action::FrustumCulling, "frustum_culling", "F8", "", "", false, true,
               translatable("frustum culling on / off")},
+    ActionRow{Action::Fullscreen, "fullscreen", "F11", "", "", false, true, translatable("full screen on / off")},
     ActionRow{Action::DebugUp, "debug_up", "9", "", "", true, false, translatable("debug camera point up")},
     ActionRow{Action::DebugDown, "debug_down", "0", "", "", true, false, translatable("debug camera point down")},
 };
@@ -97,6 +99,10 @@ KeyBindings defaultKeyBindings();
 // case). An unknown name, or a key another action already has, prints one line naming the action
 // and keeps that action's default.
 KeyBindings readKeyBindings(const INIReader& reader);
+
+// Makes key the action's own key, unless it is another action's own key: then nothing changes
+// and that action is returned. A spare key (an arrow) gives way to it. -1 once bound.
+int bindKey(KeyBindings& bindings, Action action, int key);
 
 // The gamepad button (GLFW_GAMEPAD_BUTTON_*) an action's row names, or -1.
 int padButtonOf(const ActionRow& row);

@@ -10,11 +10,8 @@
 
 namespace {
 
-// Light text on a dark, mostly opaque panel reads on the white snow and on the blue sky alike.
-constexpr glm::vec3 kPanelColor{0.04f, 0.05f, 0.12f};
-constexpr float kPanelOpacity = 0.78f;
-constexpr glm::vec3 kTextColor{0.95f, 0.96f, 1.0f};
-constexpr glm::vec3 kHeadingColor{1.0f, 0.85f, 0.35f};
+constexpr glm::vec3 kTextColor = kPanelTextColor;
+constexpr glm::vec3 kHeadingColor = kPanelHeadingColor;
 
 constexpr float kTableScale = 0.0036f;
 constexpr float kTableLine = 0.072f;
@@ -46,28 +43,10 @@ std::string controlsHintText(const KeyBindings& bindings)
     return fillIn(tr("%s: controls"), {bindings.keyText(Action::Help)});
 }
 
-std::string resumeHintText(const KeyBindings& bindings)
-{
-    // TRANSLATORS: %s is the key that ends the pause, such as P.
-    return fillIn(tr("%s: resume"), {bindings.keyText(Action::Pause)});
-}
-
 void drawControlsHint(const KeyBindings& bindings)
 {
     const std::string hint = controlsHintText(bindings);
     renderText(hint, 0.45f, -0.9f, fittingScale(hint, 0.45f, 0.005f), kHudTextColor);
-}
-
-void drawPausedBanner(const KeyBindings& bindings)
-{
-    const std::string title = tr("Paused");
-    const std::string hint = resumeHintText(bindings);
-    const float titleScale = 0.012f;
-    const float hintScale = 0.005f;
-    const float half = std::max(textWidth(title, titleScale), textWidth(hint, hintScale)) / 2.0f + kPanelMargin;
-    drawPanel(-half, -0.14f, half, 0.26f, kPanelColor, kPanelOpacity);
-    renderText(title, -textWidth(title, titleScale) / 2.0f, 0.05f, titleScale, kTextColor);
-    renderText(hint, -textWidth(hint, hintScale) / 2.0f, -0.08f, hintScale, kHeadingColor);
 }
 
 void drawControlsOverlay(const KeyBindings& bindings)

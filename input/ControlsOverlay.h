@@ -1,6 +1,6 @@
 #pragma once
-// What the HUD says about the controls: the "F1: controls" hint of the first seconds, the
-// "Paused" banner and the controls table that F1 shows over the game, all with the keys as bound.
+// What the HUD says about the controls: the "F1: controls" hint of the first seconds and the
+// controls table that F1 shows over the game, both with the keys as bound.
 
 #include <string>
 #include <vector>
@@ -19,9 +19,6 @@ std::vector<ControlsLine> controlsTable(const KeyBindings& bindings);
 
 // "F1: controls" (with the help key as bound).
 std::string controlsHintText(const KeyBindings& bindings);
-// "P: resume" (with the pause key as bound).
-std::string resumeHintText(const KeyBindings& bindings);
 
 void drawControlsHint(const KeyBindings& bindings);
-void drawPausedBanner(const KeyBindings& bindings);
 void drawControlsOverlay(const KeyBindings& bindings);

@@ -18,6 +18,7 @@ bool showControls = false;
 bool nextLevelRequested = false;
 bool reloadLevelRequested = false;
 bool jumpPressed = false;
+bool fullscreenRequested = false;
 
 namespace {
 

@@ -29,6 +29,7 @@ extern bool showControls;                       // F1: the controls table over t
 extern bool nextLevelRequested;                 // N, consumed by the frame pass (acts after a win)
 extern bool reloadLevelRequested;               // F9, consumed by the frame pass
 extern bool jumpPressed;                        // this frame's input pressed jump (on the ground or not)
+extern bool fullscreenRequested;                // F11, consumed by the application
 
 // Walking speed in units per second (the body velocity is per second).
 inline constexpr float kWalkSpeed = 7.5f;

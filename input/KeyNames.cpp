@@ -88,6 +88,9 @@ const std::map<int, std::string>& codeNames()
 
 int keyCodeForName(const std::string& name)
 {
+    // What the key says on most keyboards; GLFW (and so every name written back) calls it ENTER.
+    if (name == "RETURN")
+        return GLFW_KEY_ENTER;
     const auto it = keyNames().find(name);
     return it == keyNames().end() ? -1 : it->second;
 }

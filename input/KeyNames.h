@@ -4,7 +4,7 @@
 
 #include <string>
 
-// The key code for a name, or -1.
+// The key code for a name (RETURN too, for ENTER), or -1.
 int keyCodeForName(const std::string& name);
 // The name of a key code, or an empty string for a code without one.
 const std::string& keyNameForCode(int code);

@@ -84,6 +84,8 @@ void Recorder::writeHeader(const RecordingHeader& header)
     appendf(text, "clock %.17g\n", replayClock);
     if (!header.level.empty())
         appendf(text, "level %s\n", header.level.c_str());
+    if (header.title)
+        appendf(text, "title\n");
     drain();
 }
 
@@ -184,6 +186,12 @@ void Recorder::scroll(double dy)
 {
     if (isOpen())
         append(current, "scroll %.17g\n", dy);
+}
+
+void Recorder::resize(int width, int height)
+{
+    if (isOpen())
+        append(current, "resize %d %d\n", width, height);
 }
 
 void Recorder::focus(bool focused)

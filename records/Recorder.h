@@ -21,6 +21,7 @@ struct RecordingHeader {
     float nearPlane = 0.0f;
     float farPlane = 0.0f;
     std::string level; // the level file played (replayed with "level"); none for the settings' own
+    bool title = false; // the session began on the title screen (replayed with "title")
 };
 
 class Recorder {
@@ -48,6 +49,8 @@ public:
     void button(int button, int action);
     void scroll(double dy);
     void focus(bool focused);
+    // The window took a new size (its framebuffer's, in pixels).
+    void resize(int width, int height);
     // The gamepad as the pass's input handling read it (a pad that is not there reads as one
     // at rest). Its changes go with the previous pass's events, so that the replay's scripted
     // pad holds them when the same input handling reads it.

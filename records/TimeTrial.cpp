@@ -263,6 +263,12 @@ void releaseTimeTrial()
     trial.ghost.reset();
 }
 
+std::string bestTimeText(const std::string& levelName)
+{
+    const Record* record = trial.store ? trial.store->best(recordKey(levelName)) : nullptr;
+    return record ? clockText(record->steps) : "";
+}
+
 const RunClock& runClock()
 {
     return trial.clock;

@@ -45,5 +45,7 @@ void toggleGhost();
 void releaseTimeTrial();
 
 const RunClock& runClock();
+// The best time of a level as the clock shows it ("1:26.88"), or "" when it has none.
+std::string bestTimeText(const std::string& levelName);
 // " time=S ghost=X,Y,Z" (or "ghost=-") for the state line.
 std::string runStateFields();

@@ -25,6 +25,11 @@ Camera::Camera(float fovDegrees, float aspect, float nearDistance, float farDist
     projectionMatrix[3][2] = -(2.0f * farDistance * nearDistance) / (farDistance - nearDistance);
 }
 
+void Camera::setAspect(float aspect)
+{
+    projectionMatrix[0][0] = projectionMatrix[1][1] / aspect;
+}
+
 void Camera::update(float orbitDistance, int cursorX, int cursorY, bool rotate, bool pan)
 {
     const float dx = static_cast<float>(cursorX - lastMouseX);

@@ -19,7 +19,7 @@ inline constexpr float kDegreesToRadians = 0.017453292f;
 class Camera {
 public:
     glm::mat4 viewMatrix{1.0f};       // world to camera
-    glm::mat4 projectionMatrix{1.0f}; // camera to clip; fixed after construction
+    glm::mat4 projectionMatrix{1.0f}; // camera to clip; changes only with the window's shape
     int lastMouseX = 0;               // cursor seen by the previous update, window pixels
     int lastMouseY = 0;
     float yaw = 0.0f;   // about world y, radians, unbounded
@@ -33,6 +33,9 @@ public:
 
     // Right-handed perspective; fov is the vertical field of view in degrees.
     Camera(float fovDegrees, float aspect, float nearDistance, float farDistance);
+
+    // The window's new shape (width / height): only the horizontal scale of the projection changes.
+    void setAspect(float aspect);
 
     // Once per rendered frame: rotate with a left drag, pan with a right drag, then re-place the
     // camera at target + offset(yaw, pitch, orbitDistance) and rebuild viewMatrix.

@@ -49,13 +49,33 @@ TEST(Controls, DefaultsAreTodaysKeysWithTheArrowsWalking)
         {"LEFT", "left"},   {"D", "right"},     {"RIGHT", "right"},  {"SPACE", "jump"},  {"F5", "restart"},
         {"M", "mute"},      {"P", "pause"},     {"F1", "help"},      {"ESCAPE", "quit"}, {"F2", "frame_time"},
         {"F3", "wireframe"}, {"F4", "backface_culling"}, {"F6", "debug_camera"}, {"F8", "frustum_culling"},
-        {"9", "debug_up"},  {"0", "debug_down"}, {"F7", ""},         {"Q", ""}};
+        {"9", "debug_up"},  {"0", "debug_down"}, {"F11", "fullscreen"}, {"F7", ""},     {"Q", ""}};
     for (const auto& [key, action] : expected)
         EXPECT_EQ(actionOf(keys, key), action) << key;
     EXPECT_FLOAT_EQ(loaded.settings.mouseSensitivity, 1.0f);
     EXPECT_FLOAT_EQ(loaded.settings.padSensitivity, 1.0f);
     EXPECT_FALSE(loaded.settings.invertY);
     EXPECT_FALSE(loaded.settings.padInvertY);
+}
+
+// Rebinding from the menu: another action's key is refused and names it; an arrow gives way to
+// the action bound to it and walks again once that action moves on.
+TEST(Controls, BindKeyRefusesATakenKeyAndSparesGiveWay)
+{
+    KeyBindings keys = defaultKeyBindings();
+    EXPECT_EQ(bindKey(keys, Action::Jump, GLFW_KEY_W), static_cast<int>(Action::Forward));
+    EXPECT_EQ(actionOf(keys, "W"), "forward");
+    EXPECT_EQ(actionOf(keys, "SPACE"), "jump") << "a refused key changes nothing";
+
+    EXPECT_EQ(bindKey(keys, Action::Jump, GLFW_KEY_UP), -1);
+    EXPECT_EQ(actionOf(keys, "UP"), "jump");
+    EXPECT_EQ(actionOf(keys, "SPACE"), "");
+    EXPECT_EQ(keys.keyText(Action::Forward), "W");
+
+    EXPECT_EQ(bindKey(keys, Action::Jump, GLFW_KEY_J), -1);
+    EXPECT_EQ(actionOf(keys, "J"), "jump");
+    EXPECT_EQ(actionOf(keys, "UP"), "forward") << "the arrow walks again";
+    EXPECT_EQ(bindKey(keys, Action::Jump, GLFW_KEY_J), -1) << "an action's own key is no conflict";
 }
 
 TEST(Controls, KeysSectionRebindsInAnyLetterCase)

@@ -93,6 +93,10 @@ void check(const ScriptCommand& command, bool& screenshotAfter)
     case K::Focus:
         require(command.action == 0 || command.action == 1);
         break;
+    case K::Resize:
+        // The window system's sizes are 16-bit.
+        require(command.count >= 1 && command.count <= 32767 && command.height >= 1 && command.height <= 32767);
+        break;
     case K::Cursor:
     case K::Scroll:
     case K::Teleport:
@@ -106,6 +110,7 @@ void check(const ScriptCommand& command, bool& screenshotAfter)
     case K::SoundClock:
     case K::Camera:
     case K::Snowballs:
+    case K::Title:
         break;
     }
 }

@@ -155,6 +155,29 @@ TEST_F(Recording, EventsAndTheNextCursorPrecedeTheirPassAndSteadyPassesShareARun
     EXPECT_EQ(recorder.passes(), 7);
 }
 
+// A session begun on the title screen replays from it, and a window the player resized is
+// resized at the same poll.
+TEST_F(Recording, TheTitleAndResizesAreReplayedWhereTheyHappened)
+{
+    RecordingHeader header;
+    header.build = "abc1234";
+    header.title = true;
+    recorder.startClock(4.0);
+    recorder.writeHeader(header);
+    recorder.beginPass(4.0625);
+    recorder.cursorRead(0.0, 0.0);
+    recorder.resize(1000, 600);
+    recorder.beginPass(4.125);
+    recorder.cursorRead(0.0, 0.0);
+    recorder.finish("state frame=2");
+
+    const std::string text = readFile(path);
+    EXPECT_EQ(text.substr(text.find("\nclock ")), "\nclock 4\ntitle\nframetime 62.5\nresize 1000 600\nrun 2\n"
+                                                 "state\n# state frame=2\n");
+    const Parsed parsed = parse(text);
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+}
+
 TEST_F(Recording, PadChangesGoWithThePassBeforeTheOneThatReadsThem)
 {
     const double base = 4.0;

@@ -45,6 +45,19 @@ TEST(ScriptParse, ReadsEveryCommand)
     EXPECT_EQ(commands[12].kind, K::Quit);
 }
 
+TEST(ScriptParse, ReadsTheTitleAndResize)
+{
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    ASSERT_TRUE(parse("title\nrun 1\nresize 1000 600\npress RETURN\n", commands, error)) << error;
+    ASSERT_EQ(commands.size(), 4u);
+    EXPECT_EQ(commands[0].kind, ScriptCommand::Kind::Title);
+    EXPECT_EQ(commands[2].kind, ScriptCommand::Kind::Resize);
+    EXPECT_EQ(commands[2].count, 1000);
+    EXPECT_EQ(commands[2].height, 600);
+    EXPECT_EQ(commands[3].code, GLFW_KEY_ENTER) << "RETURN is ENTER";
+}
+
 TEST(ScriptParse, ReadsTheSoundCommands)
 {
     std::vector<ScriptCommand> commands;
@@ -121,6 +134,12 @@ TEST(ScriptParse, MalformedLinesAreNamed)
         {"pad axis 0 1.5\n", "line 1: pad axis value must be a number from -1 to 1"},
         {"pad button 15 press\n", "line 1: pad button must be 0 to 14"},
         {"pad button 0 click\n", "line 1: unknown pad button action 'click'"},
+        {"run 1\ntitle\n", "line 2: title must come before the first run"},
+        {"title now\n", "line 1: expected 'title'"},
+        {"resize 1000\n", "line 1: expected 'resize W H'"},
+        {"resize 0 600\n", "line 1: resize takes a width and a height in pixels, 1 to 32767"},
+        {"resize 1000 32768\n", "line 1: resize takes a width and a height in pixels, 1 to 32767"},
+        {"resize 10.5 600\n", "line 1: resize takes a width and a height in pixels, 1 to 32767"},
     };
     for (const auto& [text, message] : cases) {
         std::vector<ScriptCommand> commands;

@@ -6,11 +6,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -87,11 +89,16 @@ struct ScriptRun {
 };
 
 // A working folder whose assets are the repository's, but for a settings file that adds
-// settingsText to the shipped one; returns the command prefix that runs the game there.
-std::string inOwnWorkDir(const std::string& name, const std::string& settingsText)
+// settingsText to the shipped one; returns the command prefix that runs the game there. A fresh
+// folder forgets what an earlier run of the same name left (the player's files included).
+std::string inOwnWorkDir(const std::string& name, const std::string& settingsText, bool fresh = true)
 {
     namespace fs = std::filesystem;
     const fs::path dir = fs::path(testing::TempDir()) / ("kesto-" + name);
+    const std::string d = dir.string();
+    const std::string prefix = "cd '" + d + "' && XDG_DATA_HOME='" + d + "/data' XDG_CONFIG_HOME='" + d + "/config' ";
+    if (!fresh)
+        return prefix;
     fs::remove_all(dir);
     fs::create_directories(dir / "assets");
     const fs::path assets = fs::current_path() / "assets";
@@ -111,15 +118,14 @@ std::string inOwnWorkDir(const std::string& name, const std::string& settingsTex
             settings << line << "\n";
     }
     settings << settingsText;
-    const std::string d = dir.string();
-    return "cd '" + d + "' && XDG_DATA_HOME='" + d + "/data' XDG_CONFIG_HOME='" + d + "/config' ";
+    return prefix;
 }
 
 // Every run gets a working folder of its own with a window of 240x240; settingsText, when given,
 // is added to the shipped settings for this run; options go before the script's path
 // (--records DIR); an empty script runs the file at path.
 ScriptRun runScript(const std::string& name, const std::string& script, const std::string& settingsText = "",
-                    const std::string& options = "", std::string path = "")
+                    const std::string& options = "", std::string path = "", bool freshFolder = true)
 {
     if (path.empty()) {
         path = testing::TempDir() + "kesto-" + name + ".kesto";
@@ -129,8 +135,10 @@ ScriptRun runScript(const std::string& name, const std::string& script, const st
     // judged here, and llvmpipe's cost per frame goes with the pixels. Cursor moves are deltas,
     // so drags do not depend on the size.
     const std::string where = inOwnWorkDir(
-        name, settingsText + "[window]\nwidth = 240\nheight = 240\ntitle = Kesto\nfullscreen = false\n"
-                             "refresh = 60\nbrightness = 1.0\n");
+        name,
+        settingsText + "[window]\nwidth = 240\nheight = 240\ntitle = Kesto\nfullscreen = false\n"
+                       "refresh = 60\nbrightness = 1.0\n",
+        freshFolder);
     // Closing the window system unloads Mesa's driver, whose allocations LeakSanitizer then
     // reports without a usable stack; the game's own objects are leak-checked elsewhere.
     const std::string command =
@@ -637,15 +645,15 @@ snowballs
 run 120
 state
 snowballs
-# Q3: F2 still acts, Space and W do not
+# Q3: F2 still acts; W moves the pause menu's focus, not the rabbit; J (jump, not a menu key) does nothing
 press F2
 run 1
 release F2
-press SPACE
 press W
+press J
 run 3
-release SPACE
 release W
+release J
 run 1
 state
 # Q4: P again: the pass that resumes measured paused time and gives the world none
@@ -704,12 +712,14 @@ glerrors
     // Paused: position, velocity, lives, the balls and the goal timer exactly as they were.
     for (const char* field : {"pos", "vel", "lives", "objects", "snowballs", "bodies", "goal", "gameOver", "yaw"}) {
         EXPECT_EQ(s[2].at(field), s[1].at(field)) << field;
-        EXPECT_EQ(s[3].at(field), s[1].at(field)) << field << " after F2, Space and W";
+        EXPECT_EQ(s[3].at(field), s[1].at(field)) << field << " after F2, W and J";
         EXPECT_EQ(s[4].at(field), s[1].at(field)) << field << " in the pass that resumes";
     }
     EXPECT_EQ(run.snowballs[1], run.snowballs[0]);
     EXPECT_EQ(run.snowballs[2], run.snowballs[0]);
     EXPECT_EQ(s[2].flag("paused"), 1);
+    EXPECT_EQ(s[2].at("screen"), "paused") << "the pause menu";
+    EXPECT_EQ(s[3].at("item"), "title") << "W moved the focus up from Resume";
     EXPECT_EQ(run.count("frame time on"), 1) << "the debug keys act while paused";
     EXPECT_EQ(s[4].flag("paused"), 0);
 
@@ -1112,7 +1122,9 @@ TEST(KestoScript, TimeTrialKeepsTheBestRunAndItsGhost)
     const std::string folder = mkdtemp(pattern);
     const std::string records = "--records " + folder;
 
-    const ScriptRun first = runScript("trial60", kRouteAt60, "", records);
+    // The first run begins on the title screen, as a player's does: Play starts the same race.
+    const std::string fromTitle = "title\nrun 2\npress RETURN\nrun 1\nrelease RETURN\n";
+    const ScriptRun first = runScript("trial60", fromTitle + kRouteAt60, "", records);
     ASSERT_EQ(first.status, 0) << first.output;
     ASSERT_EQ(first.states.size(), 3u) << first.output;
     SCOPED_TRACE(first.summary());
@@ -1127,6 +1139,7 @@ TEST(KestoScript, TimeTrialKeepsTheBestRunAndItsGhost)
     const std::string kept = readFile(bestRun);
     EXPECT_EQ(kept.rfind("# kesto recording", 0), 0u);
     EXPECT_NE(kept.find("# ghost 1 level village"), std::string::npos);
+    EXPECT_NE(kept.find("\ntitle\n"), std::string::npos) << "the proof replays from the title too";
     std::printf("kept best run: %zu bytes\n", kept.size());
 
     // In Finnish: the finish line on the screen is, standard output stays English.
@@ -1162,4 +1175,285 @@ TEST(KestoScript, TimeTrialKeepsTheBestRunAndItsGhost)
     EXPECT_EQ(slower.linesStarting("Finished"), std::vector<std::string>{"Finished in 0:01.00 (best 0:00.50)"});
     EXPECT_EQ(readFile(folder + "/records"), "kesto records 1\nvillage 30 village-30.kesto\nend 1\n");
     std::filesystem::remove_all(folder);
+}
+
+namespace {
+
+// Width and height of a PNG file, from its header; 0 x 0 when it is not one.
+std::pair<int, int> pngSize(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    unsigned char header[24] = {};
+    file.read(reinterpret_cast<char*>(header), sizeof header);
+    if (!file)
+        return {0, 0};
+    const auto big = [&](int at) { return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3]; };
+    return {big(16), big(20)};
+}
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream file(path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+// The front door in one start: the title holds the world, Play starts it; the pause menu (by P,
+// the pad's Y and a lost focus) restarts by the pad; the options change the volume and a key and
+// write them into the player's own settings file, comment and all; the mouse goes back through the
+// title and the level select to the lake; the window is resized and made full-screen and back.
+// A second start plays the lake at the volume chosen.
+TEST(KestoScript, MenusByKeysPadAndMouseAndTheWindowResized)
+{
+    const std::string name = "menus";
+    const std::string dir = testing::TempDir() + "kesto-" + name;
+    inOwnWorkDir(name, "");
+    std::string shipped = fileText("assets/settings.ini");
+    for (const char* size : {"width = 800", "height = 800"})
+        shipped.replace(shipped.find(size), std::strlen(size), std::string(size).substr(0, std::strlen(size) - 3) + "240");
+    shipped.replace(shipped.find("[audio]\n"), 8, "[audio]\n; the player's own note: quieter at night\n");
+    std::filesystem::create_directories(dir + "/config/kesto");
+    std::ofstream(dir + "/config/kesto/settings.ini") << shipped;
+
+    // Cursor places in the 240 x 240 window: the title's second entry, the level select's second.
+    const ScriptRun run = runScript(name, R"(
+title
+frametime 50
+run 1
+state
+run 119
+state
+snowballs
+press RETURN
+run 1
+release RETURN
+run 1
+state
+run 40
+press W
+run 10
+release W
+run 1
+state
+press P
+run 1
+release P
+run 1
+state
+pad button 13 press
+run 1
+pad button 13 release
+run 1
+state
+lives 1
+pad button 0 press
+run 1
+pad button 0 release
+run 2
+state
+run 40
+focus out
+run 2
+state
+press DOWN
+run 1
+release DOWN
+press DOWN
+run 1
+release DOWN
+press DOWN
+run 1
+release DOWN
+press RETURN
+run 1
+release RETURN
+run 1
+state
+press LEFT
+run 1
+release LEFT
+press LEFT
+run 1
+release LEFT
+run 1
+state
+press UP
+run 1
+release UP
+press UP
+run 1
+release UP
+press SPACE
+run 1
+release SPACE
+run 1
+state
+press DOWN
+run 1
+release DOWN
+press DOWN
+run 1
+release DOWN
+press DOWN
+run 1
+release DOWN
+press DOWN
+run 1
+release DOWN
+press RETURN
+run 1
+release RETURN
+run 1
+state
+press W
+run 1
+release W
+run 1
+state
+press RETURN
+run 1
+release RETURN
+run 1
+press J
+run 1
+release J
+run 1
+state
+press ESCAPE
+run 1
+release ESCAPE
+press ESCAPE
+run 1
+release ESCAPE
+press ESCAPE
+run 1
+release ESCAPE
+run 1
+state
+run 30
+press J
+run 1
+release J
+run 1
+state
+pad button 3 press
+run 1
+pad button 3 release
+run 1
+state
+press UP
+run 1
+release UP
+press RETURN
+run 1
+release RETURN
+run 1
+state
+cursor 120 114
+run 2
+state
+button left press
+run 1
+button left release
+run 1
+state
+cursor 120 129
+run 1
+button left press
+run 1
+button left release
+run 2
+state
+resize 1000 600
+run 2
+screenshot resized.png
+press F11
+run 1
+release F11
+run 2
+screenshot fullscreen.png
+press F11
+run 1
+release F11
+run 2
+screenshot windowed.png
+state
+glerrors
+)",
+                                    "", "", "", false);
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(run.states.size(), 22u) << run.output;
+    const auto& s = run.states;
+    SCOPED_TRACE(run.summary());
+
+    // The title holds the world: nothing moves and no snowball flies.
+    EXPECT_EQ(s[0].at("screen"), "title");
+    EXPECT_EQ(s[0].at("item"), "play");
+    EXPECT_EQ(s[1].at("screen"), "title");
+    EXPECT_EQ(s[1].at("pos"), s[0].at("pos")) << "the rabbit stays where it is";
+    EXPECT_EQ(s[1].at("snowballs"), "0");
+    EXPECT_EQ(run.snowballs.front(), "snowballs 0");
+    // RETURN on Play: playing, and W walks.
+    EXPECT_EQ(s[2].at("screen"), "playing");
+    EXPECT_EQ(s[2].flag("paused"), 0);
+    EXPECT_LT(s[3].vec("pos").z, s[2].vec("pos").z - 2.0f) << "W walks forward";
+
+    // P: the pause menu. The pad's d-pad moves to Restart and A restarts: 3 lives at the start.
+    EXPECT_EQ(s[4].at("screen"), "paused");
+    EXPECT_EQ(s[4].at("item"), "resume");
+    EXPECT_EQ(s[5].at("item"), "restart");
+    EXPECT_EQ(s[6].at("screen"), "playing");
+    EXPECT_EQ(s[6].number("lives"), 3.0);
+    EXPECT_NEAR(s[6].vec("pos").x, s[0].vec("pos").x, 0.5);
+    EXPECT_NEAR(s[6].vec("pos").z, s[0].vec("pos").z, 0.5);
+
+    // A lost focus pauses; the options, LEFT twice on the volume.
+    EXPECT_EQ(s[7].at("screen"), "paused");
+    EXPECT_EQ(s[8].at("screen"), "options");
+    EXPECT_EQ(s[8].at("item"), "volume");
+    EXPECT_NEAR(s[9].number("volume"), 0.6, 1e-6);
+    // Up twice from the volume wraps to Keys; SPACE chooses as RETURN does.
+    EXPECT_EQ(s[10].at("screen"), "keys");
+    EXPECT_EQ(s[10].at("item"), "forward");
+    // The jump entry waits for a key: W is forward's and changes nothing, J is taken.
+    EXPECT_EQ(s[11].at("item"), "jump");
+    EXPECT_EQ(s[12].at("item"), "jump");
+    EXPECT_EQ(s[13].at("screen"), "keys");
+    // Escape goes back one screen at a time, then out of the pause menu.
+    EXPECT_EQ(s[14].at("screen"), "playing");
+    EXPECT_GT(s[15].vec("vel").y, 5.0f) << "J jumps now";
+
+    // The pad's Y pauses; Quit to title (up from Resume wraps to it).
+    EXPECT_EQ(s[16].at("screen"), "paused");
+    EXPECT_EQ(s[17].at("screen"), "title");
+    // The mouse: hovering focuses, a click chooses; the level select's second level starts.
+    EXPECT_EQ(s[18].at("item"), "levels");
+    EXPECT_EQ(s[19].at("screen"), "levels");
+    EXPECT_EQ(s[19].at("item"), "village");
+    EXPECT_EQ(s[20].at("screen"), "playing");
+    EXPECT_EQ(s[20].at("level"), "lake");
+    EXPECT_EQ(run.count("glerrors 0"), 1);
+
+    // The picture follows the window: resized, full-screen (the private X server's 1280 x 1024),
+    // and back to the size it had.
+    EXPECT_EQ(pngSize(dir + "/resized.png"), std::make_pair(1000, 600));
+    EXPECT_EQ(pngSize(dir + "/fullscreen.png"), std::make_pair(1280, 1024));
+    EXPECT_EQ(pngSize(dir + "/windowed.png"), std::make_pair(1000, 600));
+
+    // The player's file: the new values, the player's comment where it was.
+    const std::string kept = fileText(dir + "/config/kesto/settings.ini");
+    EXPECT_NE(kept.find("[audio]\n; the player's own note: quieter at night\n"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("\nvolume = 0.6\n"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("\njump = J\n"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("\nlevel = lake\n"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("; jump = SPACE"), std::string::npos) << "comments are no settings: " << kept;
+
+    // The next start: the volume chosen, the level last played.
+    const ScriptRun next = runScript(name, "title\nrun 1\nstate\n", "", "", "", false);
+    ASSERT_EQ(next.states.size(), 1u) << next.output;
+    EXPECT_NEAR(next.states[0].number("volume"), 0.6, 1e-6);
+    EXPECT_EQ(next.states[0].at("level"), "lake");
 }

@@ -36,6 +36,7 @@ bool parseFloatNumber(const std::string& token, double& value)
 constexpr double kMaxFrameTimeMs = 86400000.0;
 // The loop keeps its clock as float seconds: from a day on a frame's length is lost in rounding.
 constexpr double kMaxClockSeconds = 86400.0;
+constexpr long kMaxResize = 32767;
 
 bool parseCount(const std::string& token, long& value)
 {
@@ -78,6 +79,8 @@ const std::map<std::string, Syntax>& syntaxTable()
         {"focus", {K::Focus, 1, "focus in|out"}},
         {"snowballs", {K::Snowballs, 0, "snowballs"}},
         {"level", {K::Level, 1, "level NAME"}},
+        {"title", {K::Title, 0, "title"}},
+        {"resize", {K::Resize, 2, "resize W H"}},
         {"language", {K::Language, 1, "language CODE"}},
     };
     return table;
@@ -179,7 +182,14 @@ std::string parseArguments(ScriptCommand& command, const std::vector<std::string
     case K::Language:
         command.text = args[0];
         return "";
+    case K::Resize:
+        // X11 sizes are 16-bit; the window system takes nothing larger.
+        if (!parseCount(args[0], command.count) || !parseCount(args[1], command.height) || command.count < 1 ||
+            command.height < 1 || command.count > kMaxResize || command.height > kMaxResize)
+            return "resize takes a width and a height in pixels, 1 to " + std::to_string(kMaxResize);
+        return "";
     case K::State:
+    case K::Title:
     case K::Quit:
     case K::GlErrors:
     case K::Camera:
@@ -267,6 +277,8 @@ bool parseScript(std::istream& in, std::vector<ScriptCommand>& commands, std::st
         std::string reason = parseArguments(command, {tokens.begin() + 1, tokens.end()});
         if (reason.empty() && command.kind == ScriptCommand::Kind::Clock && ran)
             reason = "clock must come before the first run";
+        if (reason.empty() && command.kind == ScriptCommand::Kind::Title && ran)
+            reason = "title must come before the first run";
         if (!reason.empty()) {
             error = "line " + std::to_string(line) + ": " + reason;
             return false;

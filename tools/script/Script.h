@@ -31,13 +31,16 @@ struct ScriptCommand {
         Focus,      // focus in|out
         Snowballs,  // snowballs
         Level,      // level NAME (before the first run: the start's; after it: a switch, as N does)
+        Title,      // title (before the first run): start on the title screen
+        Resize,     // resize W H
         Language,   // language CODE
     };
 
     Kind kind = Kind::State;
     int line = 0;            // 1-based, for messages
     double values[3] = {};   // frametime, cursor, scroll, teleport, lives, pad axis value, sleep
-    long count = 0;          // run: passes
+    long count = 0;          // run: passes; resize: width
+    long height = 0;         // resize: height
     int code = 0;            // press/release: GLFW key; button: GLFW mouse button; pad: axis or button
     int action = 0;          // button, pad button: GLFW_PRESS or GLFW_RELEASE; focus: 1 in, 0 out
     std::string text;        // screenshot: file; find: name; level: name or path; language: code

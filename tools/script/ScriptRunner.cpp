@@ -11,8 +11,10 @@
 
 #include "app/AppContext.h"
 #include "app/Frame.h"
+#include "app/GameMenus.h"
 #include "app/MainLoop.h"
 #include "app/Recording.h"
+#include "app/SettingsFile.h"
 #include "app/StateLine.h"
 #include "audio/Audio.h"
 #include "game/GameObject.h"
@@ -31,7 +33,7 @@ constexpr const char* kScriptPadName = "kesto-script pad";
 
 // Scripted input, delivered at the end of a frame like real events.
 struct Event {
-    enum class Kind { Key, Button, Scroll, Cursor, PadAxis, PadButton, Focus } kind;
+    enum class Kind { Key, Button, Scroll, Cursor, PadAxis, PadButton, Focus, Resize } kind;
     int code = 0;
     int action = 0;
     double x = 0.0;
@@ -103,10 +105,23 @@ bool scriptedGamepad(GamepadState& state)
     return true;
 }
 
+// As a window manager does it: the window takes the size, then the game hears of its framebuffer's
+// new size. Without a window manager X applies the size at once, so the event can follow at once.
+void resizeWindow(GLFWwindow* window, int width, int height, GLFWframebuffersizefun sizeFun)
+{
+    glfwSetWindowSize(window, width, height);
+    int framebufferWidth = 0;
+    int framebufferHeight = 0;
+    glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
+    if (sizeFun)
+        sizeFun(window, framebufferWidth, framebufferHeight);
+}
+
 void captureBackBuffer()
 {
-    const int width = appContext->width;
-    const int height = appContext->height;
+    int width = 0;
+    int height = 0;
+    glfwGetFramebufferSize(appContext->window, &width, &height);
     runner.lastFrame.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
@@ -128,7 +143,10 @@ void scriptedPoll()
     const GLFWscrollfun scrollFun = glfwSetScrollCallback(window, nullptr);
     // The X server's own focus changes would pause the run at random.
     const GLFWwindowfocusfun focusFun = glfwSetWindowFocusCallback(window, nullptr);
+    // The window's sizes are the script's too: resize lines and F11.
+    const GLFWframebuffersizefun sizeFun = glfwSetFramebufferSizeCallback(window, nullptr);
     glfwPollEvents();
+    glfwSetFramebufferSizeCallback(window, sizeFun);
     glfwSetKeyCallback(window, keyFun);
     glfwSetMouseButtonCallback(window, buttonFun);
     glfwSetScrollCallback(window, scrollFun);
@@ -162,6 +180,9 @@ void scriptedPoll()
         case Event::Kind::Focus:
             if (focusFun)
                 focusFun(window, event.action);
+            break;
+        case Event::Kind::Resize:
+            resizeWindow(window, event.code, event.action, sizeFun);
             break;
         }
     }
@@ -353,6 +374,7 @@ bool execute(const ScriptCommand& command)
         std::printf("language %s\n", useLanguage(command.text, catalogueFolder(runningExecutable())).c_str());
         break;
     case K::Clock:
+    case K::Title:
         break; // taken before start-up
     case K::Level:
         // The first level is the start's; a later one replaces the running level as N does.
@@ -360,6 +382,9 @@ bool execute(const ScriptCommand& command)
             recordScriptCommand("level " + command.text);
             playLevel(command.text, "started");
         }
+        break;
+    case K::Resize:
+        runner.queue.push_back({Event::Kind::Resize, static_cast<int>(command.count), static_cast<int>(command.height)});
         break;
     case K::PadAxis:
     case K::PadButton: {
@@ -423,10 +448,14 @@ int runScript(const std::vector<ScriptCommand>& commands, const RunOptions& opti
             runner.startClock = command.values[0];
         if (command.kind == ScriptCommand::Kind::Level && !ranBefore(commands, command))
             startLevel = command.text;
+        if (command.kind == ScriptCommand::Kind::Title)
+            startOnTitle = true;
     }
     for (const std::string& warning : options.notes.warnings)
         std::fprintf(stderr, "kesto-script: %s\n", warning.c_str());
     readGamepad = scriptedGamepad;
+    if (options.notes.recording)
+        keepPlayerSettings = false;
     // A script never touches a player's records: only a folder it is given.
     if (options.recordsFolder.empty()) {
         keepNoRecords();
@@ -437,7 +466,7 @@ int runScript(const std::vector<ScriptCommand>& commands, const RunOptions& opti
 
     if (startUp() != 0)
         return 1;
-    attachRecording();
+    attachRecording(startOnTitle);
     checkRecordedSettings(options.notes.recordedSettings);
     glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
     glDebugMessageCallback(countGlError, nullptr);

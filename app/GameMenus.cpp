@@ -1,0 +1,395 @@
+#include "app/GameMenus.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include <GLFW/glfw3.h>
+
+#include "app/AppContext.h"
+#include "app/Frame.h"
+#include "app/MainLoop.h"
+#include "app/Pause.h"
+#include "app/SettingsFile.h"
+#include "app/WindowShape.h"
+#include "audio/Audio.h"
+#include "effects/Hud.h"
+#include "game/Level.h"
+#include "game/LevelFile.h"
+#include "game/LevelOrder.h"
+#include "input/Gamepad.h"
+#include "input/Input.h"
+#include "input/KeyNames.h"
+#include "records/TimeTrial.h"
+#include "ui/MenuHost.h"
+#include "ui/Menus.h"
+#include "ui/PauseScreen.h"
+#include "ui/TitleScreen.h"
+
+bool startOnTitle = false;
+
+namespace {
+
+// A stick pushed past this moves the focus once; it must come back inside kStickRest first.
+constexpr float kStickPush = 0.5f;
+constexpr float kStickRest = 0.3f;
+
+std::string chosenLevel;
+
+// What the stick and the pointer were at the last pass: a push and a move are changes.
+struct Pointing {
+    bool stickPushed = false;
+    double cursorX = -1.0;
+    double cursorY = -1.0;
+    bool buttonDown = false;
+};
+Pointing pointing;
+
+std::string numberText(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+std::string flagText(bool on)
+{
+    return on ? "true" : "false";
+}
+
+void openTitle()
+{
+    setPaused(true);
+    menus.closeAll();
+    menus.open(std::make_unique<TitleScreen>());
+}
+
+class GameMenuHost : public MenuHost {
+public:
+    std::string currentLevelTitle() const override { return currentLevel().title(); }
+
+    void play() override
+    {
+        restartRequested = true;
+        backToTheGame();
+    }
+
+    std::vector<LevelChoice> levels() const override
+    {
+        std::vector<LevelChoice> choices;
+        for (const std::string& name : readLevelOrder(kLevelOrderPath)) {
+            LevelPlan plan;
+            std::string error;
+            // A level that does not read is still listed; choosing it says what is wrong.
+            const std::string title = LevelFile::read(LevelFile::pathFor(name), plan, error) ? plan.title : name;
+            choices.push_back({name, title, bestTimeText(name), ""}); // no level has an author time yet
+        }
+        return choices;
+    }
+
+    void playLevel(const std::string& name) override
+    {
+        chosenLevel = name;
+        backToTheGame();
+    }
+
+    void resume() override { backToTheGame(); }
+
+    void restart() override
+    {
+        restartRequested = true;
+        backToTheGame();
+    }
+
+    void quitToTitle() override { openTitle(); }
+
+    void quitGame() override { glfwSetWindowShouldClose(appContext->window, GLFW_TRUE); }
+
+    double option(const std::string& key) const override
+    {
+        const AppContext& c = *appContext;
+        if (key == "volume")
+            return c.volume;
+        if (key == "mouse_sensitivity")
+            return c.mouseSensitivity;
+        if (key == "pad_sensitivity")
+            return c.padSensitivity;
+        if (key == "mute")
+            return c.mute;
+        if (key == "invert_y")
+            return c.invertY;
+        if (key == "pad_invert_y")
+            return c.padInvertY;
+        if (key == "ghost")
+            return c.showGhost;
+        if (key == "fullscreen")
+            return c.fullscreen;
+        return 0.0;
+    }
+
+    void setOption(const std::string& key, double value) override
+    {
+        AppContext& c = *appContext;
+        const bool on = value != 0.0;
+        if (key == "volume") {
+            c.volume = static_cast<float>(value);
+            setAudioVolume(c.volume);
+            keepSettings({{"audio", key, numberText(value)}});
+        } else if (key == "mute") {
+            c.mute = on;
+            setAudioMuted(on);
+            keepSettings({{"audio", key, flagText(on)}});
+        } else if (key == "mouse_sensitivity" || key == "pad_sensitivity") {
+            (key == "mouse_sensitivity" ? c.mouseSensitivity : c.padSensitivity) = static_cast<float>(value);
+            keepSettings({{"controls", key, numberText(value)}});
+        } else if (key == "invert_y" || key == "pad_invert_y") {
+            (key == "invert_y" ? c.invertY : c.padInvertY) = on;
+            keepSettings({{"controls", key, flagText(on)}});
+        } else if (key == "ghost") {
+            c.showGhost = on;
+            keepSettings({{"game", key, flagText(on)}});
+        } else if (key == "fullscreen") {
+            setFullscreen(on);
+            keepSettings({{"window", key, flagText(on)}});
+        }
+    }
+
+    const KeyBindings& keys() const override { return appContext->keys; }
+
+    bool bindKey(Action action, int key, std::string& why) override
+    {
+        const int holder = ::bindKey(appContext->keys, action, key);
+        if (holder >= 0) {
+            why = kActionRows[static_cast<std::size_t>(holder)].what;
+            return false;
+        }
+        keepSettings({{"keys", actionRow(action).setting, keyNameForCode(key)}});
+        return true;
+    }
+
+    void resetKeys() override
+    {
+        appContext->keys = defaultKeyBindings();
+        // Only the lines the player has: a key left out is on its default already.
+        std::vector<SettingChange> changes;
+        for (const ActionRow& row : kActionRows)
+            changes.push_back({"keys", row.setting, row.key});
+        keepSettings(changes, false);
+    }
+
+private:
+    static void backToTheGame()
+    {
+        menus.closeAll();
+        setPaused(false);
+    }
+};
+
+GameMenuHost host;
+
+bool onTitle()
+{
+    return menus.bottom() && menus.bottom()->isTitle();
+}
+
+bool menuKeyOf(int key, MenuKey& menuKey)
+{
+    switch (key) {
+    case GLFW_KEY_UP:
+    case GLFW_KEY_W:
+        menuKey = MenuKey::Up;
+        return true;
+    case GLFW_KEY_DOWN:
+    case GLFW_KEY_S:
+        menuKey = MenuKey::Down;
+        return true;
+    case GLFW_KEY_LEFT:
+    case GLFW_KEY_A:
+        menuKey = MenuKey::Left;
+        return true;
+    case GLFW_KEY_RIGHT:
+    case GLFW_KEY_D:
+        menuKey = MenuKey::Right;
+        return true;
+    case GLFW_KEY_ENTER:
+    case GLFW_KEY_KP_ENTER:
+    case GLFW_KEY_SPACE:
+        menuKey = MenuKey::Choose;
+        return true;
+    case GLFW_KEY_ESCAPE:
+    case GLFW_KEY_BACKSPACE:
+        menuKey = MenuKey::Back;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool menuKeyOfPadButton(int button, MenuKey& menuKey)
+{
+    switch (button) {
+    case GLFW_GAMEPAD_BUTTON_DPAD_UP:
+        menuKey = MenuKey::Up;
+        return true;
+    case GLFW_GAMEPAD_BUTTON_DPAD_DOWN:
+        menuKey = MenuKey::Down;
+        return true;
+    case GLFW_GAMEPAD_BUTTON_DPAD_LEFT:
+        menuKey = MenuKey::Left;
+        return true;
+    case GLFW_GAMEPAD_BUTTON_DPAD_RIGHT:
+        menuKey = MenuKey::Right;
+        return true;
+    case GLFW_GAMEPAD_BUTTON_A:
+        menuKey = MenuKey::Choose;
+        return true;
+    case GLFW_GAMEPAD_BUTTON_B:
+        menuKey = MenuKey::Back;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The title holds a world that has not started: nothing that pauses, restarts or changes it acts
+// there. The pause menu lets them act as they do while paused.
+bool heldOnTitle(Action action)
+{
+    return action == Action::Pause || action == Action::Restart || action == Action::ReloadLevel ||
+           action == Action::NextLevel;
+}
+
+bool padButtonAction(int button, Action& action)
+{
+    for (const ActionRow& row : kActionRows) {
+        if (padButtonOf(row) == button) {
+            action = row.action;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool takePress(int key, int padButton)
+{
+    if (!menus.isOpen())
+        return false;
+    if (key >= 0 && menus.takeKey(key))
+        return true;
+    MenuKey menuKey = MenuKey::Back;
+    if (key >= 0 ? menuKeyOf(key, menuKey) : menuKeyOfPadButton(padButton, menuKey)) {
+        menus.press(menuKey);
+        return true;
+    }
+    Action action = Action::Forward;
+    const bool acts = key >= 0 ? appContext->keys.actionForKey(key, action) : padButtonAction(padButton, action);
+    return acts && onTitle() && heldOnTitle(action);
+}
+
+// The left stick moves the focus one entry a push.
+void steerWithStick()
+{
+    bool& pushed = pointing.stickPushed;
+    const float x = gamepad.axes[GLFW_GAMEPAD_AXIS_LEFT_X];
+    const float y = gamepad.axes[GLFW_GAMEPAD_AXIS_LEFT_Y];
+    const float reach = std::fmax(std::fabs(x), std::fabs(y));
+    if (!(reach > kStickRest)) {
+        pushed = false;
+        return;
+    }
+    if (pushed || !(reach > kStickPush))
+        return;
+    pushed = true;
+    if (std::fabs(y) >= std::fabs(x))
+        menus.press(y < 0.0f ? MenuKey::Up : MenuKey::Down);
+    else
+        menus.press(x < 0.0f ? MenuKey::Left : MenuKey::Right);
+}
+
+// The cursor in window coordinates to the menus' layout units.
+void steerWithPointer(GLFWwindow* window)
+{
+    double x = 0.0;
+    double y = 0.0;
+    readCursor(window, &x, &y);
+    int width = 0;
+    int height = 0;
+    glfwGetWindowSize(window, &width, &height);
+    const bool moved = x != pointing.cursorX || y != pointing.cursorY;
+    const bool clicked = leftMouseDown && !pointing.buttonDown;
+    pointing.cursorX = x;
+    pointing.cursorY = y;
+    pointing.buttonDown = leftMouseDown;
+    if (width <= 0 || height <= 0 || !menus.isOpen())
+        return;
+    const float ndcX = static_cast<float>(2.0 * x / width - 1.0);
+    const float ndcY = static_cast<float>(1.0 - 2.0 * y / height);
+    menus.pointAt(ndcX / hudWidthFactor, ndcY, moved, clicked);
+}
+
+} // namespace
+
+void setUpMenus()
+{
+    menuHost = &host;
+    menus.leaveBottom = [] {
+        if (onTitle())
+            host.quitGame();
+        else
+            host.resume();
+    };
+    watchWindowShape(appContext->window);
+    if (startOnTitle)
+        openTitle();
+}
+
+void followMenus(GLFWwindow* window)
+{
+    if (fullscreenRequested) {
+        fullscreenRequested = false;
+        setFullscreen(!isFullscreen());
+    }
+    if (menus.isOpen())
+        steerWithStick();
+    // No step runs under the title, and the fixed step is what aims the camera at the rabbit.
+    if (onTitle())
+        aimActiveCamera();
+    steerWithPointer(window);
+    if (!menus.isOpen() && paused)
+        menus.open(std::make_unique<PauseScreen>());
+    else if (menus.isOpen() && !onTitle() && !paused)
+        menus.closeAll();
+}
+
+bool menusTakePress(int key, int padButton)
+{
+    return takePress(key, padButton);
+}
+
+bool menusOpen()
+{
+    return menus.isOpen();
+}
+
+bool titleShown()
+{
+    return onTitle();
+}
+
+void drawMenus()
+{
+    menus.draw();
+}
+
+void rememberChosenLevel(const std::string& name)
+{
+    appContext->level = name;
+    keepSettings({{"game", "level", name}});
+}
+
+std::string takeChosenLevel()
+{
+    std::string level;
+    level.swap(chosenLevel);
+    return level;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// What the menus ask of the game. The menus sit above the input and the records and below the
+// application, which owns the settings, the level and the loop: it implements this and hands it
+// to the menus (setMenuHost).
+
+#include <string>
+#include <vector>
+
+#include "input/Controls.h"
+
+struct LevelChoice {
+    std::string name;  // "village": the item, and what playLevel starts
+    std::string title; // "The village"
+    std::string best;  // the best time as the clock shows it, "" when the level was never won
+    std::string author; // the level's author time likewise, "" while the level has none
+};
+
+class MenuHost {
+public:
+    virtual ~MenuHost() = default;
+
+    virtual std::string currentLevelTitle() const = 0;
+    // The title's Play: the level that is set up, from its start.
+    virtual void play() = 0;
+    virtual std::vector<LevelChoice> levels() const = 0;
+    virtual void playLevel(const std::string& name) = 0;
+    virtual void resume() = 0;
+    virtual void restart() = 0;
+    virtual void quitToTitle() = 0;
+    virtual void quitGame() = 0;
+
+    // An option by its settings key ("volume", "fullscreen"); flags are 0 or 1.
+    virtual double option(const std::string& key) const = 0;
+    // Takes effect at once and is written to the player's settings file.
+    virtual void setOption(const std::string& key, double value) = 0;
+
+    virtual const KeyBindings& keys() const = 0;
+    // Binds key to action; false, with why (the action that has the key), when it is taken.
+    virtual bool bindKey(Action action, int key, std::string& why) = 0;
+    virtual void resetKeys() = 0;
+};

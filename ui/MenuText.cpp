@@ -1,0 +1,75 @@
+#include "ui/MenuText.h"
+
+#include <array>
+
+#include "locale/Translation.h"
+
+namespace {
+
+struct Row {
+    MenuText id;
+    const char* text;
+};
+
+constexpr std::array kTexts{
+    Row{MenuText::GameName, translatable("Kesto")},
+    Row{MenuText::Play, translatable("Play")},
+    Row{MenuText::Levels, translatable("Levels")},
+    Row{MenuText::Options, translatable("Options")},
+    Row{MenuText::Quit, translatable("Quit")},
+    Row{MenuText::Paused, translatable("Paused")},
+    Row{MenuText::Resume, translatable("Resume")},
+    Row{MenuText::Restart, translatable("Restart")},
+    Row{MenuText::QuitToTitle, translatable("Quit to title")},
+    Row{MenuText::Back, translatable("Back")},
+    Row{MenuText::NotYetWon, translatable("not yet won")},
+    Row{MenuText::AuthorTime, translatable("{1} (author {2})")},
+    Row{MenuText::Volume, translatable("Volume")},
+    Row{MenuText::Mute, translatable("Mute")},
+    Row{MenuText::MouseSensitivity, translatable("Mouse sensitivity")},
+    Row{MenuText::InvertMouse, translatable("Mouse: invert up and down")},
+    Row{MenuText::PadSensitivity, translatable("Gamepad sensitivity")},
+    Row{MenuText::InvertPad, translatable("Gamepad: invert up and down")},
+    Row{MenuText::Ghost, translatable("Best run's ghost")},
+    Row{MenuText::FullScreen, translatable("Full screen")},
+    Row{MenuText::Keys, translatable("Keys")},
+    Row{MenuText::KeyDefaults, translatable("Every key back to its default")},
+    Row{MenuText::On, translatable("on")},
+    Row{MenuText::Off, translatable("off")},
+    Row{MenuText::PressAKey, translatable("Press the new key for \"{1}\" (Escape: cancel)")},
+    Row{MenuText::KeyTaken, translatable("{1} is already the key of \"{2}\": nothing changed")},
+    Row{MenuText::ResumeHint, translatable("{1}: resume")},
+    Row{MenuText::MenuHint, translatable("Up / Down: move   Left / Right: change   Return: choose   Escape: back")},
+};
+
+constexpr bool rowsFollowTheEnum()
+{
+    for (std::size_t i = 0; i < kTexts.size(); ++i) {
+        if (static_cast<std::size_t>(kTexts[i].id) != i)
+            return false;
+    }
+    return true;
+}
+static_assert(rowsFollowTheEnum(), "kTexts lists the texts in the order of the enum");
+
+void replace(std::string& text, const std::string& mark, const std::string& with)
+{
+    const std::size_t at = text.find(mark);
+    if (at != std::string::npos)
+        text.replace(at, mark.size(), with);
+}
+
+} // namespace
+
+const char* menuText(MenuText text)
+{
+    return tr(kTexts[static_cast<std::size_t>(text)].text);
+}
+
+std::string fillIn(const std::string& text, const std::string& first, const std::string& second)
+{
+    std::string filled = text;
+    replace(filled, "{1}", first);
+    replace(filled, "{2}", second);
+    return filled;
+}

@@ -1,0 +1,238 @@
+#include "ui/Menus.h"
+
+#include <algorithm>
+
+#include <glm/vec3.hpp>
+
+#include "effects/Hud.h"
+#include "ui/MenuText.h"
+
+Menus menus;
+MenuHost* menuHost = nullptr;
+
+namespace {
+
+// The F1 table's panel; the focused entry on a band of the HUD's dark red.
+constexpr glm::vec3 kFocusColor{0.35f, 0.12f, 0.1f};
+constexpr float kFocusOpacity = 0.9f;
+constexpr glm::vec3 kTextColor = kPanelTextColor;
+constexpr glm::vec3 kHeadingColor = kPanelHeadingColor;
+constexpr glm::vec3 kValueColor{0.75f, 0.85f, 1.0f};
+
+constexpr float kMaxLine = 0.13f;   // row height of a short menu
+constexpr float kRowsRoom = 1.45f;  // NDC height the rows may take
+constexpr float kScalePerLine = 0.05f;
+constexpr float kHeadingScaleFactor = 1.6f;
+constexpr float kNoteScaleFactor = 0.8f;
+constexpr float kMinHalfWidth = 0.35f;
+constexpr float kMargin = 0.05f;
+constexpr float kValueGap = 0.12f;
+constexpr float kTitleNameY = 0.55f;
+constexpr float kTitleNameScale = 0.03f;
+constexpr float kTitleRowsTop = 0.25f;
+constexpr float kHintScale = 0.0032f;
+constexpr float kHintY = -0.93f;
+
+float rowHeight(std::size_t rows)
+{
+    return std::min(kMaxLine, kRowsRoom / static_cast<float>(std::max<std::size_t>(rows, 1)));
+}
+
+void drawCentred(const std::string& text, float y, float scale, const glm::vec3& color)
+{
+    renderText(text, -textWidth(text, scale) / 2.0f, y, scale, color, HudAnchor::Centre);
+}
+
+} // namespace
+
+MenuLayout layOutMenu(Screen& screen, const std::vector<MenuEntry>& entries)
+{
+    const bool isTitle = screen.isTitle();
+    const float headingRows = screen.heading().empty() ? 0.0f : 1.0f;
+    const float noteRows = screen.note().empty() ? 0.0f : 1.0f;
+    MenuLayout layout;
+    const float line = rowHeight(entries.size() + 2);
+    layout.scale = line * kScalePerLine;
+    float half = kMinHalfWidth;
+    for (const MenuEntry& entry : entries) {
+        float width = textWidth(entry.label, layout.scale);
+        if (!entry.value.empty())
+            width += kValueGap + textWidth(entry.value, layout.scale);
+        half = std::max(half, width / 2.0f + kMargin);
+    }
+    half = std::max(half, textWidth(screen.note(), layout.scale * kNoteScaleFactor) / 2.0f);
+    const float rows = static_cast<float>(entries.size());
+    // Heading, the rows, the note: centred as a block, or below the game's name on the title.
+    const float blockTop = isTitle ? kTitleRowsTop : (headingRows + rows + noteRows) * line / 2.0f;
+    layout.headingY = blockTop - line * 0.8f;
+    layout.panelTop = blockTop + kMargin;
+    float y = blockTop - headingRows * line + line * 0.25f;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        y -= line;
+        EntryBox box;
+        box.left = -half;
+        box.right = half;
+        box.baseline = y;
+        box.bottom = y - line * 0.3f;
+        box.top = y + line * 0.7f;
+        layout.boxes.push_back(box);
+    }
+    layout.noteY = y - line;
+    layout.panelBottom = y - noteRows * line - line * 0.4f - kMargin;
+    return layout;
+}
+
+void Menus::open(std::unique_ptr<Screen> screen)
+{
+    stack_.push_back(std::move(screen));
+}
+
+void Menus::back()
+{
+    if (stack_.empty())
+        return;
+    if (!stack_.back()->mayLeave())
+        return;
+    if (stack_.size() == 1) {
+        if (leaveBottom)
+            leaveBottom();
+        return;
+    }
+    closed_.push_back(std::move(stack_.back()));
+    stack_.pop_back();
+}
+
+void Menus::closeAll()
+{
+    for (auto& screen : stack_)
+        closed_.push_back(std::move(screen));
+    stack_.clear();
+}
+
+std::string Menus::screenName() const
+{
+    return stack_.empty() ? "playing" : top()->name();
+}
+
+std::string Menus::focusedItem() const
+{
+    if (stack_.empty())
+        return "-";
+    const std::vector<MenuEntry> entries = top()->entries();
+    const int focus = top()->focus;
+    if (focus < 0 || focus >= static_cast<int>(entries.size()))
+        return "-";
+    return entries[static_cast<std::size_t>(focus)].item;
+}
+
+bool Menus::takeKey(int key)
+{
+    closed_.clear();
+    Screen* screen = top();
+    return screen && screen->takeKey(key);
+}
+
+void Menus::choose(const MenuEntry& entry)
+{
+    if (entry.choose)
+        entry.choose();
+    else if (entry.step)
+        entry.step(+1);
+}
+
+void Menus::press(MenuKey key)
+{
+    closed_.clear();
+    Screen* screen = top();
+    if (!screen)
+        return;
+    if (key == MenuKey::Back) {
+        back();
+        return;
+    }
+    if (screen->capturing())
+        return;
+    const std::vector<MenuEntry> entries = screen->entries();
+    const int count = static_cast<int>(entries.size());
+    if (count == 0)
+        return;
+    screen->focus = std::clamp(screen->focus, 0, count - 1);
+    const MenuEntry& entry = entries[static_cast<std::size_t>(screen->focus)];
+    switch (key) {
+    case MenuKey::Up:
+        screen->focus = (screen->focus + count - 1) % count;
+        break;
+    case MenuKey::Down:
+        screen->focus = (screen->focus + 1) % count;
+        break;
+    case MenuKey::Left:
+    case MenuKey::Right:
+        if (entry.step)
+            entry.step(key == MenuKey::Left ? -1 : +1);
+        break;
+    case MenuKey::Choose:
+        choose(entry);
+        break;
+    case MenuKey::Back:
+        break;
+    }
+}
+
+void Menus::pointAt(float x, float y, bool moved, bool clicked)
+{
+    closed_.clear();
+    Screen* screen = top();
+    if (!screen || screen->capturing() || (!moved && !clicked))
+        return;
+    const std::vector<MenuEntry> entries = screen->entries();
+    const MenuLayout layout = layOutMenu(*screen, entries);
+    for (std::size_t i = 0; i < layout.boxes.size(); ++i) {
+        const EntryBox& box = layout.boxes[i];
+        if (!box.contains(x, y))
+            continue;
+        screen->focus = static_cast<int>(i);
+        if (!clicked)
+            return;
+        const MenuEntry& entry = entries[i];
+        if (entry.step && !entry.choose)
+            entry.step(x < (box.left + box.right) / 2.0f ? -1 : +1);
+        else
+            choose(entry);
+        return;
+    }
+}
+
+void Menus::draw() const
+{
+    Screen* screen = top();
+    if (!screen)
+        return;
+    const std::vector<MenuEntry> entries = screen->entries();
+    const MenuLayout layout = layOutMenu(*screen, entries);
+    if (screen->isTitle())
+        drawCentred(menuText(MenuText::GameName), kTitleNameY, kTitleNameScale, kHudTextColor);
+    const float half = layout.boxes.empty() ? kMinHalfWidth : layout.boxes.front().right;
+    drawPanel(-half - kMargin, layout.panelBottom, half + kMargin, layout.panelTop, kPanelColor, kPanelOpacity);
+    if (!screen->heading().empty())
+        drawCentred(screen->heading(), layout.headingY, layout.scale * kHeadingScaleFactor, kHeadingColor);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const EntryBox& box = layout.boxes[i];
+        const bool focused = static_cast<int>(i) == screen->focus;
+        if (focused)
+            drawPanel(box.left, box.bottom, box.right, box.top, kFocusColor, kFocusOpacity);
+        const glm::vec3& color = focused ? kHeadingColor : kTextColor;
+        const std::string label = (focused ? "> " : "") + entries[i].label;
+        renderText(label, box.left + kMargin, box.baseline, layout.scale, color, HudAnchor::Centre);
+        const std::string& value = entries[i].value;
+        if (!value.empty())
+            renderText(value, box.right - kMargin - textWidth(value, layout.scale), box.baseline, layout.scale,
+                       focused ? kHeadingColor : kValueColor, HudAnchor::Centre);
+    }
+    const std::string note = screen->note();
+    if (!note.empty())
+        drawCentred(note, layout.noteY, layout.scale * kNoteScaleFactor, kHeadingColor);
+    const std::string hint = menuText(MenuText::MenuHint);
+    const float hintHalf = textWidth(hint, kHintScale) / 2.0f + kMargin;
+    drawPanel(-hintHalf, kHintY - kMargin, hintHalf, kHintY + kMargin * 1.2f, kPanelColor, kPanelOpacity);
+    drawCentred(hint, kHintY, kHintScale, kTextColor);
+}

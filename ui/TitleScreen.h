@@ -1,0 +1,12 @@
+#pragma once
+// The first screen of the game: its name over the level, and Play, Levels, Options, Quit.
+
+#include "ui/Screen.h"
+
+class TitleScreen : public Screen {
+public:
+    const char* name() const override { return "title"; }
+    std::string heading() const override { return ""; }
+    std::vector<MenuEntry> entries() override;
+    bool isTitle() const override { return true; }
+};
