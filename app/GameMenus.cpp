@@ -381,6 +381,11 @@ void drawMenus()
     menus.draw();
 }
 
+void releaseMenus()
+{
+    menus.release();
+}
+
 void rememberChosenLevel(const std::string& name)
 {
     appContext->level = name;

@@ -23,6 +23,8 @@ bool menusOpen();
 // The title screen hides the HUD.
 bool titleShown();
 void drawMenus();
+// Before the GL context goes.
+void releaseMenus();
 
 // A level chosen in the level select, for the frame pass to start; "" for none. Taking it
 // clears it.

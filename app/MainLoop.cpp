@@ -160,6 +160,7 @@ void shutDown()
     callHook(cleanupCallback);
     // Everything that owns GL objects goes while the context is still current.
     releaseTimeTrial();
+    releaseMenus();
     releaseLevel();
     stopAudio();
     glfwTerminate();

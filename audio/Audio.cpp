@@ -32,7 +32,7 @@ AudioState audio;
 
 constexpr std::array<const char*, kSoundCount> kFileNames{
     "step.wav", "jump.wav", "land.wav", "throw.wav", "hit.wav",
-    "hat.wav",  "win.wav",  "gameover.wav", "restart.wav", "wind.wav",
+    "hat.wav",  "win.wav",  "gameover.wav", "restart.wav", "menu-move.wav", "menu-choose.wav", "wind.wav",
 };
 
 void applyVolume()
@@ -40,15 +40,19 @@ void applyVolume()
     alListenerf(AL_GAIN, audio.muted ? 0.0f : audio.volume);
 }
 
+// How a sound takes its source: a one-shot of the game, a loop, or a sound of the interface.
+enum class Use { Once, Loop, Interface };
+
 // A source set up to play sound once (or looping), not yet started; 0 when there is none.
-ALuint prepare(Sound sound, float gain, bool loop)
+ALuint prepare(Sound sound, float gain, Use use)
 {
-    if (audio.paused && !loop)
+    const bool loop = use == Use::Loop;
+    if (audio.paused && use == Use::Once)
         return 0;
     const ALuint buffer = audio.bank.buffer(sound);
     if (!audio.device.isOpen() || buffer == 0)
         return 0;
-    const ALuint source = audio.pool.take(loop);
+    const ALuint source = use == Use::Interface ? audio.pool.takeIdle() : audio.pool.take(loop);
     if (source == 0)
         return 0;
     alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
@@ -62,6 +66,15 @@ void placeOnListener(ALuint source)
     alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
     alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
     alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
+}
+
+void playOnListener(Sound sound, float gain, Use use)
+{
+    const ALuint source = prepare(sound, gain, use);
+    if (source == 0)
+        return;
+    placeOnListener(source);
+    alSourcePlay(source);
 }
 
 } // namespace
@@ -139,7 +152,7 @@ void moveListener(const glm::vec3& position, const glm::vec3& forward, const glm
 
 void playSoundAt(Sound sound, const glm::vec3& position, float gain)
 {
-    const ALuint source = prepare(sound, gain, false);
+    const ALuint source = prepare(sound, gain, Use::Once);
     if (source == 0)
         return;
     alSourcei(source, AL_SOURCE_RELATIVE, AL_FALSE);
@@ -152,11 +165,12 @@ void playSoundAt(Sound sound, const glm::vec3& position, float gain)
 
 void playSound(Sound sound, float gain)
 {
-    const ALuint source = prepare(sound, gain, false);
-    if (source == 0)
-        return;
-    placeOnListener(source);
-    alSourcePlay(source);
+    playOnListener(sound, gain, Use::Once);
+}
+
+void playInterfaceSound(Sound sound, float gain)
+{
+    playOnListener(sound, gain, Use::Interface);
 }
 
 void startLoop(Sound sound, float gain)
@@ -164,7 +178,7 @@ void startLoop(Sound sound, float gain)
     ALuint& loop = audio.loops[static_cast<int>(sound)];
     if (loop != 0)
         return;
-    loop = prepare(sound, gain, true);
+    loop = prepare(sound, gain, Use::Loop);
     if (loop == 0)
         return;
     placeOnListener(loop);

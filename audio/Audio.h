@@ -17,9 +17,11 @@ enum class Sound {
     Win,
     GameOver,
     Restart,
-    Wind,      // the ambience loop
+    MenuMove,   // the menus' focus moves, or a value steps
+    MenuChoose, // a menu entry is chosen
+    Wind,       // the ambience loop
 };
-inline constexpr int kSoundCount = 10;
+inline constexpr int kSoundCount = 12;
 
 inline constexpr const char* kSoundDirectory = "assets/sounds/";
 
@@ -51,6 +53,9 @@ void moveListener(const glm::vec3& position, const glm::vec3& forward, const glm
 void playSoundAt(Sound sound, const glm::vec3& position, float gain = 1.0f);
 // Once, on the listener: the same wherever the listener is.
 void playSound(Sound sound, float gain = 1.0f);
+// Once, on the listener, even while every other sound is held (the menus' own sounds, over a paused
+// game). It only takes a source no other sound has, so a held sound is never cut short for it.
+void playInterfaceSound(Sound sound, float gain = 1.0f);
 // A loop on the listener; starting one that already plays changes nothing.
 void startLoop(Sound sound, float gain);
 void stopLoop(Sound sound);

@@ -31,7 +31,7 @@ void SourcePool::release()
     count = 0;
 }
 
-int SourcePool::chooseSlot() const
+int SourcePool::chooseSlot(bool idleOnly) const
 {
     int oldest = -1;
     for (int i = 0; i < count; ++i) {
@@ -45,12 +45,21 @@ int SourcePool::chooseSlot() const
         if (oldest < 0 || startedAt[i] < startedAt[oldest])
             oldest = i;
     }
-    return oldest;
+    return idleOnly ? -1 : oldest;
 }
 
 ALuint SourcePool::take(bool hold)
 {
-    const int slot = chooseSlot();
+    return takeSlot(chooseSlot(false), hold);
+}
+
+ALuint SourcePool::takeIdle()
+{
+    return takeSlot(chooseSlot(true), false);
+}
+
+ALuint SourcePool::takeSlot(int slot, bool hold)
+{
     if (slot < 0)
         return 0;
     const ALuint source = sources[slot];

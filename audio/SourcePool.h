@@ -25,6 +25,8 @@ public:
     // A stopped source with no buffer, for a new sound; 0 when every source holds a loop.
     // hold: the source is not taken for another sound until put back with giveBack.
     ALuint take(bool hold);
+    // A source no sound has (neither playing nor paused nor held); 0 when there is none.
+    ALuint takeIdle();
     void giveBack(ALuint source);
 
     // Pauses every playing source; resume() plays them on from where they were (and any source
@@ -34,7 +36,9 @@ public:
     void holdForResume(ALuint source);
 
 private:
-    int chooseSlot() const;
+    // The slot a new sound takes: an idle one, else (unless idleOnly) the oldest one-shot's; -1.
+    int chooseSlot(bool idleOnly) const;
+    ALuint takeSlot(int slot, bool hold);
 
     std::array<ALuint, kSourcePoolSize> sources{};
     std::array<std::uint64_t, kSourcePoolSize> startedAt{}; // take() count when last taken

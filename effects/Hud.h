@@ -16,10 +16,10 @@
 // The HUD texts' dark red, which reads on the white snow and on the blue sky.
 constexpr glm::vec3 kHudTextColor{0.1f, 0.0f, 0.0f};
 
-// The panels' look (the controls table, the menus): light text on a dark, mostly opaque panel
-// reads on the white snow and on the blue sky alike; headings in gold.
+// The panels' look (the controls table, the menus): light text on a dark, nearly opaque panel
+// reads on the white snow, the blue sky and the rabbit's ears alike; headings in gold.
 constexpr glm::vec3 kPanelColor{0.04f, 0.05f, 0.12f};
-constexpr float kPanelOpacity = 0.78f;
+constexpr float kPanelOpacity = 0.92f;
 constexpr glm::vec3 kPanelTextColor{0.95f, 0.96f, 1.0f};
 constexpr glm::vec3 kPanelHeadingColor{1.0f, 0.85f, 0.35f};
 

@@ -1,9 +1,13 @@
 #include "ui/Menus.h"
 
 #include <algorithm>
+#include <array>
+
+#include <GL/glew.h>
 
 #include <glm/vec3.hpp>
 
+#include "audio/Audio.h"
 #include "effects/Hud.h"
 #include "ui/MenuText.h"
 
@@ -13,8 +17,8 @@ MenuHost* menuHost = nullptr;
 namespace {
 
 // The F1 table's panel; the focused entry on a band of the HUD's dark red.
-constexpr glm::vec3 kFocusColor{0.35f, 0.12f, 0.1f};
-constexpr float kFocusOpacity = 0.9f;
+constexpr glm::vec3 kFocusColor{0.5f, 0.13f, 0.1f};
+constexpr float kFocusOpacity = 0.95f;
 constexpr glm::vec3 kTextColor = kPanelTextColor;
 constexpr glm::vec3 kHeadingColor = kPanelHeadingColor;
 constexpr glm::vec3 kValueColor{0.75f, 0.85f, 1.0f};
@@ -28,10 +32,12 @@ constexpr float kMinHalfWidth = 0.35f;
 constexpr float kMargin = 0.05f;
 constexpr float kValueGap = 0.12f;
 constexpr float kTitleNameY = 0.55f;
-constexpr float kTitleNameScale = 0.03f;
+constexpr float kTitleNameEm = 0.48f; // NDC
 constexpr float kTitleRowsTop = 0.25f;
 constexpr float kHintScale = 0.0032f;
 constexpr float kHintY = -0.93f;
+// The menus' ticks stay well under the game's own sounds.
+constexpr float kMenuSoundGain = 0.5f;
 
 float rowHeight(std::size_t rows)
 {
@@ -41,6 +47,22 @@ float rowHeight(std::size_t rows)
 void drawCentred(const std::string& text, float y, float scale, const glm::vec3& color)
 {
     renderText(text, -textWidth(text, scale) / 2.0f, y, scale, color, HudAnchor::Centre);
+}
+
+// The window shows no alpha, but the blending leaves the panels' coverage in the framebuffer's
+// alpha, and a screenshot that keeps it shows the panels lighter, as if see-through, over a light
+// page. A menu's frame ends fully opaque, so its pictures show what the player sees.
+void makeOpaque()
+{
+    std::array<GLboolean, 4> mask{};
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask.data());
+    std::array<GLfloat, 4> clear{};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear.data());
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    glColorMask(mask[0], mask[1], mask[2], mask[3]);
 }
 
 } // namespace
@@ -134,6 +156,8 @@ bool Menus::takeKey(int key)
 
 void Menus::choose(const MenuEntry& entry)
 {
+    // Before the entry runs: it may close the menus and let the game's sounds go on.
+    playInterfaceSound(Sound::MenuChoose, kMenuSoundGain);
     if (entry.choose)
         entry.choose();
     else if (entry.step)
@@ -161,14 +185,18 @@ void Menus::press(MenuKey key)
     switch (key) {
     case MenuKey::Up:
         screen->focus = (screen->focus + count - 1) % count;
+        playInterfaceSound(Sound::MenuMove, kMenuSoundGain);
         break;
     case MenuKey::Down:
         screen->focus = (screen->focus + 1) % count;
+        playInterfaceSound(Sound::MenuMove, kMenuSoundGain);
         break;
     case MenuKey::Left:
     case MenuKey::Right:
-        if (entry.step)
+        if (entry.step) {
             entry.step(key == MenuKey::Left ? -1 : +1);
+            playInterfaceSound(Sound::MenuMove, kMenuSoundGain);
+        }
         break;
     case MenuKey::Choose:
         choose(entry);
@@ -190,19 +218,24 @@ void Menus::pointAt(float x, float y, bool moved, bool clicked)
         const EntryBox& box = layout.boxes[i];
         if (!box.contains(x, y))
             continue;
+        // Moving over the entry already focused stays quiet.
+        if (screen->focus != static_cast<int>(i) && !clicked)
+            playInterfaceSound(Sound::MenuMove, kMenuSoundGain);
         screen->focus = static_cast<int>(i);
         if (!clicked)
             return;
         const MenuEntry& entry = entries[i];
-        if (entry.step && !entry.choose)
+        if (entry.step && !entry.choose) {
             entry.step(x < (box.left + box.right) / 2.0f ? -1 : +1);
-        else
+            playInterfaceSound(Sound::MenuMove, kMenuSoundGain);
+        } else {
             choose(entry);
+        }
         return;
     }
 }
 
-void Menus::draw() const
+void Menus::draw()
 {
     Screen* screen = top();
     if (!screen)
@@ -210,7 +243,7 @@ void Menus::draw() const
     const std::vector<MenuEntry> entries = screen->entries();
     const MenuLayout layout = layOutMenu(*screen, entries);
     if (screen->isTitle())
-        drawCentred(menuText(MenuText::GameName), kTitleNameY, kTitleNameScale, kHudTextColor);
+        gameName_.draw(menuText(MenuText::GameName), kTitleNameY, kTitleNameEm);
     const float half = layout.boxes.empty() ? kMinHalfWidth : layout.boxes.front().right;
     drawPanel(-half - kMargin, layout.panelBottom, half + kMargin, layout.panelTop, kPanelColor, kPanelOpacity);
     if (!screen->heading().empty())
@@ -235,4 +268,10 @@ void Menus::draw() const
     const float hintHalf = textWidth(hint, kHintScale) / 2.0f + kMargin;
     drawPanel(-hintHalf, kHintY - kMargin, hintHalf, kHintY + kMargin * 1.2f, kPanelColor, kPanelOpacity);
     drawCentred(hint, kHintY, kHintScale, kTextColor);
+    makeOpaque();
+}
+
+void Menus::release()
+{
+    gameName_.release();
 }

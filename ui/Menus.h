@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ui/Screen.h"
+#include "ui/TitleName.h"
 
 class MenuHost;
 
@@ -62,7 +63,9 @@ public:
     // chooses that entry (a value entry steps down left of its middle, up right of it).
     void pointAt(float x, float y, bool moved, bool clicked);
 
-    void draw() const;
+    void draw();
+    // Deletes what drawing made (the title's name); while the GL context is still current.
+    void release();
 
     // Escape on the bottom screen.
     std::function<void()> leaveBottom;
@@ -73,6 +76,7 @@ private:
     std::vector<std::unique_ptr<Screen>> stack_;
     // Screens closed while one of their own entries ran: dropped at the next input, not under it.
     std::vector<std::unique_ptr<Screen>> closed_;
+    TitleName gameName_;
 };
 
 extern Menus menus;

@@ -106,6 +106,41 @@ TEST(SourcePool, ANewSoundTakesTheOldestOneShotNeverALoop)
     device.close();
 }
 
+// The menus' sounds play over a paused game: they take only a source no sound has, so a sound
+// held by the pause is never cut short; resuming plays the held ones on beside the menu's.
+TEST(SourcePoolWhilePaused, AMenuSoundTakesAnIdleSourceNeverAHeldOne)
+{
+    const WaveDevice wave;
+    AudioDevice device;
+    ASSERT_TRUE(device.open());
+    const ALuint tone = makeToneBuffer(5.0);
+    SourcePool pool;
+    pool.create();
+    std::vector<ALuint> started;
+    for (int i = 0; i < kSourcePoolSize; ++i)
+        started.push_back(takeAndPlay(pool, tone, false));
+    pool.pause();
+    EXPECT_EQ(pool.takeIdle(), 0u) << "every source holds a paused sound";
+
+    alSourceStop(started[3]);
+    const ALuint menuSound = pool.takeIdle();
+    EXPECT_EQ(menuSound, started[3]);
+    alSourcei(menuSound, AL_BUFFER, static_cast<ALint>(tone));
+    alSourcePlay(menuSound);
+    EXPECT_EQ(pool.takeIdle(), 0u) << "the menu sound's source is busy too";
+
+    pool.resume();
+    for (const ALuint source : started) {
+        ALint state = 0;
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        EXPECT_EQ(state, AL_PLAYING) << source;
+    }
+
+    pool.release();
+    alDeleteBuffers(1, &tone);
+    device.close();
+}
+
 // Without a device the game says so in one line; every call is then harmless.
 TEST(Audio, NoDeviceSaysSoOnceAndEveryCallDoesNothing)
 {

@@ -1,6 +1,7 @@
 #pragma once
-// Helpers for the effects tests: an off-screen framebuffer of any size to draw and read back,
-// and the screenshots the tests leave for a person to look at.
+// Helpers for the effects tests (and the menus' drawing tests): the HUD set up once, an
+// off-screen framebuffer of any size to draw and read back, and the screenshots the tests leave
+// for a person to look at.
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,7 +10,21 @@
 
 #include <GL/glew.h>
 
+#include "effects/Hud.h"
+#include "render/SharedShaders.h"
+#include "tests/support/CaptureStdout.h"
 #include "tests/support/GlTest.h"
+
+// The shared programs and the HUD (its text program, glyphs, quad), made once a process, quietly.
+inline void ensureHud()
+{
+    if (!spriteShader)
+        createSharedShaders();
+    if (!textShader) {
+        CaptureStdout quiet;
+        initHud();
+    }
+}
 
 inline bool samePixels(const std::vector<Rgba>& a, const std::vector<Rgba>& b)
 {

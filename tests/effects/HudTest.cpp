@@ -29,12 +29,7 @@ protected:
     void SetUp() override
     {
         GlTest::SetUp();
-        if (!spriteShader)
-            createSharedShaders();
-        if (!textShader) {
-            CaptureStdout quiet;
-            initHud();
-        }
+        ensureHud();
     }
 };
 

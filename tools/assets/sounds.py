@@ -180,6 +180,22 @@ def restart():
     return fade_out(normalise(music, 0.5))
 
 
+def menu_move():
+    """The menus' focus moving: one soft, high tick of a small bell, 0.08 s, played quietly beside the
+    game's sounds (it plays at every key press in a menu)."""
+    length = 0.08
+    t = times(length)
+    tick = (np.sin(2.0 * np.pi * 1760.0 * t) + 0.2 * np.sin(2.0 * np.pi * 3520.0 * t)) * decay(length, 0.018, 0.002)
+    return fade_out(normalise(tick, 0.35))
+
+
+def menu_choose():
+    """Choosing in a menu: two soft bell notes a fourth up, 0.22 s."""
+    length = 0.22
+    chime = place(length, 0.0, bell(0.12, 1318.5) * decay(0.12, 0.04, 0.0)) + place(length, 0.05, bell(0.17, 1760.0))
+    return fade_out(normalise(chime, 0.35), 0.03)
+
+
 def periodic_smooth(n, cycles, seed):
     """Smooth random values over n samples that wrap around: white noise keeping only its
     lowest `cycles` frequencies. Normalised to -1..1."""
@@ -218,6 +234,8 @@ SOUNDS = {
     "win.wav": win,
     "gameover.wav": game_over,
     "restart.wav": restart,
+    "menu-move.wav": menu_move,
+    "menu-choose.wav": menu_choose,
     "wind.wav": wind,
 }
 
