@@ -22,6 +22,7 @@
 #include "game/CameraCollision.h"
 #include "game/GameObject.h"
 #include "game/Level.h"
+#include "game/LevelMotion.h"
 #include "game/LevelOrder.h"
 #include "game/Lumox.h"
 #include "game/Santa.h"
@@ -64,6 +65,9 @@ constexpr float kQuarterTurn = 1.5707964f;
 constexpr float kLevelTitleShownMs = 4000.0f;
 constexpr float kLevelTitleY = 0.6f;
 constexpr float kLevelTitleScale = 0.008f;
+// The small HUD texts' scale, and where the carrot count ends (the clock's right end).
+constexpr float kHudSmallScale = 0.006f;
+constexpr float kCarrotCountRight = 0.93f;
 // The level's lights: one sun, one lamp.
 constexpr LightCounts kLevelLights{1, 1};
 
@@ -159,8 +163,9 @@ void uploadLights() // R5
 
 void pickUpHat(Lumox& player)
 {
-    const auto hat = findObject("Santahat");
-    if (hat && isInContact(player.getActor(), hat->getActor())) {
+    const auto hat = std::dynamic_pointer_cast<Santahat>(findObject("Santahat"));
+    if (hat && (isInContact(player.getActor(), hat->getActor()) ||
+                hat->touchedBy(player.body->getGlobalPose().p, kLumoxHalfExtents))) {
         hat->active = false;
         player.hasHat = true;
         playSound(Sound::HatPickUp);
@@ -197,6 +202,17 @@ void drawLevelTitle()
     renderText(title, -0.5f * textWidth(title, scale), kLevelTitleY, scale, kHudTextColor);
 }
 
+// Under the run clock, its right end where the clock's is, on a level that has carrots.
+void drawCarrotCount()
+{
+    const CarrotCount count = carrotCount();
+    if (count.total == 0)
+        return;
+    // TRANSLATORS: %s counts the carrots picked up of the level's, such as 3/5.
+    const std::string text = fillIn(tr("carrots %s"), {carrotCountText(count)});
+    renderText(text, kCarrotCountRight - textWidth(text, kHudSmallScale), 0.70f, kHudSmallScale, kHudTextColor);
+}
+
 void drawHudTexts() // H3, H4, H5
 {
     renderText(fpsText(shownFps), -0.1f, 0.9f, 0.006f, kHudTextColor);
@@ -208,6 +224,7 @@ void drawHudTexts() // H3, H4, H5
         drawControlsHint(appContext->keys);
     }
     drawLevelTitle();
+    drawCarrotCount();
 }
 
 // Over everything else: the menus, then the controls table if F1 asked for it.
@@ -238,6 +255,7 @@ void restartIfRequested(Lumox& player)
         addObject(hat);
     }
     player.restart();
+    restartLevelMotion();
     restartRequested = false;
     playSound(Sound::Restart);
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
 #include "app/AppContext.h"
@@ -82,7 +83,7 @@ public:
             std::string error;
             // A level that does not read is still listed; choosing it says what is wrong.
             const std::string title = LevelFile::read(LevelFile::pathFor(name), plan, error) ? plan.title : name;
-            choices.push_back({name, title, bestTimeText(name), ""}); // no level has an author time yet
+            choices.push_back({name, title, bestTimeText(name), authorTimeText(name)});
         }
         return choices;
     }

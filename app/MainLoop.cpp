@@ -15,6 +15,7 @@
 #include "files/VettedModels.h"
 #include "game/GameObject.h"
 #include "game/Level.h"
+#include "game/LevelMotion.h"
 #include "input/Gamepad.h"
 #include "input/Input.h"
 #include "locale/Translation.h"
@@ -123,8 +124,10 @@ int startUp()
 void runFixedStep()
 {
     clearContacts();
+    moveLevelParts();
     physicsScene->simulate(kPhysicsStepSeconds);
     physicsScene->fetchResults(true);
+    collectTouchedCarrots();
     countRunStep();
     aimActiveCamera();
 }

@@ -8,6 +8,7 @@
 #include "app/Pause.h"
 #include "game/GameObject.h"
 #include "game/Level.h"
+#include "game/LevelMotion.h"
 #include "game/Lumox.h"
 #include "game/Santa.h"
 #include "game/Snowball.h"
@@ -40,5 +41,6 @@ std::string stateLine(long frames)
     char menu[160];
     std::snprintf(menu, sizeof menu, " screen=%s item=%s volume=%.3f", menus.screenName().c_str(),
                   menus.focusedItem().c_str(), static_cast<double>(appContext->volume));
-    return line + std::string(" level=") + currentLevel().name() + runStateFields() + menu;
+    return line + std::string(" level=") + currentLevel().name() + runStateFields() + menu + " collected=" +
+           carrotCountText(carrotCount());
 }

@@ -20,8 +20,9 @@ enum class Sound {
     MenuMove,   // the menus' focus moves, or a value steps
     MenuChoose, // a menu entry is chosen
     Wind,       // the ambience loop
+    Carrot,     // a carrot collected
 };
-inline constexpr int kSoundCount = 12;
+inline constexpr int kSoundCount = 13;
 
 inline constexpr const char* kSoundDirectory = "assets/sounds/";
 

@@ -7,10 +7,13 @@
 #include "effects/DropShadow.h"
 #include "effects/Hud.h"
 #include "effects/ParticleSystem.h"
+#include "game/Carrot.h"
 #include "game/Castle.h"
 #include "game/House.h"
 #include "game/Iceblock.h"
+#include "game/LevelMotion.h"
 #include "game/Lumox.h"
+#include "game/MovingPlatform.h"
 #include "game/Santa.h"
 #include "game/Santahat.h"
 #include "game/Snowman.h"
@@ -115,6 +118,15 @@ void addPiece(const LevelPiece& piece)
     case K::Tree:
         addObject(place<Tree>(piece.position));
         break;
+    case K::Platform: {
+        auto platform = std::make_shared<MovingPlatform>(piece.size, PlatformPath(piece.path, piece.speed, piece.loop));
+        platform->setName(piece.name);
+        addObject(platform);
+        break;
+    }
+    case K::Carrot:
+        addObject(place<Carrot>(piece.position));
+        break;
     }
 }
 
@@ -154,6 +166,7 @@ void buildLevel(const LevelPlan& plan)
     sun = std::make_shared<DirectionalLight>(plan.sunDirection, plan.sunColor);
     lamp = std::make_shared<PointLight>(plan.lampPosition, plan.lampColor, plan.lampAttenuation);
     setUpSnow(plan.snow, findObject("Lumox")->getPosition());
+    restartLevelMotion();
 }
 
 // Every object, body, light and the snow of the running level; the programs, cameras, HUD

@@ -1,5 +1,6 @@
 #include "game/LevelFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -14,6 +15,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <glm/geometric.hpp>
 
 #include "game/SolidShapes.h"
 #include "locale/Utf8.h"
@@ -32,7 +35,7 @@ constexpr std::size_t kQuotedLength = 40;
 constexpr std::pair<const char*, const char*> kGameNames[] = {
     {"Lumox", "the rabbit"}, {"Santa", "Santa"}, {"Santahat", "the hat"}};
 
-enum class Type { Number, Whole, Name };
+enum class Type { Number, Whole, Name, Mode };
 
 struct Field {
     const char* name; // as in the usage text
@@ -64,7 +67,13 @@ struct Syntax {
     Line line;
     LevelPiece::Kind piece; // for Line::Piece
     std::vector<Field> fields;
+    bool pathFollows = false; // the fields are followed by the points X Y Z of a path
 };
+
+constexpr float kMinPlatformSpeed = 0.1f;
+constexpr float kMaxPlatformSpeed = 100.0f;
+// The path of a platform may not be shorter than this (the points all in one place).
+constexpr float kMinPathLength = 0.01f;
 
 const std::vector<Field> kPosition{coordinate("X"), coordinate("Y"), coordinate("Z")};
 
@@ -88,6 +97,11 @@ const std::map<std::string, Syntax>& syntaxTable()
         {"block", {Line::Piece, K::Block, blockFields()}},
         {"iceblock", {Line::Piece, K::Iceblock, blockFields()}},
         {"tree", {Line::Piece, K::Tree, kPosition}},
+        {"carrot", {Line::Piece, K::Carrot, kPosition}},
+        {"platform", {Line::Piece, K::Platform,
+                      {{"NAME", Type::Name, 0.0f, 0.0f}, size("WIDTH"), size("HEIGHT"), size("DEPTH"),
+                       ranged("SPEED", kMinPlatformSpeed, kMaxPlatformSpeed), {"MODE", Type::Mode, 0.0f, 0.0f}},
+                      true}},
         {"title", {Line::Title, K::Tree, {}}},
         {"sun", {Line::Sun, K::Tree,
                  {ranged("DX", -1.0f, 1.0f), ranged("DY", -1.0f, 1.0f), ranged("DZ", -1.0f, 1.0f), color("R"),
@@ -109,13 +123,16 @@ const std::map<std::string, Syntax>& syntaxTable()
     return table;
 }
 
-std::string usage(const std::string& word, const std::vector<Field>& fields)
+std::string usage(const std::string& word, const std::vector<Field>& fields, bool pathFollows)
 {
     std::string text = word;
     for (const Field& field : fields)
         text += std::string(" ") + field.name;
+    if (pathFollows)
+        text += " X1 Y1 Z1 X2 Y2 Z2 ...";
     return text;
 }
+
 
 bool printable(char c)
 {
@@ -199,6 +216,25 @@ std::optional<std::string> readName(const Field& field, const std::string& token
     return std::nullopt;
 }
 
+// The path's points are named like the usage shows them: X1 Y1 Z1, X2 ...
+std::vector<std::string> pointFieldNames(std::size_t points)
+{
+    std::vector<std::string> names;
+    for (std::size_t i = 1; i <= points; ++i) {
+        for (const char* axis : {"X", "Y", "Z"})
+            names.push_back(axis + std::to_string(i));
+    }
+    return names;
+}
+
+std::optional<std::string> readMode(const Field& field, const std::string& token, bool& loop)
+{
+    if (token != "back" && token != "loop")
+        return std::string(field.name) + " is neither \"back\" nor \"loop\": " + quoted(token);
+    loop = token == "loop";
+    return std::nullopt;
+}
+
 std::optional<std::string> readTitle(const std::string& text, std::string& title)
 {
     std::size_t start = text.find("title") + 5;
@@ -272,27 +308,63 @@ public:
         }
 
         const std::vector<Field>& fields = s.fields;
-        const std::string form = "\"" + usage(words[0], fields) + "\"";
-        if (words.size() - 1 < fields.size())
-            return std::string("missing field ") + fields[words.size() - 1].name + " in " + form;
-        if (words.size() - 1 > fields.size())
+        const std::string form = "\"" + usage(words[0], fields, s.pathFollows) + "\"";
+        const std::size_t given = words.size() - 1;
+        if (given < fields.size())
+            return std::string("missing field ") + fields[given].name + " in " + form;
+        if (!s.pathFollows && given > fields.size())
             return "unexpected " + quoted(words[fields.size() + 1]) + " after " + form;
 
         std::vector<float> numbers;
         std::string name;
+        bool loop = false;
         for (std::size_t i = 0; i < fields.size(); ++i) {
             const Field& field = fields[i];
-            if (field.type == Type::Name) {
-                if (auto reason = readName(field, words[i + 1], name))
-                    return reason;
-                continue;
-            }
+            std::optional<std::string> reason;
             float value = 0.0f;
-            if (auto reason = readNumber(field, words[i + 1], value))
+            if (field.type == Type::Name)
+                reason = readName(field, words[i + 1], name);
+            else if (field.type == Type::Mode)
+                reason = readMode(field, words[i + 1], loop);
+            else if (!(reason = readNumber(field, words[i + 1], value)))
+                numbers.push_back(value);
+            if (reason)
                 return reason;
-            numbers.push_back(value);
         }
-        return take(s, numbers, name, line);
+        std::vector<glm::vec3> path;
+        if (s.pathFollows) {
+            if (auto reason = readPath(words, fields.size() + 1, form, path))
+                return reason;
+        }
+        return take(s, numbers, name, line, PathLine{std::move(path), loop});
+    }
+
+    // The points X Y Z that follow a platform's fields, from words[first] on.
+    static std::optional<std::string> readPath(const std::vector<std::string>& words, std::size_t first,
+                                               const std::string& form, std::vector<glm::vec3>& path)
+    {
+        const std::size_t given = words.size() - first;
+        const std::size_t points = (given + 2) / 3;
+        if (points > kMaxPathPoints)
+            return "more than " + std::to_string(kMaxPathPoints) + " points in the path of " + form;
+        const std::vector<std::string> names = pointFieldNames(std::max(points, kMinPathPoints));
+        if (given < 3 * kMinPathPoints || given % 3 != 0)
+            return "missing field " + names[given] + " in " + form;
+        for (std::size_t i = 0; i < given; i += 3) {
+            glm::vec3 point{0.0f};
+            for (std::size_t axis = 0; axis < 3; ++axis) {
+                const Field field = coordinate(names[i + axis].c_str());
+                if (auto reason = readNumber(field, words[first + i + axis], point[static_cast<int>(axis)]))
+                    return reason;
+            }
+            path.push_back(point);
+        }
+        float length = 0.0f;
+        for (std::size_t i = 1; i < path.size(); ++i)
+            length += glm::length(path[i] - path[i - 1]);
+        if (!(length >= kMinPathLength))
+            return "the path of " + form + " does not move: its points are all in one place";
+        return std::nullopt;
     }
 
     // The things every level needs, checked once the whole file is read.
@@ -309,11 +381,17 @@ public:
     }
 
 private:
-    std::optional<std::string> take(const Syntax& s, const std::vector<float>& v, const std::string& name, int line)
+    struct PathLine {
+        std::vector<glm::vec3> points;
+        bool loop = false;
+    };
+
+    std::optional<std::string> take(const Syntax& s, const std::vector<float>& v, const std::string& name, int line,
+                                    PathLine path)
     {
         switch (s.line) {
         case Line::Piece:
-            return takePiece(s.piece, v, name, line);
+            return takePiece(s.piece, v, name, line, std::move(path));
         case Line::Sun:
             if (auto reason = once(seen_.sun, line, "sun"))
                 return reason;
@@ -358,7 +436,7 @@ private:
     }
 
     std::optional<std::string> takePiece(LevelPiece::Kind kind, const std::vector<float>& v, const std::string& name,
-                                         int line)
+                                         int line, PathLine path)
     {
         using K = LevelPiece::Kind;
         if (plan_.pieces.size() >= kMaxLevelPieces)
@@ -366,8 +444,16 @@ private:
         LevelPiece piece;
         piece.kind = kind;
         piece.line = line;
-        piece.position = vec(v, 0);
         piece.name = name;
+        if (kind == K::Platform) {
+            piece.size = vec(v, 0);
+            piece.speed = v[3];
+            piece.loop = path.loop;
+            piece.path = std::move(path.points);
+            piece.position = piece.path.front();
+        } else {
+            piece.position = vec(v, 0);
+        }
         if (kind == K::Block || kind == K::Iceblock)
             piece.size = vec(v, 3);
         std::optional<std::string> reason;

@@ -11,13 +11,22 @@
 
 // One object of the level, in the order of its line.
 struct LevelPiece {
-    enum class Kind { Rabbit, Snowman, House, Sign, Castle, Hat, Santa, Block, Iceblock, Tree };
+    enum class Kind { Rabbit, Snowman, House, Sign, Castle, Hat, Santa, Block, Iceblock, Tree, Platform, Carrot };
     Kind kind = Kind::Tree;
-    glm::vec3 position{0.0f};
-    glm::vec3 size{0.0f}; // blocks: width, height, depth
-    std::string name;     // blocks: the scene key
+    glm::vec3 position{0.0f}; // platforms: the first point of the path
+    glm::vec3 size{0.0f}; // blocks and platforms: width, height, depth
+    std::string name;     // blocks and platforms: the scene key
     int line = 0;         // of the level file, for messages
+    // Platforms: the points the block's centre passes, its speed in units a second, and whether
+    // it goes round (back from the last point to the first) or back and forth.
+    std::vector<glm::vec3> path;
+    float speed = 0.0f;
+    bool loop = false;
 };
+
+// A platform's path has this many points at least and at most.
+inline constexpr std::size_t kMinPathPoints = 2;
+inline constexpr std::size_t kMaxPathPoints = 16;
 
 // Falling snow, following the rabbit. Speeds in units per ms, times in ms.
 struct SnowEmitter {

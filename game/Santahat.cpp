@@ -1,9 +1,18 @@
 #include "game/Santahat.h"
 
+#include <cmath>
+
 #include "game/PropSupport.h"
 #include "physics/Physics.h"
 #include "render/Geometry.h"
 #include "render/ModelImport.h"
+
+namespace {
+
+// More than the world's collision margin (0.04), much less than anything a player could see.
+constexpr float kTouchTolerance = 0.1f;
+
+} // namespace
 
 Santahat::Santahat()
 {
@@ -38,4 +47,12 @@ glm::vec3 Santahat::getPosition()
 RigidActor* Santahat::getActor()
 {
     return actor;
+}
+
+bool Santahat::touchedBy(const glm::vec3& centre, const glm::vec3& halfExtents)
+{
+    const glm::vec3 at = getPosition();
+    const glm::vec3 reach = halfExtents + kSantahatHalfExtents + glm::vec3(kTouchTolerance);
+    return std::fabs(centre.x - at.x) <= reach.x && std::fabs(centre.y - at.y) <= reach.y &&
+           std::fabs(centre.z - at.z) <= reach.z;
 }

@@ -26,4 +26,9 @@ public:
     void setPosition(glm::vec3 position) override;
     glm::vec3 getPosition() override;
     RigidActor* getActor() override;
+
+    // Whether a box of the given half extents at centre touches the hat's box. The world may stop
+    // a walking rabbit a hair short of the box, inside the collision margin, without reporting a
+    // contact: that counts as a touch as well.
+    bool touchedBy(const glm::vec3& centre, const glm::vec3& halfExtents);
 };

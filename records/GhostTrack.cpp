@@ -50,6 +50,22 @@ std::string GhostTrack::text(const std::string& level, std::uint32_t fingerprint
     return out;
 }
 
+long GhostTrack::posesNamed(const std::string& fileText)
+{
+    const std::size_t start = fileText.rfind(kTrackStart);
+    if (start == std::string::npos)
+        return -1;
+    const std::size_t headerEnd = fileText.find('\n', start + 1);
+    const std::string header = fileText.substr(start + 1, headerEnd == std::string::npos ? 0 : headerEnd - start - 1);
+    char name[80] = {};
+    unsigned long madeOn = 0;
+    unsigned long count = 0;
+    if (std::sscanf(header.c_str(), "# ghost 1 level %79s fingerprint %lx poses %lu", name, &madeOn, &count) != 3 ||
+        count == 0 || count > 1000000000ul)
+        return -1;
+    return static_cast<long>(count);
+}
+
 bool GhostTrack::parse(const std::string& fileText, const std::string& level, std::uint32_t fingerprint,
                        std::size_t expectedPoses, std::string& why)
 {

@@ -37,6 +37,9 @@ public:
     bool parse(const std::string& fileText, const std::string& level, std::uint32_t fingerprint,
                std::size_t expectedPoses, std::string& why);
 
+    // The number of poses the track in a run file's text names in its header; -1 without one.
+    static long posesNamed(const std::string& fileText);
+
 private:
     std::vector<GhostPose> poses_;
 };

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -15,21 +16,49 @@
 
 namespace {
 
-constexpr const char* kHeader = "kesto records 1";
+// Version 2 adds the most carrots collected in a finished run to each record; a version 1 file
+// (written before there were carrots) reads as records of none.
+constexpr const char* kHeader = "kesto records 2";
+constexpr const char* kHeaderVersion1 = "kesto records 1";
+// More carrots than objects a level may hold is not a count this game wrote.
+constexpr long kMaxCarrots = 20000;
 constexpr std::size_t kMaxNameLength = 64;
 // A day of play: anything longer is not a time this game wrote.
 constexpr long kMaxSteps = 24L * 3600L * 60L;
 
-bool parseSteps(const std::string& token, long& steps)
+// A whole number of at most maxDigits decimal digits, no sign, from 0 to most.
+bool parseCount(const std::string& token, std::size_t maxDigits, long most, long& value)
 {
-    if (token.empty() || token.size() > 12)
+    if (token.empty() || token.size() > maxDigits)
         return false;
     for (char c : token) {
         if (c < '0' || c > '9')
             return false;
     }
-    steps = std::strtol(token.c_str(), nullptr, 10);
-    return steps > 0 && steps <= kMaxSteps;
+    value = std::strtol(token.c_str(), nullptr, 10);
+    return value <= most;
+}
+
+bool parseSteps(const std::string& token, long& steps)
+{
+    return parseCount(token, 12, kMaxSteps, steps) && steps > 0;
+}
+
+bool parseCarrots(const std::string& token, int& carrots)
+{
+    long count = 0;
+    if (!parseCount(token, 5, kMaxCarrots, count))
+        return false;
+    carrots = static_cast<int>(count);
+    return true;
+}
+
+// The faster time with its run, and the most carrots of either.
+Record merged(const Record& a, const Record& b)
+{
+    Record best = a.steps <= b.steps ? a : b;
+    best.carrots = std::max(a.carrots, b.carrots);
+    return best;
 }
 
 bool isKeyChar(char c)
@@ -79,8 +108,9 @@ bool RecordStore::parse(const std::string& text, std::map<std::string, Record>& 
     records.clear();
     std::istringstream lines(text);
     std::string line;
-    if (!std::getline(lines, line) || line != kHeader)
+    if (!std::getline(lines, line) || (line != kHeader && line != kHeaderVersion1))
         return false;
+    const std::size_t fields = line == kHeader ? 4 : 3;
     bool ended = false;
     while (std::getline(lines, line)) {
         if (ended)
@@ -96,8 +126,10 @@ bool RecordStore::parse(const std::string& text, std::map<std::string, Record>& 
             continue;
         }
         Record record;
-        if (tokens.size() != 3 || !isKey(tokens[0]) || !parseSteps(tokens[1], record.steps) ||
+        if (tokens.size() != fields || !isKey(tokens[0]) || !parseSteps(tokens[1], record.steps) ||
             records.count(tokens[0]) != 0)
+            return false;
+        if (fields == 4 && !parseCarrots(tokens[3], record.carrots))
             return false;
         if (tokens[2] != "-") {
             if (!isRunFileName(tokens[2]))
@@ -114,7 +146,8 @@ std::string RecordStore::format(const std::map<std::string, Record>& records)
 {
     std::string text = std::string(kHeader) + "\n";
     for (const auto& [level, record] : records)
-        text += level + " " + std::to_string(record.steps) + " " + (record.runFile.empty() ? "-" : record.runFile) + "\n";
+        text += level + " " + std::to_string(record.steps) + " " + (record.runFile.empty() ? "-" : record.runFile) + " " +
+                std::to_string(record.carrots) + "\n";
     text += "end " + std::to_string(records.size()) + "\n";
     return text;
 }
@@ -135,11 +168,10 @@ void RecordStore::readFile(bool underLock)
     std::string error;
     std::map<std::string, Record> onDisk;
     if (readKeptFile(recordsPath(), text, missing, error) && parse(text, onDisk)) {
-        // The better time wins, whichever side holds it.
+        // The better time wins, whichever side holds it, and so does the higher count.
         for (const auto& [level, record] : onDisk) {
             const auto mine = records_.find(level);
-            if (mine == records_.end() || record.steps <= mine->second.steps)
-                records_[level] = record;
+            records_[level] = mine == records_.end() ? record : merged(record, mine->second);
         }
         return;
     }
@@ -187,23 +219,30 @@ std::string RecordStore::runPath(const Record& record) const
     return folder_ + "/" + record.runFile;
 }
 
-RecordStore::Offer RecordStore::offer(const std::string& level, long steps, const std::string& runText)
+RecordStore::Offer RecordStore::offer(const std::string& level, long steps, const std::string& runText, int carrots)
 {
     const std::string key = recordKey(level);
     const auto known = records_.find(key);
-    if (known != records_.end() && known->second.steps <= steps)
+    const bool faster = known == records_.end() || steps < known->second.steps;
+    const bool moreCarrots = known != records_.end() && carrots > known->second.carrots;
+    if (!faster && !moreCarrots)
         return Offer::NotBetter;
+    const Record offered{steps, "", carrots};
     if (folder_.empty() || readOnly_) {
-        records_[key] = Record{steps, ""};
-        return Offer::NewBest;
+        records_[key] = known == records_.end() ? offered : merged(offered, known->second);
+        return faster ? Offer::NewBest : Offer::NotBetter;
     }
-    if (!write(key, steps, runText) && (records_.count(key) == 0 || records_[key].steps > steps))
-        records_[key] = Record{steps, ""}; // kept for the session only
-    return records_[key].steps == steps ? Offer::NewBest : Offer::NotBetter;
+    if (!write(key, offered, runText)) {
+        // Kept for the session only.
+        const auto now = records_.find(key);
+        records_[key] = now == records_.end() ? offered : merged(offered, now->second);
+    }
+    return faster && records_[key].steps == steps ? Offer::NewBest : Offer::NotBetter;
 }
 
-bool RecordStore::write(const std::string& key, long steps, const std::string& runText)
+bool RecordStore::write(const std::string& key, const Record& offered, const std::string& runText)
 {
+    const long steps = offered.steps;
     std::string error;
     if (!makeFolders(folder_, error)) {
         sayOnce("Records: cannot write in " + folder_ + " (" + error + "); times are kept for this session only");
@@ -215,14 +254,18 @@ bool RecordStore::write(const std::string& key, long steps, const std::string& r
                 "); times are kept for this session only");
         return false;
     }
-    // Another game may have finished meanwhile: its time counts as well.
+    // Another game may have finished meanwhile: its time and count count as well.
     readFile(true);
     const auto onDisk = records_.find(key);
-    if (onDisk != records_.end() && onDisk->second.steps <= steps)
+    const bool faster = onDisk == records_.end() || steps < onDisk->second.steps;
+    if (!faster && offered.carrots <= onDisk->second.carrots)
         return true;
 
     std::map<std::string, Record> next = records_;
     Record& record = next[key];
+    record.carrots = std::max(record.carrots, offered.carrots);
+    if (!faster)
+        return writeRecords(lock, next, "");
     record.steps = steps;
     record.runFile.clear();
     if (!runText.empty()) {
@@ -233,14 +276,24 @@ bool RecordStore::write(const std::string& key, long steps, const std::string& r
         else
             sayOnce("Records: cannot write in " + folder_ + " (" + error + "); the best run is not kept");
     }
+    const std::string runFile = record.runFile;
+    if (!writeRecords(lock, next, runFile))
+        return false;
+    removeStaleRuns(lock, key);
+    return true;
+}
+
+// The records file replaced by next; on failure the new run (if any) goes again.
+bool RecordStore::writeRecords(const FolderLock& lock, std::map<std::string, Record>& next, const std::string& newRun)
+{
+    std::string error;
     if (!replaceKeptFile(lock, kRecordsName, format(next), error)) {
         sayOnce("Records: cannot write in " + folder_ + " (" + error + "); times are kept for this session only");
-        if (!record.runFile.empty())
-            ::unlinkat(lock.fd(), record.runFile.c_str(), 0);
+        if (!newRun.empty())
+            ::unlinkat(lock.fd(), newRun.c_str(), 0);
         return false;
     }
     records_ = std::move(next);
-    removeStaleRuns(lock, key);
     return true;
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 // The best times, one per level, kept in the player's data folder as the text file "records":
 //
-//   kesto records 1
-//   village 5213 village-5213.kesto
+//   kesto records 2
+//   village 5213 village-5213.kesto 0
 //   end 1
 //
-// A record line is the level's name, its best time in fixed steps of 1/60 s and the file beside
-// it that holds the run (a kesto-script recording), or "-" when none was kept. The last line
-// counts the records, so a file cut short reads as damaged rather than as fewer records.
+// A record line is the level's name, its best time in fixed steps of 1/60 s, the file beside
+// it that holds the run (a kesto-script recording), or "-" when none was kept, and the most
+// carrots collected in a finished run. The last line counts the records, so a file cut short
+// reads as damaged rather than as fewer records. Files of version 1 (the same lines without the
+// count) are read as records of no carrots and written again as version 2.
 //
 // A damaged or unreadable file is reported in one line, moved aside ("records.bad") and taken
 // as empty; a folder that cannot be made or written is reported once and the records live on
@@ -21,6 +23,7 @@ class FolderLock;
 struct Record {
     long steps = 0;
     std::string runFile; // "" when no run was kept
+    int carrots = 0;     // the most collected in a finished run, not necessarily the fastest
 };
 
 class RecordStore {
@@ -40,10 +43,11 @@ public:
         NewBest,  // kept (and written, when there is a folder to write)
         NotBetter,
     };
-    // A finished run of steps. Under the folder's lock the file is read again, so that a better
-    // time written meanwhile by another game is never lost; a strictly better run replaces it,
-    // its recording (runText, may be empty) written first under a name of its own.
-    Offer offer(const std::string& level, long steps, const std::string& runText);
+    // A finished run of steps that collected carrots. Under the folder's lock the file is read
+    // again, so that a better time written meanwhile by another game is never lost; a strictly
+    // better run replaces it, its recording (runText, may be empty) written first under a name
+    // of its own. A run that is not faster but collected more carrots keeps its count only.
+    Offer offer(const std::string& level, long steps, const std::string& runText, int carrots = 0);
 
     const std::string& folder() const { return folder_; }
     const std::map<std::string, Record>& records() const { return records_; }
@@ -55,7 +59,8 @@ private:
     static std::string format(const std::map<std::string, Record>& records);
     // Reads the file into records_ (merging: the better time wins); a damaged file is moved aside.
     void readFile(bool underLock);
-    bool write(const std::string& level, long steps, const std::string& runText);
+    bool write(const std::string& level, const Record& offered, const std::string& runText);
+    bool writeRecords(const FolderLock& lock, std::map<std::string, Record>& next, const std::string& newRun);
     void sayOnce(const std::string& line);
     void removeStaleRuns(const FolderLock& lock, const std::string& key) const;
 

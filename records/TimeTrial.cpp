@@ -12,9 +12,12 @@
 #include "game/GameObject.h"
 #include "game/Ghost.h"
 #include "game/Level.h"
+#include "game/LevelFile.h"
+#include "game/LevelMotion.h"
 #include "game/Lumox.h"
 #include "locale/Translation.h"
 #include "physics/Physics.h"
+#include "records/AuthorRun.h"
 #include "records/GhostTrack.h"
 #include "records/RecordStore.h"
 #include "render/Camera.h"
@@ -47,20 +50,33 @@ struct TimeTrial {
     bool keepRecords = true;
     bool* showGhost = nullptr;
     RunProof proof = nullptr;
+    bool hasAuthorRun = false;
+    AuthorRun author;
 };
 
-// TRANSLATORS: %s is the run's time, such as 1:26.88.
-constexpr const char* kFinishedNewBest = translatable("Finished in %s (new best)");
-// TRANSLATORS: the run's time, then the level's best time.
-constexpr const char* kFinishedBest = translatable("Finished in %s (best %s)");
+// TRANSLATORS: the run's time, such as 1:26.88, then how it compares (the texts below).
+constexpr const char* kFinished = translatable("Finished in %s (%s)");
+constexpr const char* kNewBest = translatable("new best");
+// TRANSLATORS: %s is the level's best time.
+constexpr const char* kBest = translatable("best %s");
+// TRANSLATORS: follows "new best" or "best %s"; %s is the level author's time.
+constexpr const char* kAuthor = translatable("; author %s");
+// TRANSLATORS: follows the texts above; %s counts the carrots, such as 3/5.
+constexpr const char* kCarrots = translatable("; carrots %s");
 
 TimeTrial trial;
 
-void setFinishText(const char* pattern, std::initializer_list<std::string_view> times)
-{
-    trial.finishText = fillIn(pattern, times);
-    trial.shownFinishText = fillIn(tr(pattern), times);
-}
+// A text twice: in English for standard output, in the player's language for the screen.
+struct TwoLanguages {
+    std::string english;
+    std::string shown;
+
+    void add(const char* pattern, std::initializer_list<std::string_view> values)
+    {
+        english += fillIn(pattern, values);
+        shown += fillIn(tr(pattern), values);
+    }
+};
 
 bool ghostShown()
 {
@@ -99,12 +115,28 @@ GhostPose poseNow()
     return pose;
 }
 
+// Without a best run of the player's own, the author's is the one to race.
+void loadAuthorGhost()
+{
+    if (!trial.hasAuthorRun)
+        return;
+    std::string why;
+    if (!trial.best.parse(trial.author.text, trial.level, trial.fingerprint,
+                          static_cast<std::size_t>(trial.author.steps) + 1, why)) {
+        std::printf("Ghost: the author run %s does not fit: %s; no ghost\n",
+                    authorRunPath(currentLevel().path()).c_str(), why.c_str());
+        std::fflush(stdout);
+    }
+}
+
 void loadBestGhost()
 {
     trial.best.clear();
     const Record* record = trial.store->best(trial.level);
-    if (!record)
+    if (!record) {
+        loadAuthorGhost();
         return;
+    }
     const std::string path = trial.store->runPath(*record);
     if (path.empty())
         return;
@@ -131,15 +163,24 @@ void finishRun()
         if (trial.run.size() == static_cast<std::size_t>(steps) + 1)
             runText += trial.run.text(trial.level, trial.fingerprint);
     }
-    const RecordStore::Offer offer = trial.store->offer(trial.level, steps, runText);
+    const CarrotCount carrots = carrotCount();
+    const RecordStore::Offer offer = trial.store->offer(trial.level, steps, runText, carrots.collected);
+    TwoLanguages against;
     if (offer == RecordStore::Offer::NewBest) {
-        setFinishText(kFinishedNewBest, {clockText(steps)});
+        against.add(kNewBest, {});
         if (trial.run.size() == static_cast<std::size_t>(steps) + 1)
             trial.best = trial.run;
     } else {
         const Record* record = trial.store->best(trial.level);
-        setFinishText(kFinishedBest, {clockText(steps), clockText(record ? record->steps : steps)});
+        against.add(kBest, {clockText(record ? record->steps : steps)});
     }
+    if (trial.hasAuthorRun)
+        against.add(kAuthor, {clockText(trial.author.steps)});
+    if (carrots.total > 0)
+        against.add(kCarrots, {carrotCountText(carrots)});
+    const std::string time = clockText(steps);
+    trial.finishText = fillIn(kFinished, {time, against.english});
+    trial.shownFinishText = fillIn(tr(kFinished), {time, against.shown});
     std::printf("%s\n", trial.finishText.c_str());
     std::fflush(stdout);
 }
@@ -187,6 +228,8 @@ void startTimeTrial(bool alreadyWon)
     trial.store->load();
     trial.level = recordKey(currentLevelName());
     trial.fingerprint = levelFingerprint();
+    trial.author = AuthorRun{};
+    trial.hasAuthorRun = readAuthorRun(currentLevel().path(), trial.author);
     trial.ghost = std::make_unique<Ghost>();
     loadBestGhost();
     trial.clock.arm();
@@ -267,6 +310,12 @@ std::string bestTimeText(const std::string& levelName)
 {
     const Record* record = trial.store ? trial.store->best(recordKey(levelName)) : nullptr;
     return record ? clockText(record->steps) : "";
+}
+
+std::string authorTimeText(const std::string& levelName)
+{
+    AuthorRun run;
+    return readAuthorRun(LevelFile::pathFor(levelName), run) ? clockText(run.steps) : "";
 }
 
 const RunClock& runClock()

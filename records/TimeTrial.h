@@ -47,5 +47,7 @@ void releaseTimeTrial();
 const RunClock& runClock();
 // The best time of a level as the clock shows it ("1:26.88"), or "" when it has none.
 std::string bestTimeText(const std::string& levelName);
+// The author time of a level named as in order.txt (its NAME.author.kesto), or "" without one.
+std::string authorTimeText(const std::string& levelName);
 // " time=S ghost=X,Y,Z" (or "ghost=-") for the state line.
 std::string runStateFields();

@@ -1,5 +1,6 @@
 #include "ui/KeysScreen.h"
 
+#include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
 #include "input/KeyNames.h"

@@ -100,7 +100,7 @@ TEST(RecordStore, ANewBestReplacesTheFileAndItsRunASlowerRunDoesNot)
     std::ifstream records(nested + "/records");
     std::stringstream text;
     text << records.rdbuf();
-    EXPECT_EQ(text.str(), "kesto records 1\nvillage 600 village-600.kesto\nend 1\n");
+    EXPECT_EQ(text.str(), "kesto records 2\nvillage 600 village-600.kesto 0\nend 1\n");
 
     EXPECT_EQ(store.offer("village", 700, runFor(700)), RecordStore::Offer::NotBetter);
     EXPECT_EQ(store.offer("village", 600, runFor(600)), RecordStore::Offer::NotBetter) << "a tie keeps the first";
@@ -119,6 +119,67 @@ TEST(RecordStore, ANewBestReplacesTheFileAndItsRunASlowerRunDoesNot)
     EXPECT_EQ(fresh.runPath(*fresh.best("lake")), "") << "kept without a run";
     for (const auto& entry : fs::directory_iterator(nested))
         EXPECT_EQ(entry.path().string().find(".lock"), std::string::npos) << entry.path();
+}
+
+// A file written before carrots counted (version 1) is read with every time and run intact, as
+// records of no carrots, and the next finish writes it anew as version 2.
+TEST(RecordStore, AFileOfTheFirstVersionKeepsItsTimes)
+{
+    Folder folder;
+    folder.write("records", "kesto records 1\nlake 1598 lake-1598.kesto\nvillage 5213 village-5213.kesto\n"
+                            "peak 700 -\nend 3\n");
+    folder.write("village-5213.kesto", runFor(5213));
+    RecordStore store(folder.path);
+    std::string printed;
+    {
+        CaptureStdout capture;
+        store.load();
+        printed = capture.text();
+    }
+    EXPECT_EQ(printed, "") << "read as a good file";
+    ASSERT_EQ(store.records().size(), 3u);
+    EXPECT_EQ(store.best("village")->steps, 5213);
+    EXPECT_EQ(store.best("village")->carrots, 0);
+    EXPECT_EQ(store.best("lake")->steps, 1598);
+    EXPECT_EQ(store.best("peak")->runFile, "");
+    std::string run;
+    EXPECT_EQ(storedSteps(folder.path, nullptr, &run), 5213);
+    EXPECT_EQ(run, runFor(5213));
+
+    EXPECT_EQ(store.offer("peak", 650, "", 2), RecordStore::Offer::NewBest);
+    EXPECT_EQ(folder.read("records"), "kesto records 2\nlake 1598 lake-1598.kesto 0\npeak 650 - 2\n"
+                                      "village 5213 village-5213.kesto 0\nend 3\n");
+    EXPECT_FALSE(fs::exists(folder.file("records.bad")));
+}
+
+// The most carrots of a finished run are kept with the best time, whichever run collected them:
+// a slower run with more keeps its count (and not its time or run), a faster one with fewer keeps
+// the count it had.
+TEST(RecordStore, TheMostCarrotsAreKeptWithTheBestTime)
+{
+    Folder folder;
+    RecordStore store(folder.path);
+    store.load();
+    EXPECT_EQ(store.offer("garden", 2000, runFor(2000), 3), RecordStore::Offer::NewBest);
+    EXPECT_EQ(store.offer("garden", 2600, runFor(2600), 8), RecordStore::Offer::NotBetter);
+    EXPECT_EQ(folder.read("records"), "kesto records 2\ngarden 2000 garden-2000.kesto 8\nend 1\n");
+    EXPECT_FALSE(fs::exists(folder.file("garden-2600.kesto"))) << "only the fastest run is kept";
+    EXPECT_EQ(store.offer("garden", 1800, runFor(1800), 1), RecordStore::Offer::NewBest);
+    EXPECT_EQ(folder.read("records"), "kesto records 2\ngarden 1800 garden-1800.kesto 8\nend 1\n");
+    EXPECT_EQ(store.offer("garden", 1900, runFor(1900), 8), RecordStore::Offer::NotBetter) << "nothing better";
+    EXPECT_EQ(store.offer("garden", 1800, runFor(1800), 8), RecordStore::Offer::NotBetter);
+
+    // Another game's count is merged the same way when the file is read again.
+    folder.write("records", "kesto records 2\ngarden 2500 - 9\nend 1\n");
+    EXPECT_EQ(store.offer("garden", 1700, runFor(1700), 2), RecordStore::Offer::NewBest);
+    EXPECT_EQ(folder.read("records"), "kesto records 2\ngarden 1700 garden-1700.kesto 9\nend 1\n");
+
+    // Kept in memory alone, the same rules.
+    RecordStore memory;
+    EXPECT_EQ(memory.offer("garden", 900, "", 4), RecordStore::Offer::NewBest);
+    EXPECT_EQ(memory.offer("garden", 950, "", 6), RecordStore::Offer::NotBetter);
+    EXPECT_EQ(memory.best("garden")->steps, 900);
+    EXPECT_EQ(memory.best("garden")->carrots, 6);
 }
 
 TEST(RecordStore, ALevelNamedByAPathStaysInsideTheFolder)
@@ -146,6 +207,11 @@ TEST(RecordStore, ADamagedFileCostsOneLineIsMovedAsideAndPlayGoesOn)
         {"a time that is no number", "kesto records 1\nvillage 6o0 -\nend 1\n"},
         {"a run file outside the folder", "kesto records 1\nvillage 600 ../x.kesto\nend 1\n"},
         {"the same level twice", "kesto records 1\nvillage 600 -\nvillage 500 -\nend 2\n"},
+        {"a count missing in version 2", "kesto records 2\nvillage 600 -\nend 1\n"},
+        {"a count in version 1", "kesto records 1\nvillage 600 - 3\nend 1\n"},
+        {"a count that is no number", "kesto records 2\nvillage 600 - -3\nend 1\n"},
+        {"a count beyond any level", "kesto records 2\nvillage 600 - 99999\nend 1\n"},
+        {"a version to come", "kesto records 3\nvillage 600 - 3\nend 1\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

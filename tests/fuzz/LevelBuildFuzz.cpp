@@ -33,11 +33,12 @@ namespace {
 
 constexpr int kFramesPerLevel = 6;
 constexpr double kFrameSeconds = 1.0 / 60.0;
-// The ends of the format's ranges, just inside and just past them, and numbers floats handle
-// badly (the smallest subnormal, the largest float).
+// The ends of the format's ranges, just inside and just past them, numbers floats handle badly
+// (the smallest subnormal, the largest float), and a platform's speeds and modes.
 const char* const kBoundaries[] = {"-10000", "10000", "-10001", "10001", "9999.99", "0", "-0", "0.01", "0.009",
                                    "1", "-1", "1.001", "-1.001", "10", "10.01", "100", "100.01", "1000", "1001",
-                                   "600000", "600001", "1e-45", "-1e-45", "1e-38", "3.4e38", "0.5", "999"};
+                                   "600000", "600001", "1e-45", "-1e-45", "1e-38", "3.4e38", "0.5", "999",
+                                   "0.1", "0.099", "back", "loop"};
 
 std::string levelPath;
 double clockSeconds = 0.0;

@@ -30,8 +30,20 @@ void checkPlan(const LevelPlan& plan)
         hats += piece.kind == LevelPiece::Kind::Hat;
         santas += piece.kind == LevelPiece::Kind::Santa;
         check(std::isfinite(glm::length(piece.position)));
-        if (piece.kind == LevelPiece::Kind::Block || piece.kind == LevelPiece::Kind::Iceblock)
+        if (piece.kind == LevelPiece::Kind::Block || piece.kind == LevelPiece::Kind::Iceblock ||
+            piece.kind == LevelPiece::Kind::Platform)
             check(piece.size.x > 0.0f && piece.size.y > 0.0f && piece.size.z > 0.0f);
+        if (piece.kind == LevelPiece::Kind::Platform) {
+            check(piece.path.size() >= kMinPathPoints && piece.path.size() <= kMaxPathPoints);
+            check(piece.path.front() == piece.position);
+            check(piece.speed > 0.0f && std::isfinite(piece.speed));
+            float length = 0.0f;
+            for (std::size_t i = 1; i < piece.path.size(); ++i)
+                length += glm::length(piece.path[i] - piece.path[i - 1]);
+            check(std::isfinite(length) && length > 0.0f);
+        } else {
+            check(piece.path.empty());
+        }
     }
     check(rabbits == 1 && hats == 1 && santas == 1);
     check(plan.snow.spawnCount >= 0 && plan.snow.lifeTimeMin > 0.0f);

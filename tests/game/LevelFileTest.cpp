@@ -160,12 +160,65 @@ TEST(LevelFile, BadLinesAreNamedWithFileAndLine)
         {"title over\xC0\xAFlong", "the title is not valid UTF-8: \"over??long\""},
         {"title cut\xE2\x82", "the title is not valid UTF-8: \"cut??\""},
         {"block b\x01 1 2 3 4 5 6", "NAME holds a character that is not printable: \"b?\""},
+        {"carrot 1 2", "missing field Z in \"carrot X Y Z\""},
+        {"carrot 1 2 nan", "Z is not a finite number: \"nan\""},
+        {"platform p 4 2 4 3 back", "missing field X1 in \"platform NAME WIDTH HEIGHT DEPTH SPEED MODE X1 Y1 Z1 X2 Y2 "
+                                    "Z2 ...\""},
+        {"platform p 4 2 4 3 back 0 1 0", "missing field X2 in \"platform NAME WIDTH HEIGHT DEPTH SPEED MODE X1 Y1 "
+                                          "Z1 X2 Y2 Z2 ...\""},
+        {"platform p 4 2 4 3 back 0 1 0 5 1", "missing field Z2 in \"platform NAME WIDTH HEIGHT DEPTH SPEED MODE X1 "
+                                              "Y1 Z1 X2 Y2 Z2 ...\""},
+        {"platform p 4 2 4 3 back 0 1 0 5 1 0 7", "missing field Y3 in \"platform NAME WIDTH HEIGHT DEPTH SPEED MODE "
+                                                  "X1 Y1 Z1 X2 Y2 Z2 ...\""},
+        {"platform p 4 2 4 3 round 0 1 0 5 1 0", "MODE is neither \"back\" nor \"loop\": \"round\""},
+        {"platform p 4 2 4 0 back 0 1 0 5 1 0", "SPEED = \"0\" is out of range (0.1 to 100)"},
+        {"platform p 4 2 4 101 loop 0 1 0 5 1 0", "SPEED = \"101\" is out of range (0.1 to 100)"},
+        {"platform p 4 0 4 3 back 0 1 0 5 1 0", "HEIGHT = \"0\" is out of range (0.01 to 10000)"},
+        {"platform p 4 2 4 3 back 0 1 0 5 inf 0", "Y2 is not a finite number: \"inf\""},
+        {"platform p 4 2 4 3 back 0 1 0 5 1 -10001", "Z2 = \"-10001\" is out of range (-10000 to 10000)"},
+        {"platform p 4 2 4 3 loop 2 1 0 2 1 0 2 1 0", "the path of \"platform NAME WIDTH HEIGHT DEPTH SPEED MODE X1 Y1 "
+                                                      "Z1 X2 Y2 Z2 ...\" does not move: its points are all in one "
+                                                      "place"},
         {"block Lumox 1 2 3 4 5 6", "NAME \"Lumox\" is kept for the rabbit"},
         {"iceblock Santa 1 2 3 4 5 6", "NAME \"Santa\" is kept for Santa"},
         {"block Santahat 1 2 3 4 5 6", "NAME \"Santahat\" is kept for the hat"},
     };
     for (const auto& [line, message] : cases)
         EXPECT_EQ(errorOf(kMinimal + line + "\n"), "ERROR: assets/levels/lake.txt:7: " + message) << line;
+}
+
+// A platform's path has its points in order, a speed and a mode; a carrot is a place. Seventeen
+// points are one too many for a path.
+TEST(LevelFile, PlatformsAndCarrots)
+{
+    LevelPlan plan;
+    std::string error;
+    ASSERT_TRUE(parse(kMinimal + "platform floe 14 2 24 3.5 loop 0 1 -33  0 1 -87 \t 10 1 -87\n"
+                                 "carrot 1 4.5 -2\n"
+                                 "platform lift 10 2 10 4 back 0 2 0 0 17 0\n",
+                      plan, error))
+        << error;
+    ASSERT_EQ(plan.pieces.size(), 6u);
+    const LevelPiece& floe = plan.pieces[3];
+    EXPECT_EQ(floe.kind, LevelPiece::Kind::Platform);
+    EXPECT_EQ(floe.name, "floe");
+    EXPECT_EQ(floe.size, glm::vec3(14.0f, 2.0f, 24.0f));
+    EXPECT_FLOAT_EQ(floe.speed, 3.5f);
+    EXPECT_TRUE(floe.loop);
+    EXPECT_EQ(floe.path, (std::vector<glm::vec3>{{0, 1, -33}, {0, 1, -87}, {10, 1, -87}}));
+    EXPECT_EQ(floe.position, glm::vec3(0, 1, -33)) << "a platform starts at its path's first point";
+    EXPECT_EQ(plan.pieces[4].kind, LevelPiece::Kind::Carrot);
+    EXPECT_EQ(plan.pieces[4].position, glm::vec3(1, 4.5f, -2));
+    EXPECT_FALSE(plan.pieces[5].loop);
+    EXPECT_EQ(plan.pieces[5].path.size(), 2u);
+
+    std::string sixteen;
+    for (int i = 0; i < 16; ++i)
+        sixteen += " " + std::to_string(i) + " 1 0";
+    EXPECT_TRUE(parse(kMinimal + "platform p 4 2 4 3 back" + sixteen + "\n", plan, error)) << error;
+    EXPECT_EQ(errorOf(kMinimal + "platform p 4 2 4 3 back" + sixteen + " 16 1 0\n"),
+              "ERROR: assets/levels/lake.txt:7: more than 16 points in the path of \"platform NAME WIDTH HEIGHT DEPTH "
+              "SPEED MODE X1 Y1 Z1 X2 Y2 Z2 ...\"");
 }
 
 TEST(LevelFile, LightsAndSnowAreChecked)

@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -173,6 +174,14 @@ ScriptRun runScript(const std::string& name, const std::string& script, const st
         (isState ? run.states : run.cameras).push_back(state);
     }
     return run;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 #define EXPECT_VEC_NEAR(actual, expected, tolerance)                                                      \
@@ -943,6 +952,84 @@ state
 
 // N after a win plays the next level of assets/levels/order.txt (N before a win does nothing);
 // F9 reads the running level again and starts it over; --level's script twin picks the start.
+// A rabbit standing on a moving platform for five seconds goes where the platform goes; a restart
+// puts the platform back at its path's start and the carrots back in place; collecting every
+// carrot shows collected=M/M, and the count is kept with the best time.
+TEST(KestoScript, APlatformCarriesTheRabbitAndCarrotsCountWithTheBestTime)
+{
+    char pattern[] = "/tmp/kesto-ride-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    const std::string level = (std::filesystem::current_path() / "tests/game/fixtures/ride.txt").string();
+    const ScriptRun run = runScript("ride", "level " + level + R"(
+run 30
+find raft
+teleport 1.5 5 -30
+run 1
+state
+find raft
+# R1: five seconds on the raft
+run 300
+state
+find raft
+# R2: one carrot, then F5
+teleport 40 6 0
+run 2
+state
+press F5
+run 1
+release F5
+run 1
+state
+find raft
+# R3: a step starts the clock; both carrots, the hat, Santa
+press D
+run 1
+release D
+teleport 40 6 0
+run 2
+teleport 50 6 0
+run 2
+state
+teleport 55 6 0
+run 2
+teleport 45 6 -2
+run 2
+state
+)",
+                                    "", "--records " + folder);
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(run.states.size(), 6u) << run.output;
+    SCOPED_TRACE(run.summary());
+    const std::vector<std::string> rafts = run.linesStarting("find raft");
+    ASSERT_EQ(rafts.size(), 4u) << run.output;
+    const auto raftAt = [&](std::size_t i) {
+        glm::vec3 p(0.0f);
+        std::sscanf(rafts[i].c_str(), "find raft index=%*d pos=%f,%f,%f", &p.x, &p.y, &p.z);
+        return p;
+    };
+    const auto& s = run.states;
+    EXPECT_EQ(s[0].at("collected"), "0/2");
+    const glm::vec3 moved = raftAt(2) - raftAt(1);
+    EXPECT_NEAR(moved.x, 15.0f, 0.1f) << "3 units a second for 5 s";
+    EXPECT_VEC_NEAR(s[1].vec("pos") - s[0].vec("pos"), moved, 0.05f);
+    EXPECT_EQ(s[1].flag("gameOver"), 0);
+
+    EXPECT_EQ(s[2].at("collected"), "1/2");
+    EXPECT_EQ(s[3].at("collected"), "0/2") << "a restart brings the carrots back";
+    EXPECT_LT(raftAt(3).x, 0.2f) << "and the raft to its start";
+
+    EXPECT_EQ(s[4].at("collected"), "2/2");
+    EXPECT_EQ(s[5].flag("gameWon"), 1);
+    EXPECT_EQ(s[5].at("collected"), "2/2");
+    const std::vector<std::string> finished = run.linesStarting("Finished");
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_NE(finished[0].find("(new best; carrots 2/2)"), std::string::npos) << finished[0];
+    const std::string steps = std::to_string(std::lround(s[5].number("time") * 60.0));
+    EXPECT_EQ(readFile(folder + "/records"),
+              "kesto records 2\nride " + steps + " ride-" + steps + ".kesto 2\nend 1\n");
+    std::filesystem::remove_all(folder);
+}
+
 TEST(KestoScript, NextLevelAfterAWinAndReloadWithF9)
 {
     const ScriptRun run = runScript("levels", R"(
@@ -979,7 +1066,7 @@ run 2
 release F9
 run 60
 state
-# V4: won on the lake too, then N wraps around to the village
+# V4: won on the lake too, then N goes on to the third level, the carrot garden
 teleport -50 7 -70
 run 2
 frametime 0
@@ -1013,10 +1100,11 @@ state
     EXPECT_EQ(s[3].at("objects"), s[2].at("objects"));
     EXPECT_EQ(run.count("level lake reloaded"), 1);
 
-    EXPECT_EQ(s[4].at("level"), "village");
+    EXPECT_EQ(s[4].at("level"), "garden");
     EXPECT_EQ(s[4].flag("gameWon"), 0);
-    EXPECT_EQ(s[4].at("bodies"), "156") << "the lake's bodies are gone with it";
-    EXPECT_EQ(run.count("level village started"), 1);
+    EXPECT_EQ(s[4].at("bodies"), "21") << "the lake's bodies are gone with it";
+    EXPECT_EQ(s[4].at("collected"), "0/8");
+    EXPECT_EQ(run.count("level garden started"), 1);
 }
 
 TEST(KestoScript, ABrokenStartLevelEndsTheStartWithItsLine)
@@ -1085,6 +1173,9 @@ run 2
 state
 )";
 
+// The time of assets/levels/village.author.kesto, shown beside every finish on the village.
+const std::string kVillageAuthorTime = "2:00.73";
+
 // The same start, then a slower finish.
 const char* const kSlowerRoute = R"(
 run 60
@@ -1102,14 +1193,6 @@ teleport 155 44 -160
 run 2
 state
 )";
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 } // namespace
 
@@ -1132,9 +1215,10 @@ TEST(KestoScript, TimeTrialKeepsTheBestRunAndItsGhost)
     EXPECT_EQ(first.states[1].at("time"), "0.450");
     EXPECT_EQ(first.states[2].at("time"), "0.500");
     EXPECT_EQ(first.states[2].flag("gameWon"), 1);
-    EXPECT_EQ(first.states[0].at("ghost"), "-") << "no best run yet";
-    EXPECT_EQ(first.linesStarting("Finished"), std::vector<std::string>{"Finished in 0:00.50 (new best)"});
-    EXPECT_EQ(readFile(folder + "/records"), "kesto records 1\nvillage 30 village-30.kesto\nend 1\n");
+    EXPECT_NE(first.states[0].at("ghost"), "-") << "no best run yet: the author's run is the ghost";
+    EXPECT_EQ(first.linesStarting("Finished"),
+              std::vector<std::string>{"Finished in 0:00.50 (new best; author " + kVillageAuthorTime + ")"});
+    EXPECT_EQ(readFile(folder + "/records"), "kesto records 2\nvillage 30 village-30.kesto 0\nend 1\n");
     const std::string bestRun = folder + "/village-30.kesto";
     const std::string kept = readFile(bestRun);
     EXPECT_EQ(kept.rfind("# kesto recording", 0), 0u);
@@ -1148,7 +1232,8 @@ TEST(KestoScript, TimeTrialKeepsTheBestRunAndItsGhost)
     EXPECT_EQ(again.linesStarting("Language"), std::vector<std::string>{}) << "the Finnish catalogue is found";
     ASSERT_EQ(again.states.size(), 3u) << again.output;
     EXPECT_EQ(again.states[2].at("time"), "0.500") << again.summary();
-    EXPECT_EQ(again.linesStarting("Finished"), std::vector<std::string>{"Finished in 0:00.50 (best 0:00.50)"});
+    EXPECT_EQ(again.linesStarting("Finished"),
+              std::vector<std::string>{"Finished in 0:00.50 (best 0:00.50; author " + kVillageAuthorTime + ")"});
     for (int i : {0, 1}) {
         EXPECT_EQ(again.states[i].at("time"), first.states[i].at("time"));
         EXPECT_VEC_NEAR(again.states[i].vec("ghost"), first.states[i].vec("pos"), 2e-3f);
@@ -1158,7 +1243,8 @@ TEST(KestoScript, TimeTrialKeepsTheBestRunAndItsGhost)
     // The proof: the kept run, replayed by itself, wins in the same time.
     const ScriptRun replay = runScript("trial-replay", "", "", "", bestRun);
     ASSERT_EQ(replay.status, 0) << replay.output;
-    EXPECT_EQ(replay.linesStarting("Finished"), std::vector<std::string>{"Finished in 0:00.50 (new best)"})
+    EXPECT_EQ(replay.linesStarting("Finished"),
+              std::vector<std::string>{"Finished in 0:00.50 (new best; author " + kVillageAuthorTime + ")"})
         << replay.summary();
     ASSERT_FALSE(replay.states.empty());
     EXPECT_EQ(replay.states.back().at("time"), "0.500");
@@ -1172,8 +1258,9 @@ TEST(KestoScript, TimeTrialKeepsTheBestRunAndItsGhost)
     EXPECT_EQ(slower.linesStarting("Ghost").size(), 1u) << slower.summary();
     EXPECT_EQ(slower.states[0].at("ghost"), "-");
     EXPECT_EQ(slower.states[1].flag("gameWon"), 1);
-    EXPECT_EQ(slower.linesStarting("Finished"), std::vector<std::string>{"Finished in 0:01.00 (best 0:00.50)"});
-    EXPECT_EQ(readFile(folder + "/records"), "kesto records 1\nvillage 30 village-30.kesto\nend 1\n");
+    EXPECT_EQ(slower.linesStarting("Finished"),
+              std::vector<std::string>{"Finished in 0:01.00 (best 0:00.50; author " + kVillageAuthorTime + ")"});
+    EXPECT_EQ(readFile(folder + "/records"), "kesto records 2\nvillage 30 village-30.kesto 0\nend 1\n");
     std::filesystem::remove_all(folder);
 }
 
@@ -1218,7 +1305,8 @@ TEST(KestoScript, MenusByKeysPadAndMouseAndTheWindowResized)
     std::filesystem::create_directories(dir + "/config/kesto");
     std::ofstream(dir + "/config/kesto/settings.ini") << shipped;
 
-    // Cursor places in the 240 x 240 window: the title's second entry, the level select's second.
+    // Cursor places in the 240 x 240 window: the title's second entry, the level select's second
+    // (of the eight levels and Back).
     const ScriptRun run = runScript(name, R"(
 title
 frametime 50
@@ -1360,7 +1448,7 @@ run 1
 button left release
 run 1
 state
-cursor 120 129
+cursor 120 85
 run 1
 button left press
 run 1

@@ -589,6 +589,21 @@ def build_snowman(path):
     export(path)
 
 
+# ----------------------------------------------------------------------------------------
+# The carrot to collect: 1 wide, 2.6 long with its leaves, lying tilted so that it reads from
+# any side; centred on its origin (the game's touch box lies around it).
+
+def build_carrot(path):
+    new_scene()
+    root = lathe([(0.04, -1.3), (0.18, -1.0), (0.34, -0.3), (0.45, 0.45), (0.40, 0.72), (0.22, 0.8)], 10)
+    leaves = merge(*[orient(cylinder(0.07, 1.0, n=5, r_top=0.02, smooth=False), (0.0, 0.0, 0.75),
+                            (0.35 * math.cos(a), 0.35 * math.sin(a), 1.55)) for a in (0.0, 2.1, 4.2)])
+    tilt = Matrix.Rotation(math.radians(30.0), 4, 'X')
+    add_object("CarrotRoot", root.transformed(tilt), "Carrot", "carrot")
+    add_object("CarrotLeaves", leaves.transformed(tilt), "CarrotLeaves", "fir")
+    export(path)
+
+
 def build_snowball(path):
     new_scene()
     add_object("Snowball", icosphere(1.0, 2), "Snow", "snow")
@@ -868,6 +883,7 @@ MODELS = {
     "castle.dae": build_castle,
     "house.dae": build_house,
     "signcastle.dae": build_sign,
+    "carrot.dae": build_carrot,
 }
 
 

@@ -145,6 +145,14 @@ def hat():
     return fade_out(normalise(chime, 0.6))
 
 
+def carrot():
+    """A carrot collected: a quick rising pluck, three bell notes within 0.35 s."""
+    length = 0.35
+    notes = ((0.0, 880.0), (0.05, 1108.7), (0.10, 1318.5))
+    chime = sum(place(length, at, bell(length - at, hz)) for at, hz in notes)
+    return fade_out(normalise(chime, 0.5))
+
+
 def soft_square(length, hz, time_constant):
     """Odd harmonics falling off fast: a mellow square, with a short attack and a decay."""
     voice = tone(length, hz, ((1, 1.0), (3, 0.25), (5, 0.08), (7, 0.03)))
@@ -237,6 +245,7 @@ SOUNDS = {
     "menu-move.wav": menu_move,
     "menu-choose.wav": menu_choose,
     "wind.wav": wind,
+    "carrot.wav": carrot,
 }
 
 
