@@ -13,6 +13,7 @@
 #include "render/Camera.h"
 #include "render/DdsTexture.h"
 #include "render/Shader.h"
+#include "render/ShaderDialect.h"
 
 namespace {
 
@@ -127,7 +128,10 @@ void restartRandomSequence()
 
 ParticleSystem::ParticleSystem()
 {
-    updateShader = buildProgram("updateShader", Stages::WithGeometry, kParticleVaryings, 6);
+    // Without geometry stages the update's vertex stage does the work (updateShader.vert, GL_ES).
+    updateShader = buildProgram("updateShader",
+                                dialectHasGeometryShaders() ? Stages::WithGeometry : Stages::VertexAndFragment,
+                                kParticleVaryings, 6);
     renderShader = buildProgram("renderShader", Stages::VertexAndFragment, nullptr, 0);
 }
 
@@ -142,6 +146,10 @@ ParticleSystem::~ParticleSystem()
     glDeleteBuffers(2, buffers);
     glDeleteVertexArrays(2, vaos);
     glDeleteVertexArrays(1, &drawVao);
+    if (cornerVaos[0] != 0) {
+        glDeleteVertexArrays(2, cornerVaos);
+        glDeleteBuffers(1, &copyIndexBuffer);
+    }
     glDeleteBuffers(1, &cornerIndexBuffer);
     if (texture != 0)
         glDeleteTextures(1, &texture);
@@ -163,6 +171,39 @@ void ParticleSystem::uploadCornerIndices()
                  GL_STATIC_DRAW);
 }
 
+// With a geometry stage flakes go and the population settles near 8000 (80 new every 100 ms, each
+// living about 10 s; updateShader.geo); without one none goes, each is born again in its slot, so
+// the slots are kept to that number and the snow is as dense.
+int ParticleSystem::flakeSlots() const
+{
+    constexpr int kSettledFlakes = 8000;
+    return dialectHasGeometryShaders() ? maxParticles : std::min(maxParticles, kSettledFlakes);
+}
+
+// Without storage buffers the render program reads a particle's record as vertex attributes, one
+// copy of it a corner (the update writes four): particle p's two triangles are the vertices
+// c * maxParticles + p of corners c = (0, 1, 2) and (2, 1, 3). Drawn by index, not instanced:
+// SwiftShader, the browser's software WebGL here, pays about 8 us an instance.
+void ParticleSystem::makeCornerCopies()
+{
+    const GLuint stride = static_cast<GLuint>(std::max(maxParticles, 0));
+    std::vector<GLuint> indices;
+    indices.reserve(static_cast<std::size_t>(stride) * kIndicesPerParticle);
+    for (GLuint p = 0; p < stride; ++p)
+        indices.insert(indices.end(), {p, stride + p, 2 * stride + p, 2 * stride + p, stride + p, 3 * stride + p});
+    glGenBuffers(1, &copyIndexBuffer);
+    glGenVertexArrays(2, cornerVaos);
+    for (int i = 0; i < 2; ++i) {
+        glBindVertexArray(cornerVaos[i]);
+        glBindBuffer(GL_ARRAY_BUFFER, buffers[i]);
+        setParticleAttributes();
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, copyIndexBuffer);
+        if (i == 0)
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)),
+                         indices.data(), GL_STATIC_DRAW);
+    }
+}
+
 bool ParticleSystem::init()
 {
     if (initialised)
@@ -178,7 +219,9 @@ bool ParticleSystem::init()
     emitter.color = glm::vec3(1.0f, 0.0f, 0.0f);
     emitter.type = 0;
 
-    const GLsizeiptr capacity = static_cast<GLsizeiptr>(maxParticles) * static_cast<GLsizeiptr>(sizeof(Particle));
+    const GLsizeiptr copies = dialectHasStorageBuffers() ? 1 : kCornersPerParticle;
+    const GLsizeiptr capacity =
+        copies * static_cast<GLsizeiptr>(maxParticles) * static_cast<GLsizeiptr>(sizeof(Particle));
     for (int i = 0; i < 2; ++i) {
         glBindVertexArray(vaos[i]);
         glBindBuffer(GL_ARRAY_BUFFER, buffers[i]);
@@ -187,6 +230,8 @@ bool ParticleSystem::init()
         setParticleAttributes();
     }
     uploadCornerIndices();
+    if (!dialectHasStorageBuffers())
+        makeCornerCopies();
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 
@@ -262,7 +307,7 @@ void ParticleSystem::update(float elapsedMs)
     if (spawnTimer > spawnInterval) {
         // Never ask for more than the other buffer can take: feedback would drop the flakes past
         // its end.
-        spawned = std::min(spawnCount, std::max(0, maxParticles - particleCount));
+        spawned = std::min(spawnCount, std::max(0, flakeSlots() - particleCount));
         program.setUniform("numOfParticles", spawned);
         spawnTimer -= spawnInterval;
         // Three separate statements: the order of the draws is part of the sequence.
@@ -274,27 +319,48 @@ void ParticleSystem::update(float elapsedMs)
 
     glEnable(GL_RASTERIZER_DISCARD);
     glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, transformFeedback);
-    glBindVertexArray(vaos[currentBuffer]);
-    glEnableVertexAttribArray(1);
-    glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, buffers[1 - currentBuffer]);
+    // Where the update writes one record for each it reads (no geometry stage), the count is
+    // known; a WebGL query would not answer before the page's next frame anyway.
+    const bool counted = dialectHasGeometryShaders();
+    // Without storage buffers the same update runs once for each corner's copy (the draw reads a
+    // copy a corner): it is the same for each, its random numbers coming from the seed and index.
+    const int copies = dialectHasStorageBuffers() ? 1 : static_cast<int>(kCornersPerParticle);
+    const GLsizeiptr region = static_cast<GLsizeiptr>(maxParticles) * static_cast<GLsizeiptr>(sizeof(Particle));
+    for (int copy = 0; copy < copies; ++copy) {
+        glBindVertexArray(vaos[currentBuffer]);
+        glEnableVertexAttribArray(1);
+        if (copies == 1)
+            glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, buffers[1 - currentBuffer]);
+        else
+            glBindBufferRange(GL_TRANSFORM_FEEDBACK_BUFFER, 0, buffers[1 - currentBuffer], copy * region, region);
+        program.setUniform("spawnPass", 0);
 
-    glBeginQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN, query);
-    glBeginTransformFeedback(GL_POINTS);
-    glEnable(GL_PROGRAM_POINT_SIZE);
-    glPointSize(kUpdatePointSize);
-    inBatches(particleCount, [](GLint first, GLint count) { glDrawArrays(GL_POINTS, first, count); });
-    if (spawned > 0) {
-        // The new flakes, appended after the survivors; they read no particle.
-        program.setUniform("spawnPass", 1);
-        glBindVertexArray(drawVao);
-        glDrawArrays(GL_POINTS, 0, spawned);
+        if (counted)
+            glBeginQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN, query);
+        glBeginTransformFeedback(GL_POINTS);
+        glEnable(GL_PROGRAM_POINT_SIZE);
+        glPointSize(kUpdatePointSize);
+        inBatches(particleCount, [](GLint first, GLint count) { glDrawArrays(GL_POINTS, first, count); });
+        if (spawned > 0) {
+            // The new flakes, appended after the survivors; they read no particle.
+            program.setUniform("spawnPass", 1);
+            glBindVertexArray(drawVao);
+            // Its inputs take the generic values then; WebGL checks that the integer "type" meets
+            // an integer one.
+            glVertexAttribI4i(5, 0, 0, 0, 0);
+            glDrawArrays(GL_POINTS, 0, spawned);
+        }
+        glEndTransformFeedback();
+        if (counted)
+            glEndQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN);
     }
-    glEndTransformFeedback();
-    glEndQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN);
-
-    GLint written = 0;
-    glGetQueryObjectiv(query, GL_QUERY_RESULT, &written);
-    particleCount = written;
+    if (counted) {
+        GLint written = 0;
+        glGetQueryObjectiv(query, GL_QUERY_RESULT, &written);
+        particleCount = written;
+    } else {
+        particleCount += spawned;
+    }
 
     currentBuffer = 1 - currentBuffer;
     glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, 0);
@@ -323,15 +389,26 @@ void ParticleSystem::draw()
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
 
-    // The buffer just written; its particles are read by the program, not as vertex attributes.
-    glBindVertexArray(drawVao);
-    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kParticleStorageBinding, buffers[currentBuffer]);
-    inBatches(particleCount, [](GLint first, GLint count) {
-        const std::size_t byteOffset = static_cast<std::size_t>(first) * kIndicesPerParticle * sizeof(GLuint);
-        glDrawElements(GL_TRIANGLES, count * kIndicesPerParticle, GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(byteOffset));
-    });
-    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kParticleStorageBinding, 0);
+    if (dialectHasStorageBuffers()) {
+        // The buffer just written; its particles are read by the program, not as vertex attributes.
+        glBindVertexArray(drawVao);
+        glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kParticleStorageBinding, buffers[currentBuffer]);
+        inBatches(particleCount, [](GLint first, GLint count) {
+            const std::size_t byteOffset = static_cast<std::size_t>(first) * kIndicesPerParticle * sizeof(GLuint);
+            glDrawElements(GL_TRIANGLES, count * kIndicesPerParticle, GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(byteOffset));
+        });
+        glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kParticleStorageBinding, 0);
+    } else {
+        // A copy of the particle a corner (makeCornerCopies; renderShader.vert, GL_ES).
+        program.setUniform("copyStride", maxParticles);
+        glBindVertexArray(cornerVaos[currentBuffer]);
+        inBatches(particleCount, [](GLint first, GLint count) {
+            const std::size_t byteOffset = static_cast<std::size_t>(first) * kIndicesPerParticle * sizeof(GLuint);
+            glDrawElements(GL_TRIANGLES, count * kIndicesPerParticle, GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(byteOffset));
+        });
+    }
     glBindVertexArray(0);
 
     glDepthMask(GL_TRUE);

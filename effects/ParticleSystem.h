@@ -52,6 +52,11 @@ public:
     GLuint drawVao = 0;      // no attributes: for the render program, which reads the particles
                              // itself, and the new flakes, which read none
     GLuint cornerIndexBuffer = 0; // drawVao's elements: two triangles over each particle's corners
+    // Without storage buffers (WebGL 2) each buffer holds four copies of its particles, one a
+    // corner, in four regions of maxParticles records; vertex array i reads buffer i's, and
+    // copyIndexBuffer gives particle p's corners c as the vertices c * maxParticles + p.
+    GLuint cornerVaos[2] = {0, 0};
+    GLuint copyIndexBuffer = 0;
     GLuint query = 0;        // points written by the update pass
     GLuint texture = 0;      // particle sprite
     int currentBuffer = 0;   // the buffer holding the live particles
@@ -107,4 +112,6 @@ public:
 
 private:
     void uploadCornerIndices();
+    void makeCornerCopies();
+    int flakeSlots() const;
 };

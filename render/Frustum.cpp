@@ -10,6 +10,7 @@
 #include "render/Geometry.h"
 #include "render/MeshPass.h"
 #include "render/Shader.h"
+#include "render/ShaderDialect.h"
 #include "render/SharedShaders.h"
 
 float Plane::distance(const glm::vec3& q) const
@@ -29,14 +30,21 @@ Plane planeThrough(const glm::vec3& first, const glm::vec3& middle, const glm::v
     return plane;
 }
 
+// Without a geometry stage: twelve edges and six ticks, two vertices each.
+constexpr GLsizei kViewLineVertices = 36;
+
 } // namespace
 
 Frustum::Frustum()
 {
     shader = std::make_shared<Shader>();
-    linkStagesFromFiles(*shader, {{GL_VERTEX_SHADER, "assets/shader/frustumShader.vert"},
-                                  {GL_GEOMETRY_SHADER, "assets/shader/frustumShader.geo"},
-                                  {GL_FRAGMENT_SHADER, "assets/shader/frustumShader.frag"}});
+    if (dialectHasGeometryShaders())
+        linkStagesFromFiles(*shader, {{GL_VERTEX_SHADER, "assets/shader/frustumShader.vert"},
+                                      {GL_GEOMETRY_SHADER, "assets/shader/frustumShader.geo"},
+                                      {GL_FRAGMENT_SHADER, "assets/shader/frustumShader.frag"}});
+    else // the vertex stage places the lines itself (frustumShader.vert, GL_ES)
+        linkStagesFromFiles(*shader, {{GL_VERTEX_SHADER, "assets/shader/frustumShader.vert"},
+                                      {GL_FRAGMENT_SHADER, "assets/shader/frustumShader.frag"}});
 
     // One point is drawn; the geometry stage builds the wire frame from the uniforms.
     const float points[6] = {-0.45f, 0.45f, 0.45f, 0.45f, 0.45f, -0.45f};
@@ -134,7 +142,10 @@ void Frustum::drawView(const Camera& camera)
     const bool wide = contextDrawsWideLines();
     if (wide)
         glLineWidth(kWireframeLineWidth);
-    glDrawArrays(GL_POINTS, 0, 1);
+    if (dialectHasGeometryShaders())
+        glDrawArrays(GL_POINTS, 0, 1);
+    else
+        glDrawArrays(GL_LINES, 0, kViewLineVertices);
     if (wide)
         glLineWidth(1.0f);
 }

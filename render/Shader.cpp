@@ -9,6 +9,7 @@
 
 #include "render/Console.h"
 #include "render/DataPaths.h"
+#include "render/ShaderDialect.h"
 
 const std::string defaultVertexSource =
     "#version 330 core\nlayout(location = 0) in vec3 position;\nvoid main() {\n"
@@ -83,7 +84,8 @@ bool Shader::compileShader(GLenum type, GLuint* handle, const std::string& text)
         std::cout << "Failed to create " << static_cast<unsigned>(type) << std::endl;
         fatalExit();
     }
-    const char* sourcePointer = source.c_str();
+    const std::string compiled = inPlatformDialect(source);
+    const char* sourcePointer = compiled.c_str();
     glShaderSource(*handle, 1, &sourcePointer, nullptr);
     glCompileShader(*handle);
 

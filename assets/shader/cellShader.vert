@@ -21,6 +21,9 @@ uniform mat3 normalMatrix;
 
 // Copies of one mesh drawn as one instanced draw take their places from a table instead of the
 // two matrices above: instance i of the draw is row firstInstance + i. -1: one mesh, the uniforms.
+// GLSL ES 3.00 (WebGL 2) has no storage buffers: there the table is left out, and without its
+// "firstInstance" the mesh pass draws every mesh through the uniforms.
+#ifndef GL_ES
 uniform int firstInstance = -1;
 struct MeshInstance {
     mat4 model;
@@ -29,6 +32,7 @@ struct MeshInstance {
 layout(std430, binding = 1) readonly buffer MeshInstances {
     MeshInstance meshInstances[];
 };
+#endif
 
 out vec3 worldPosition;
 // A flat-shaded mesh's face takes the normal of its last corner (the corner the mesh's list for
@@ -116,10 +120,12 @@ void main()
 #endif
     mat4 model = modelMatrix;
     mat3 normalTransform = normalMatrix;
+#ifndef GL_ES
     if (firstInstance >= 0) {
         model = meshInstances[firstInstance + gl_InstanceID].model;
         normalTransform = meshInstances[firstInstance + gl_InstanceID].normal;
     }
+#endif
     vec4 world = model * local;
     worldPosition = world.xyz;
     worldNormal = normalTransform * localNormal;

@@ -32,6 +32,9 @@ uniform mat4 modelMatrix;
 uniform mat3 normalMatrix;
 // As in the fill (cellShader.vert): row firstInstance + i of the instance table places instance i
 // of an instanced draw; -1, the uniforms place the one mesh.
+// GLSL ES 3.00 (WebGL 2) has no storage buffers: there the table is left out, and without its
+// "firstInstance" the mesh pass draws every mesh through the uniforms.
+#ifndef GL_ES
 uniform int firstInstance = -1;
 struct MeshInstance {
     mat4 model;
@@ -40,7 +43,9 @@ struct MeshInstance {
 layout(std430, binding = 1) readonly buffer MeshInstances {
     MeshInstance meshInstances[];
 };
-// The viewport's width and height, and the outline's width, all in pixels.
+#endif
+// The viewport's width and height, and the outline's width, all in pixels (set before every
+// outline draw; the start value serves desktop GL's tools, ES has none).
 uniform vec3 outlineScreen = vec3(800.0, 800.0, 4.0);
 
 #ifndef NO_SKINNING
@@ -80,10 +85,12 @@ void main()
 #endif
     mat4 model = modelMatrix;
     mat3 normalTransform = normalMatrix;
+#ifndef GL_ES
     if (firstInstance >= 0) {
         model = meshInstances[firstInstance + gl_InstanceID].model;
         normalTransform = meshInstances[firstInstance + gl_InstanceID].normal;
     }
+#endif
     vec4 clip = viewProjMatrix * (model * local);
 #ifdef DEPTH_ONLY
     gl_Position = clip;

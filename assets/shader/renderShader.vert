@@ -12,10 +12,21 @@
 
 // The 48-byte particle record as 12 words: position 0-2, velocity 3-5, colour 6-8, life 9,
 // size 10, type 11 (an int, read through its bits).
+// GLSL ES 3.00 (WebGL 2) has no storage buffers: there a particle's record comes as vertex
+// attributes, from one copy of it a corner, copy c of particle p being vertex c * copyStride + p.
+#ifdef GL_ES
+uniform int copyStride;
+layout(location = 0) in vec3 particlePosition;
+layout(location = 2) in vec3 particleColor;
+layout(location = 3) in float particleLife;
+layout(location = 4) in float particleSize;
+layout(location = 5) in int particleType;
+#else
 layout(std430, binding = 0) readonly buffer Particles {
     float particleWords[];
 };
 const int kWordsPerParticle = 12;
+#endif
 
 uniform mat4 mvp;
 uniform vec3 quad1;
@@ -34,13 +45,23 @@ const float kLifeFadeMs = 800.0;
 // The corners of a square, as (right, down) multiples of half its size.
 const vec2 kCorners[4] = vec2[](vec2(-1.0, -1.0), vec2(-1.0, 1.0), vec2(1.0, -1.0), vec2(1.0, 1.0));
 
+#ifndef GL_ES
 float word(int base, int offset)
 {
     return particleWords[base + offset];
 }
+#endif
 
 void main()
 {
+#ifdef GL_ES
+    vec2 corner = kCorners[gl_VertexID / copyStride];
+    vec3 centre = particlePosition;
+    vec3 color = particleColor;
+    float lifeTime = particleLife;
+    float size = particleSize;
+    int type = particleType;
+#else
     int base = (gl_VertexID / 4) * kWordsPerParticle;
     vec2 corner = kCorners[gl_VertexID % 4];
     vec3 centre = vec3(word(base, 0), word(base, 1), word(base, 2));
@@ -48,6 +69,7 @@ void main()
     float lifeTime = word(base, 9);
     float size = word(base, 10);
     int type = floatBitsToInt(word(base, 11));
+#endif
 
     // For a perspective projection w is the distance in front of the camera.
     float distance = (mvp * vec4(centre, 1.0)).w;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -311,14 +312,7 @@ bool execute(const ScriptCommand& command)
         runner.frameTimeMs = command.values[0];
         break;
     case K::Run:
-        for (long i = 0; i < command.count; ++i) {
-            runner.captureThisFrame = command.captureLastFrame && i == command.count - 1;
-            if (!runLoopPass())
-                break;
-            ++runner.frames;
-        }
-        runner.captureThisFrame = false;
-        break;
+        break; // its passes are the script pass's (scriptPass)
     case K::Press:
     case K::Release:
         runner.queue.push_back({Event::Kind::Key, command.code, command.kind == K::Press ? GLFW_PRESS : GLFW_RELEASE});
@@ -410,6 +404,47 @@ bool execute(const ScriptCommand& command)
     return true;
 }
 
+// Where the script stands: the next command, and the passes of a `run` done so far.
+struct ScriptPosition {
+    const std::vector<ScriptCommand>* commands = nullptr;
+    std::size_t next = 0;
+    long passesDone = 0;
+} script;
+
+// The script up to and including its next loop pass, handed to the platform's loop: the desktop
+// calls it until it returns false, a browser once per animation frame. False once the script is
+// done (its end, or quit).
+bool scriptPass()
+{
+    const std::vector<ScriptCommand>& commands = *script.commands;
+    while (script.next < commands.size()) {
+        const ScriptCommand& command = commands[script.next];
+        if (command.kind != ScriptCommand::Kind::Run) {
+            ++script.next;
+            if (!execute(command))
+                return false;
+            continue;
+        }
+        if (script.passesDone >= command.count) {
+            script.passesDone = 0;
+            ++script.next;
+            std::fflush(stdout);
+            continue;
+        }
+        runner.captureThisFrame = command.captureLastFrame && script.passesDone == command.count - 1;
+        const bool open = runLoopPass();
+        runner.captureThisFrame = false;
+        if (open) {
+            ++runner.frames;
+            ++script.passesDone;
+        } else {
+            script.passesDone = command.count; // the window closed: the rest of this run is skipped
+        }
+        return true;
+    }
+    return false;
+}
+
 // A recording replays faithfully only with the settings it was made with; a difference is worth
 // one line, and the replay goes on.
 void checkRecordedSettings(const std::string& recorded)
@@ -471,11 +506,10 @@ int runScript(const std::vector<ScriptCommand>& commands, const RunOptions& opti
     glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
     glDebugMessageCallback(countGlError, nullptr);
 
-    for (const ScriptCommand& command : commands) {
-        if (!execute(command))
-            break;
-    }
-
-    shutDown();
+    // Kept past this call: a browser's loop returns to the page, and calls the pass from there.
+    static std::vector<ScriptCommand> kept;
+    kept = commands;
+    script = {&kept, 0, 0};
+    runLoop(scriptPass, shutDown);
     return 0;
 }

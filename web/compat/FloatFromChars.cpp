@@ -1,0 +1,33 @@
+#include "FloatFromChars.h"
+
+#include <cctype>
+#include <cmath>
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+std::from_chars_result floatFromChars(const char* first, const char* last, float& value)
+{
+    const char* start = first;
+    if (start != last && *start == '-')
+        ++start;
+    // strtof would skip white space, take a '+' and read "0x..." as hexadecimal: none of those
+    // is a number to from_chars (a "0x1" is the number 0 followed by "x1").
+    if (start == last || std::isspace(static_cast<unsigned char>(*start)) || *start == '+')
+        return {first, std::errc::invalid_argument};
+    std::string text(first, last);
+    if (last - start >= 2 && start[0] == '0' && (start[1] == 'x' || start[1] == 'X'))
+        text.resize(static_cast<std::size_t>(start - first) + 1);
+    errno = 0;
+    char* end = nullptr;
+    const float parsed = std::strtof(text.c_str(), &end);
+    if (end == text.c_str())
+        return {first, std::errc::invalid_argument};
+    const char* stop = first + (end - text.c_str());
+    // strtof says ERANGE for subnormal results too, which from_chars returns as numbers: only
+    // what overflowed to infinity or underflowed to zero is out of range.
+    if (errno == ERANGE && (parsed == 0.0f || std::isinf(parsed)))
+        return {stop, std::errc::result_out_of_range};
+    value = parsed;
+    return {stop, std::errc{}};
+}
