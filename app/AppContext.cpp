@@ -65,6 +65,7 @@ int AppContext::loadSettings()
         level = kDefaultLevel;
     keepRecords = reader.GetBoolean("game", "keep_records", true);
     showGhost = reader.GetBoolean("game", "ghost", true);
+    language = reader.Get("game", "language", "");
     return 0;
 }
 

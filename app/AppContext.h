@@ -31,6 +31,7 @@ struct AppContext {
     std::string level;   // the level to start with: a name in assets/levels/ or a path
     bool keepRecords = true; // best times and runs written to the player's data folder
     bool showGhost = true;   // the best run's ghost; also switched by the G key
+    std::string language;    // the on-screen texts' language ("de"); "" follows the environment
     // Debug flags, switched only by the debug keys.
     bool showFrameTime = false;
     bool wireframe = false;

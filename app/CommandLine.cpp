@@ -132,7 +132,7 @@ std::string gameFilesHelp()
     std::ostringstream text;
     text << "  " << data.resolve("assets/") << "\n"
          << "      the game's data (shaders, models, textures, sounds, font, default settings):\n"
-         << "      ./assets/ when the working directory has it, else PREFIX/share/kesto/; never written\n"
+         << "      ./assets/ when the working directory has it, else PREFIX/share/games/kesto/; never written\n"
          << "  " << (userSettings.empty() ? "$XDG_CONFIG_HOME/kesto/settings.ini" : userSettings) << "\n"
          << "      your settings ($XDG_CONFIG_HOME, default ~/.config); read instead of the data\n"
          << "      folder's settings.ini when it exists (copy that one to start from)\n"

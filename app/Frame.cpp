@@ -30,6 +30,7 @@
 #include "game/ShadowCasters.h"
 #include "input/ControlsOverlay.h"
 #include "input/Input.h"
+#include "locale/Translation.h"
 #include "physics/Physics.h"
 #include "records/TimeTrial.h"
 #include "render/Camera.h"
@@ -186,12 +187,19 @@ void drawSnow(Lumox& player) // R8
     particleSystem->draw();
 }
 
+// A message where the HUD puts it, smaller only when its translation would run off the window.
+void renderFitted(const std::string& text, float x, float y, float scale)
+{
+    renderText(text, x, y, fittingScale(text, x, scale), kHudTextColor);
+}
+
 void drawLevelTitle()
 {
     if (goalTimerMs > kLevelTitleShownMs)
         return;
-    const std::string& title = currentLevel().title();
-    renderText(title, -0.5f * textWidth(title, kLevelTitleScale), kLevelTitleY, kLevelTitleScale, kHudTextColor);
+    const std::string title = tr(currentLevel().title());
+    const float scale = fittingScale(title, -kHudRightEdge, kLevelTitleScale);
+    renderText(title, -0.5f * textWidth(title, scale), kLevelTitleY, scale, kHudTextColor);
 }
 
 // Under the run clock, its right end where the clock's is, on a level that has carrots.
@@ -200,7 +208,8 @@ void drawCarrotCount()
     const CarrotCount count = carrotCount();
     if (count.total == 0)
         return;
-    const std::string text = "carrots " + carrotCountText(count);
+    // TRANSLATORS: %s counts the carrots picked up of the level's, such as 3/5.
+    const std::string text = fillIn(tr("carrots %s"), {carrotCountText(count)});
     renderText(text, kCarrotCountRight - textWidth(text, kHudSmallScale), 0.70f, kHudSmallScale, kHudTextColor);
 }
 
@@ -211,7 +220,7 @@ void drawHudTexts() // H3, H4, H5
         renderText(frameTimeText(shownFrameTimeMs), 0.35f, 0.9f, 0.006f, kHudTextColor);
     goalTimerMs += deltaTimeMs;
     if (goalTimerMs <= kGoalShownMs) {
-        renderText("Bring Santa his hat!", -0.7f, -0.5f, 0.01f, kHudTextColor);
+        renderFitted(tr("Bring Santa his hat!"), -0.7f, -0.5f, 0.01f);
         drawControlsHint(appContext->keys);
     }
     drawLevelTitle();
@@ -410,9 +419,9 @@ void runFrame()
     }
     markFramePhase(FramePhase::Rules);
     if (gameOver)
-        renderText("Gameover", -0.3f, 0.0f, 0.01f, kHudTextColor); // H6
+        renderFitted(tr("Gameover"), -0.3f, 0.0f, 0.01f); // H6
     if (gameWon) {
-        renderText("You won", -0.3f, 0.0f, 0.01f, kHudTextColor); // H7
+        renderFitted(tr("You won"), -0.3f, 0.0f, 0.01f); // H7
         player->hasHat = false;
         santa->hasHat = true;
     }

@@ -18,7 +18,9 @@
 #include "game/LevelMotion.h"
 #include "input/Gamepad.h"
 #include "input/Input.h"
+#include "locale/Translation.h"
 #include "physics/Physics.h"
+#include "platform/Platform.h"
 #include "records/TimeTrial.h"
 #include "render/Camera.h"
 #include "render/Console.h"
@@ -81,6 +83,7 @@ int startUp()
     dataPaths = DataPaths::forRunningProgram();
     if (appContext->loadSettings() != 0)
         return 1;
+    useLanguage(appContext->language, catalogueFolder(runningExecutable()));
     // Read before the window opens: a broken level file ends the start like a missing settings file.
     if (!chooseStartLevel(startLevel.empty() ? appContext->level : startLevel)) {
         consolePause();

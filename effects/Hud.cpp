@@ -8,13 +8,14 @@
 #include FT_FREETYPE_H
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "locale/Utf8.h"
 #include "render/DataPaths.h"
 #include "render/Geometry.h"
 #include "render/Material.h"
 #include "render/Shader.h"
 #include "render/SharedShaders.h"
 
-std::map<char, Character> characters;
+std::map<char32_t, Character> characters;
 std::shared_ptr<Shader> textShader;
 GLuint textVao = 0;
 GLuint textVbo = 0;
@@ -59,60 +60,107 @@ void createHeartSprite()
     heartSprite->setCullable(false);
 }
 
-// Rasterises the codes 0 to 127 into one red-channel texture each. With no usable face every
-// load fails and prints its line.
+// The face stays open for the glyphs that texts meet later (any letter the font has).
+FT_Library fontLibrary = nullptr;
+FT_Face fontFace = nullptr;
+Character boxGlyph;
+
+// The missing-glyph box: a one-pixel outline, capital-sized, on the baseline.
+constexpr int kBoxWidth = 8;
+constexpr int kBoxHeight = 11;
+constexpr int kBoxAdvancePixels = 10;
+
+GLuint uploadGlyphTexture(int width, int rows, const unsigned char* pixels)
+{
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RED, width, rows, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    return texture;
+}
+
+void createBoxGlyph()
+{
+    std::array<unsigned char, kBoxWidth * kBoxHeight> pixels{};
+    for (int row = 0; row < kBoxHeight; ++row)
+        for (int column = 0; column < kBoxWidth; ++column) {
+            const bool edge = row == 0 || row == kBoxHeight - 1 || column == 0 || column == kBoxWidth - 1;
+            pixels[static_cast<std::size_t>(row * kBoxWidth + column)] = edge ? 255 : 0;
+        }
+    boxGlyph.textureId = uploadGlyphTexture(kBoxWidth, kBoxHeight, pixels.data());
+    boxGlyph.size = glm::ivec2(kBoxWidth, kBoxHeight);
+    boxGlyph.bearing = glm::ivec2(1, kBoxHeight);
+    boxGlyph.advance = kBoxAdvancePixels << 6;
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+// Rasterises one code point; false when the face cannot (no face, or the load fails).
+bool rasterise(char32_t codePoint, Character& character)
+{
+    if (FT_Load_Char(fontFace, static_cast<FT_ULong>(codePoint), FT_LOAD_RENDER))
+        return false;
+    const FT_GlyphSlot glyph = fontFace->glyph;
+    // Glyph rows are tightly packed bytes; whatever uploads ran since, this one must not skew.
+    GLint alignment = 1;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    character.textureId = uploadGlyphTexture(static_cast<int>(glyph->bitmap.width), static_cast<int>(glyph->bitmap.rows),
+                                             glyph->bitmap.buffer);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    character.size = glm::ivec2(static_cast<int>(glyph->bitmap.width), static_cast<int>(glyph->bitmap.rows));
+    character.bearing = glm::ivec2(glyph->bitmap_left, glyph->bitmap_top);
+    character.advance = static_cast<GLuint>(glyph->advance.x);
+    return true;
+}
+
+// Opens the font and rasterises the codes 0 to 127 into one red-channel texture each. With no
+// usable face every load fails and prints its line.
 void loadGlyphs()
 {
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library))
+    if (FT_Init_FreeType(&fontLibrary)) {
         std::printf("FT error: init\n");
+        fontLibrary = nullptr;
+    }
 
-    FT_Face face = nullptr;
-    const FT_Error opened = FT_New_Face(library, dataPath(kFontPath).c_str(), 0, &face);
+    const FT_Error opened = FT_New_Face(fontLibrary, dataPath(kFontPath).c_str(), 0, &fontFace);
     if (opened == kUnknownFileFormat)
         std::printf("FT error: unknown file format\n");
     else if (opened)
         std::printf("FT error: opening arial.ttf\n");
     if (opened)
-        face = nullptr; // FreeType leaves it undefined on failure; a null face makes every later call fail safely
+        fontFace = nullptr; // FreeType leaves it undefined on failure; a null face makes every later call fail safely
 
-    if (FT_Set_Char_Size(face, 0, kCharHeight26Dot6, kFontDpi, kFontDpi))
+    if (FT_Set_Char_Size(fontFace, 0, kCharHeight26Dot6, kFontDpi, kFontDpi))
         std::printf("FT error: char size\n");
-    if (FT_Set_Pixel_Sizes(face, 0, kGlyphPixelSize))
+    if (FT_Set_Pixel_Sizes(fontFace, 0, kGlyphPixelSize))
         std::printf("FT error: pixel size\n");
 
     // Glyph rows are tightly packed bytes; any width must upload without skew.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
 
     for (int code = kFirstGlyph; code <= kLastGlyph; ++code) {
-        if (FT_Load_Char(face, static_cast<FT_ULong>(code), FT_LOAD_RENDER)) {
+        Character character;
+        if (!rasterise(static_cast<char32_t>(code), character)) {
             std::cout << "ERROR::FREETYTPE: Failed to load Glyph" << std::endl;
             continue;
         }
-        const FT_GlyphSlot glyph = face->glyph;
-        GLuint texture = 0;
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RED, static_cast<GLsizei>(glyph->bitmap.width),
-                     static_cast<GLsizei>(glyph->bitmap.rows), 0, GL_RED, GL_UNSIGNED_BYTE, glyph->bitmap.buffer);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-
-        Character character;
-        character.textureId = texture;
-        character.size = glm::ivec2(static_cast<int>(glyph->bitmap.width), static_cast<int>(glyph->bitmap.rows));
-        character.bearing = glm::ivec2(glyph->bitmap_left, glyph->bitmap_top);
-        character.advance = static_cast<GLuint>(glyph->advance.x);
-        characters.insert_or_assign(static_cast<char>(code), character);
+        characters.insert_or_assign(static_cast<char32_t>(code), character);
     }
     glBindTexture(GL_TEXTURE_2D, 0);
+}
 
-    if (face)
-        FT_Done_Face(face);
-    if (library)
-        FT_Done_FreeType(library);
+void closeFont()
+{
+    if (fontFace)
+        FT_Done_Face(fontFace);
+    if (fontLibrary)
+        FT_Done_FreeType(fontLibrary);
+    fontFace = nullptr;
+    fontLibrary = nullptr;
 }
 
 void createTextQuad()
@@ -162,19 +210,46 @@ void initHud()
     createHeartSprite();
     textShader = std::make_shared<Shader>("freetype.vert", "freetype.frag");
     loadGlyphs();
+    createBoxGlyph();
     createTextQuad();
     createPanelTexture();
+}
+
+const Character& missingGlyph()
+{
+    return boxGlyph;
+}
+
+const Character& glyphFor(char32_t codePoint)
+{
+    const auto known = characters.find(codePoint);
+    if (known != characters.end())
+        return known->second;
+    Character character;
+    // Without a font nothing draws (the start said why); with one, a letter it lacks is a box.
+    const bool inFont = fontFace && FT_Get_Char_Index(fontFace, static_cast<FT_ULong>(codePoint)) != 0;
+    if (inFont && rasterise(codePoint, character))
+        glBindTexture(GL_TEXTURE_2D, 0);
+    else if (fontFace)
+        character = boxGlyph;
+    return characters.emplace(codePoint, character).first->second;
 }
 
 float textWidth(const std::string& text, float scale)
 {
     float width = 0.0f;
-    for (const char byte : text) {
-        const auto glyph = characters.find(byte);
-        if (glyph != characters.end())
-            width += static_cast<float>(glyph->second.advance >> 6) * scale;
-    }
+    forEachCodePoint(text, [&](char32_t codePoint, bool) {
+        width += static_cast<float>(glyphFor(codePoint).advance >> 6) * scale;
+    });
     return width;
+}
+
+float fittingScale(const std::string& text, float x, float scale, float right)
+{
+    const float width = textWidth(text, scale);
+    if (width <= 0.0f || x + width <= right || right <= x)
+        return scale;
+    return scale * (right - x) / width;
 }
 
 void drawPanel(float left, float bottom, float right, float top, const glm::vec3& color, float opacity)
@@ -245,10 +320,9 @@ void renderText(const std::string& text, float x, float y, float scale, const gl
     glActiveTexture(GL_TEXTURE0 + kTextTextureUnit);
     glBindVertexArray(textVao);
 
-    for (const char byte : text) {
-        // A byte without a glyph (a code the font lacks, a byte of a UTF-8 sequence) gets an empty
-        // entry: it draws nothing and does not move the pen.
-        const Character& glyph = characters[byte];
+    forEachCodePoint(text, [&](char32_t codePoint, bool) {
+        // New glyphs bind their texture on the active unit while they upload; each is bound again below.
+        const Character& glyph = glyphFor(codePoint);
         std::array<glm::vec4, 6> vertices = glyphQuad(glyph, x, y, scale);
         if (xScale != scale) {
             const float left = x + static_cast<float>(glyph.bearing.x) * xScale;
@@ -265,7 +339,7 @@ void renderText(const std::string& text, float x, float y, float scale, const gl
         glDrawArrays(GL_TRIANGLES, 0, kQuadVertices);
 
         x += static_cast<float>(glyph.advance >> 6) * xScale; // 26.6 fixed point to whole pixels
-    }
+    });
 
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -294,10 +368,14 @@ void drawHearts(float lives)
 void releaseHud()
 {
     for (auto& [code, glyph] : characters) {
-        if (glyph.textureId != 0)
+        if (glyph.textureId != 0 && glyph.textureId != boxGlyph.textureId)
             glDeleteTextures(1, &glyph.textureId);
     }
     characters.clear();
+    if (boxGlyph.textureId != 0)
+        glDeleteTextures(1, &boxGlyph.textureId);
+    boxGlyph = Character{};
+    closeFont();
     if (textVbo != 0)
         glDeleteBuffers(1, &textVbo);
     if (textVao != 0)

@@ -37,9 +37,10 @@ struct Character {
 inline constexpr const char* kFontPath = "./assets/fonts/arial.ttf";
 inline constexpr int kGlyphPixelSize = 16;
 
-// Glyphs for the codes 0 to 127 that loaded. renderText adds an empty entry for any other byte it
-// meets; those keys are negative (char is signed), which a map takes in its stride.
-extern std::map<char, Character> characters;
+// Glyphs by code point: 0 to 127 rasterised by initHud, every other one the first time a text
+// holds it. A code point the font lacks maps to the missing-glyph box (kMissingGlyph's texture),
+// never to nothing, so a text shows where it cannot be drawn.
+extern std::map<char32_t, Character> characters;
 extern std::shared_ptr<Shader> textShader; // "freetype.vert" / "freetype.frag"
 extern GLuint textVao;
 extern GLuint textVbo;                       // one quad: 6 vertices of (x, y, u, v)
@@ -63,7 +64,8 @@ inline constexpr float kHudRightSide = 0.3f;
 // glyph table short; a missing font leaves it empty and every text then draws nothing.
 void initHud();
 
-// Draws text with its baseline starting at (x, y); scale turns glyph pixels into NDC units.
+// Draws UTF-8 text with its baseline starting at (x, y); scale turns glyph pixels into NDC units.
+// A malformed byte draws as the replacement character would (a box where the font lacks it).
 // Leaves blending off, texture unit 4 active with no texture bound.
 void renderText(const std::string& text, float x, float y, float scale, const glm::vec3& color,
                 HudAnchor anchor = HudAnchor::Auto);
@@ -72,9 +74,23 @@ void renderText(const std::string& text, float x, float y, float scale, const gl
 // downwards because glyph bitmaps are stored top row first.
 std::array<glm::vec4, 6> glyphQuad(const Character& glyph, float x, float y, float scale);
 
-// The width of text as renderText would draw it in the window's shape at start-up, in NDC units
-// (the layout's units; see hudWidthFactor).
+// The glyph renderText draws for a code point, rasterised now if it is new.
+const Character& glyphFor(char32_t codePoint);
+
+// The glyph of a code point the font lacks: an outlined box about as large as a capital.
+const Character& missingGlyph();
+
+// The width of UTF-8 text as renderText would draw it in the window's shape at start-up, in NDC
+// units (the layout's units; see hudWidthFactor).
 float textWidth(const std::string& text, float scale);
+
+// The right edge a HUD text should stay within, in NDC, a little inside the window.
+inline constexpr float kHudRightEdge = 0.97f;
+
+// The scale at which text drawn from x ends by right at the latest: scale itself when it fits
+// (every English text of the HUD does), smaller for a longer translation, so that no text runs
+// off the window.
+float fittingScale(const std::string& text, float x, float scale, float right = kHudRightEdge);
 
 // A flat rectangle of colour at the given opacity (0..1), blended over what is drawn, to keep
 // text readable on the bright snow and the sky alike; squeezed towards the centre like a text.

@@ -19,6 +19,7 @@
 #include <glm/geometric.hpp>
 
 #include "game/SolidShapes.h"
+#include "locale/Utf8.h"
 #include "render/DataPaths.h"
 
 namespace {
@@ -245,12 +246,15 @@ std::optional<std::string> readTitle(const std::string& text, std::string& title
     const std::string words = text.substr(start, end - start);
     if (words.empty())
         return std::string("missing field TEXT in \"title TEXT\"");
-    if (words.size() > kMaxTitleLength)
+    // A title is UTF-8, shown as it stands in any language: its length counts letters, not bytes.
+    if (!isValidUtf8(words))
+        return "the title is not valid UTF-8: " + quoted(words);
+    if (codePointCount(words) > kMaxTitleLength)
         return "the title is longer than " + std::to_string(kMaxTitleLength) + " characters";
-    for (char c : words) {
-        if (!printable(c) && c != ' ')
-            return "the title holds a character that is not printable: " + quoted(words);
-    }
+    bool control = false;
+    forEachCodePoint(words, [&](char32_t codePoint, bool) { control = control || isControl(codePoint); });
+    if (control)
+        return "the title holds a character that is not printable: " + quoted(words);
     title = words;
     return std::nullopt;
 }

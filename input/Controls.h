@@ -6,6 +6,8 @@
 #include <array>
 #include <string>
 
+#include "locale/Translation.h"
+
 class INIReader;
 
 enum class Action {
@@ -45,29 +47,35 @@ struct ActionRow {
 
 // In the order of the enum; the overlay and the README list them in this order.
 inline constexpr std::array kActionRows{
-    ActionRow{Action::Forward, "forward", "W", "UP", "left stick", true, false, "walk forward (relative to the camera)"},
-    ActionRow{Action::Back, "back", "S", "DOWN", "left stick", true, false, "walk back"},
-    ActionRow{Action::Left, "left", "A", "LEFT", "left stick", true, false, "walk left"},
-    ActionRow{Action::Right, "right", "D", "RIGHT", "left stick", true, false, "walk right"},
-    ActionRow{Action::Jump, "jump", "SPACE", "", "A", false, false, "jump; tap again at take-off to go higher"},
-    ActionRow{Action::Restart, "restart", "F5", "", "Start", false, true, "restart with three hearts"},
-    ActionRow{Action::NextLevel, "next_level", "N", "", "", false, false, "after a win: the next level"},
+    ActionRow{Action::Forward, "forward", "W", "UP", translatable("left stick"), true, false,
+              translatable("walk forward (relative to the camera)")},
+    ActionRow{Action::Back, "back", "S", "DOWN", translatable("left stick"), true, false, translatable("walk back")},
+    ActionRow{Action::Left, "left", "A", "LEFT", translatable("left stick"), true, false, translatable("walk left")},
+    ActionRow{Action::Right, "right", "D", "RIGHT", translatable("left stick"), true, false,
+              translatable("walk right")},
+    ActionRow{Action::Jump, "jump", "SPACE", "", "A", false, false,
+              translatable("jump; tap again at take-off to go higher")},
+    ActionRow{Action::Restart, "restart", "F5", "", "Start", false, true, translatable("restart with three hearts")},
+    ActionRow{Action::NextLevel, "next_level", "N", "", "", false, false, translatable("after a win: the next level")},
     ActionRow{Action::ReloadLevel, "reload_level", "F9", "", "", false, true,
-              "read the level file again and restart it"},
-    ActionRow{Action::Ghost, "ghost", "G", "", "", false, true, "the best run's ghost on / off"},
-    ActionRow{Action::Mute, "mute", "M", "", "", false, true, "sound off / on"},
-    ActionRow{Action::Pause, "pause", "P", "", "Y", false, true, "pause / resume"},
-    ActionRow{Action::Help, "help", "F1", "", "", false, true, "the controls table on / off"},
-    ActionRow{Action::Quit, "quit", "ESCAPE", "", "", false, true, "quit"},
-    ActionRow{Action::FrameTime, "frame_time", "F2", "", "Back", false, true, "frame-time read-out on / off"},
-    ActionRow{Action::Wireframe, "wireframe", "F3", "", "", false, true, "wireframe on / off"},
-    ActionRow{Action::BackfaceCulling, "backface_culling", "F4", "", "", false, true, "back-face culling on / off"},
+              translatable("read the level file again and restart it")},
+    ActionRow{Action::Ghost, "ghost", "G", "", "", false, true, translatable("the best run's ghost on / off")},
+    ActionRow{Action::Mute, "mute", "M", "", "", false, true, translatable("sound off / on")},
+    ActionRow{Action::Pause, "pause", "P", "", "Y", false, true, translatable("pause / resume")},
+    ActionRow{Action::Help, "help", "F1", "", "", false, true, translatable("the controls table on / off")},
+    ActionRow{Action::Quit, "quit", "ESCAPE", "", "", false, true, translatable("quit")},
+    ActionRow{Action::FrameTime, "frame_time", "F2", "", "Back", false, true,
+              translatable("frame-time read-out on / off")},
+    ActionRow{Action::Wireframe, "wireframe", "F3", "", "", false, true, translatable("wireframe on / off")},
+    ActionRow{Action::BackfaceCulling, "backface_culling", "F4", "", "", false, true,
+              translatable("back-face culling on / off")},
     ActionRow{Action::DebugCamera, "debug_camera", "F6", "", "", false, true,
-              "debug camera on / off (walk keys move it)"},
-    ActionRow{Action::FrustumCulling, "frustum_culling", "F8", "", "", false, true, "frustum culling on / off"},
-    ActionRow{Action::Fullscreen, "fullscreen", "F11", "", "", false, true, "full screen on / off"},
-    ActionRow{Action::DebugUp, "debug_up", "9", "", "", true, false, "debug camera point up"},
-    ActionRow{Action::DebugDown, "debug_down", "0", "", "", true, false, "debug camera point down"},
+              translatable("debug camera on / off (walk keys move it)")},
+    ActionRow{Action::FrustumCulling, "frustum_culling", "F8", "", "", false, true,
+              translatable("frustum culling on / off")},
+    ActionRow{Action::Fullscreen, "fullscreen", "F11", "", "", false, true, translatable("full screen on / off")},
+    ActionRow{Action::DebugUp, "debug_up", "9", "", "", true, false, translatable("debug camera point up")},
+    ActionRow{Action::DebugDown, "debug_down", "0", "", "", true, false, translatable("debug camera point down")},
 };
 inline constexpr int kActionCount = static_cast<int>(kActionRows.size());
 

@@ -6,6 +6,7 @@
 
 #include "effects/Hud.h"
 #include "input/Controls.h"
+#include "locale/Translation.h"
 
 namespace {
 
@@ -18,6 +19,13 @@ constexpr float kTableLeft = -0.9f;
 constexpr float kPadColumn = -0.5f;
 constexpr float kWhatColumn = -0.18f;
 constexpr float kPanelMargin = 0.05f;
+constexpr float kPanelRight = 0.95f;
+
+// A line of the table, smaller only when its translation would leave the panel.
+void renderTableLine(const std::string& text, float x, float y, const glm::vec3& color)
+{
+    renderText(text, x, y, fittingScale(text, x, kTableScale, kPanelRight - kPanelMargin), color);
+}
 
 } // namespace
 
@@ -25,18 +33,20 @@ std::vector<ControlsLine> controlsTable(const KeyBindings& bindings)
 {
     std::vector<ControlsLine> lines;
     for (const ActionRow& row : kActionRows)
-        lines.push_back({bindings.keyText(row.action), row.pad, row.what});
+        lines.push_back({bindings.keyText(row.action), tr(row.pad), tr(row.what)});
     return lines;
 }
 
 std::string controlsHintText(const KeyBindings& bindings)
 {
-    return bindings.keyText(Action::Help) + ": controls";
+    // TRANSLATORS: %s is the key that shows the controls table, such as F1.
+    return fillIn(tr("%s: controls"), {bindings.keyText(Action::Help)});
 }
 
 void drawControlsHint(const KeyBindings& bindings)
 {
-    renderText(controlsHintText(bindings), 0.45f, -0.9f, 0.005f, kHudTextColor);
+    const std::string hint = controlsHintText(bindings);
+    renderText(hint, 0.45f, -0.9f, fittingScale(hint, 0.45f, 0.005f), kHudTextColor);
 }
 
 void drawControlsOverlay(const KeyBindings& bindings)
@@ -45,20 +55,21 @@ void drawControlsOverlay(const KeyBindings& bindings)
     // Heading, the actions, a gap, the mouse and stick lines.
     const float height = kTableLine * static_cast<float>(lines.size() + 4);
     const float top = height / 2.0f;
-    drawPanel(kTableLeft - kPanelMargin, -top - kPanelMargin, 0.95f, top + kPanelMargin, kPanelColor, kPanelOpacity);
+    drawPanel(kTableLeft - kPanelMargin, -top - kPanelMargin, kPanelRight, top + kPanelMargin, kPanelColor, kPanelOpacity);
 
     float y = top - kTableLine;
-    renderText("Key", kTableLeft, y, kTableScale, kHeadingColor);
-    renderText("Gamepad", kPadColumn, y, kTableScale, kHeadingColor);
-    renderText("Action", kWhatColumn, y, kTableScale, kHeadingColor);
+    renderText(tr("Key"), kTableLeft, y, kTableScale, kHeadingColor);
+    renderText(tr("Gamepad"), kPadColumn, y, kTableScale, kHeadingColor);
+    renderText(tr("Action"), kWhatColumn, y, kTableScale, kHeadingColor);
     for (const ControlsLine& line : lines) {
         y -= kTableLine;
         renderText(line.keys, kTableLeft, y, kTableScale, kTextColor);
-        renderText(line.pad, kPadColumn, y, kTableScale, kTextColor);
-        renderText(line.what, kWhatColumn, y, kTableScale, kTextColor);
+        renderText(line.pad, kPadColumn, y, fittingScale(line.pad, kPadColumn, kTableScale, kWhatColumn - 0.02f),
+                   kTextColor);
+        renderTableLine(line.what, kWhatColumn, y, kTextColor);
     }
     y -= kTableLine * 1.5f;
-    renderText("Mouse: left drag orbits, right drag pans, wheel zooms", kTableLeft, y, kTableScale, kTextColor);
+    renderTableLine(tr("Mouse: left drag orbits, right drag pans, wheel zooms"), kTableLeft, y, kTextColor);
     y -= kTableLine;
-    renderText("Gamepad: right stick orbits", kTableLeft, y, kTableScale, kTextColor);
+    renderTableLine(tr("Gamepad: right stick orbits"), kTableLeft, y, kTextColor);
 }

@@ -15,6 +15,7 @@
 #include "game/LevelFile.h"
 #include "game/LevelMotion.h"
 #include "game/Lumox.h"
+#include "locale/Translation.h"
 #include "physics/Physics.h"
 #include "records/AuthorRun.h"
 #include "records/GhostTrack.h"
@@ -43,7 +44,8 @@ struct TimeTrial {
     GhostTrack best; // the best run's, shown as the ghost
     std::unique_ptr<Ghost> ghost;
     bool wasWon = false;
-    std::string finishText;
+    std::string finishText;      // English, as standard output has it
+    std::string shownFinishText; // the same in the player's language, on screen
     // Handed over by useTrialSettings and proveRunsWith.
     bool keepRecords = true;
     bool* showGhost = nullptr;
@@ -52,7 +54,29 @@ struct TimeTrial {
     AuthorRun author;
 };
 
+// TRANSLATORS: the run's time, such as 1:26.88, then how it compares (the texts below).
+constexpr const char* kFinished = translatable("Finished in %s (%s)");
+constexpr const char* kNewBest = translatable("new best");
+// TRANSLATORS: %s is the level's best time.
+constexpr const char* kBest = translatable("best %s");
+// TRANSLATORS: follows "new best" or "best %s"; %s is the level author's time.
+constexpr const char* kAuthor = translatable("; author %s");
+// TRANSLATORS: follows the texts above; %s counts the carrots, such as 3/5.
+constexpr const char* kCarrots = translatable("; carrots %s");
+
 TimeTrial trial;
+
+// A text twice: in English for standard output, in the player's language for the screen.
+struct TwoLanguages {
+    std::string english;
+    std::string shown;
+
+    void add(const char* pattern, std::initializer_list<std::string_view> values)
+    {
+        english += fillIn(pattern, values);
+        shown += fillIn(tr(pattern), values);
+    }
+};
 
 bool ghostShown()
 {
@@ -141,20 +165,22 @@ void finishRun()
     }
     const CarrotCount carrots = carrotCount();
     const RecordStore::Offer offer = trial.store->offer(trial.level, steps, runText, carrots.collected);
-    std::string against;
+    TwoLanguages against;
     if (offer == RecordStore::Offer::NewBest) {
-        against = "new best";
+        against.add(kNewBest, {});
         if (trial.run.size() == static_cast<std::size_t>(steps) + 1)
             trial.best = trial.run;
     } else {
         const Record* record = trial.store->best(trial.level);
-        against = "best " + clockText(record ? record->steps : steps);
+        against.add(kBest, {clockText(record ? record->steps : steps)});
     }
     if (trial.hasAuthorRun)
-        against += "; author " + clockText(trial.author.steps);
+        against.add(kAuthor, {clockText(trial.author.steps)});
     if (carrots.total > 0)
-        against += "; carrots " + carrotCountText(carrots);
-    trial.finishText = "Finished in " + clockText(steps) + " (" + against + ")";
+        against.add(kCarrots, {carrotCountText(carrots)});
+    const std::string time = clockText(steps);
+    trial.finishText = fillIn(kFinished, {time, against.english});
+    trial.shownFinishText = fillIn(tr(kFinished), {time, against.shown});
     std::printf("%s\n", trial.finishText.c_str());
     std::fflush(stdout);
 }
@@ -236,6 +262,7 @@ void applyRunRules(bool lost, bool restarted, bool won)
     if (restarted && !won) {
         trial.clock.arm();
         trial.finishText.clear();
+        trial.shownFinishText.clear();
     } else if (lost && !restarted) {
         trial.clock.end();
     }
@@ -261,7 +288,8 @@ void drawRunClock()
 {
     renderText(clockText(trial.clock.steps()), 0.62f, 0.78f, 0.006f, kHudTextColor);
     if (trial.clock.phase() == RunClock::Phase::Finished && !trial.finishText.empty())
-        renderText(trial.finishText, -0.55f, -0.15f, 0.006f, kHudTextColor);
+        renderText(trial.shownFinishText, -0.55f, -0.15f, fittingScale(trial.shownFinishText, -0.55f, 0.006f),
+                   kHudTextColor);
 }
 
 void toggleGhost()

@@ -32,9 +32,9 @@ DataPaths DataPaths::locate(const std::string& executable)
     DataPaths paths;
     if (isFolder(kWorkingFolder) || executable.empty())
         return paths;
-    // PREFIX/bin/kesto reads PREFIX/share/kesto/, wherever PREFIX is now.
+    // PREFIX/games/kesto reads PREFIX/share/games/kesto/, wherever PREFIX is now.
     const std::filesystem::path installed =
-        (std::filesystem::path(executable).parent_path() / ".." / "share" / "kesto").lexically_normal();
+        (std::filesystem::path(executable).parent_path() / ".." / "share" / "games" / "kesto").lexically_normal();
     if (isFolder(installed))
         paths.folder_ = installed.string() + "/";
     return paths;

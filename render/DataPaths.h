@@ -2,13 +2,13 @@
 // Where the game's data lives. Code names its files as the source tree has them ("assets/models/
 // hase.dae"); every open passes the name through dataPath(), which maps it into the data folder
 // found at start-up. From the source tree that folder is the working directory's "assets/" and
-// the names stay exactly as written; an installed game reads PREFIX/share/kesto/ instead.
+// the names stay exactly as written; an installed game reads PREFIX/share/games/kesto/ instead.
 
 #include <string>
 
 class DataPaths {
 public:
-    // The working directory's "assets/" when it is a folder; otherwise "../share/kesto/" beside
+    // The working directory's "assets/" when it is a folder; otherwise "../share/games/kesto/" beside
     // the folder of executable (so that a moved install prefix still works) when that is a folder;
     // otherwise "assets/" all the same, so that the first missing file says what is missing.
     static DataPaths locate(const std::string& executable);

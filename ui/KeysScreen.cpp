@@ -4,6 +4,7 @@
 #include <GLFW/glfw3.h>
 
 #include "input/KeyNames.h"
+#include "locale/Translation.h"
 #include "ui/MenuHost.h"
 #include "ui/MenuText.h"
 #include "ui/Menus.h"
@@ -37,7 +38,7 @@ void KeysScreen::waitFor(Action action)
 {
     waiting_ = true;
     action_ = action;
-    note_ = fillIn(menuText(MenuText::PressAKey), actionRow(action).what);
+    note_ = fillIn(menuText(MenuText::PressAKey), tr(actionRow(action).what));
 }
 
 bool KeysScreen::takeKey(int key)

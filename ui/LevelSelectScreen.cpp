@@ -1,5 +1,6 @@
 #include "ui/LevelSelectScreen.h"
 
+#include "locale/Translation.h"
 #include "ui/MenuHost.h"
 #include "ui/MenuText.h"
 #include "ui/Menus.h"
@@ -19,7 +20,7 @@ std::vector<MenuEntry> LevelSelectScreen::entries()
         std::string best = level.best.empty() ? menuText(MenuText::NotYetWon) : level.best;
         if (!level.author.empty())
             best = fillIn(menuText(MenuText::AuthorTime), best, level.author);
-        entries.push_back({name, level.title, best, [name] { menuHost->playLevel(name); }, {}});
+        entries.push_back({name, tr(level.title), best, [name] { menuHost->playLevel(name); }, {}});
     }
     entries.push_back({"back", menuText(MenuText::Back), "", [] { menus.back(); }, {}});
     return entries;

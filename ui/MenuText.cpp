@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "locale/Translation.h"
+
 namespace {
 
 struct Row {
@@ -10,34 +12,34 @@ struct Row {
 };
 
 constexpr std::array kTexts{
-    Row{MenuText::GameName, "Kesto"},
-    Row{MenuText::Play, "Play"},
-    Row{MenuText::Levels, "Levels"},
-    Row{MenuText::Options, "Options"},
-    Row{MenuText::Quit, "Quit"},
-    Row{MenuText::Paused, "Paused"},
-    Row{MenuText::Resume, "Resume"},
-    Row{MenuText::Restart, "Restart"},
-    Row{MenuText::QuitToTitle, "Quit to title"},
-    Row{MenuText::Back, "Back"},
-    Row{MenuText::NotYetWon, "not yet won"},
-    Row{MenuText::AuthorTime, "{1} (author {2})"},
-    Row{MenuText::Volume, "Volume"},
-    Row{MenuText::Mute, "Mute"},
-    Row{MenuText::MouseSensitivity, "Mouse sensitivity"},
-    Row{MenuText::InvertMouse, "Mouse: invert up and down"},
-    Row{MenuText::PadSensitivity, "Gamepad sensitivity"},
-    Row{MenuText::InvertPad, "Gamepad: invert up and down"},
-    Row{MenuText::Ghost, "Best run's ghost"},
-    Row{MenuText::FullScreen, "Full screen"},
-    Row{MenuText::Keys, "Keys"},
-    Row{MenuText::KeyDefaults, "Every key back to its default"},
-    Row{MenuText::On, "on"},
-    Row{MenuText::Off, "off"},
-    Row{MenuText::PressAKey, "Press the new key for \"{1}\" (Escape: cancel)"},
-    Row{MenuText::KeyTaken, "{1} is already the key of \"{2}\": nothing changed"},
-    Row{MenuText::ResumeHint, "{1}: resume"},
-    Row{MenuText::MenuHint, "Up / Down: move   Left / Right: change   Return: choose   Escape: back"},
+    Row{MenuText::GameName, translatable("Kesto")},
+    Row{MenuText::Play, translatable("Play")},
+    Row{MenuText::Levels, translatable("Levels")},
+    Row{MenuText::Options, translatable("Options")},
+    Row{MenuText::Quit, translatable("Quit")},
+    Row{MenuText::Paused, translatable("Paused")},
+    Row{MenuText::Resume, translatable("Resume")},
+    Row{MenuText::Restart, translatable("Restart")},
+    Row{MenuText::QuitToTitle, translatable("Quit to title")},
+    Row{MenuText::Back, translatable("Back")},
+    Row{MenuText::NotYetWon, translatable("not yet won")},
+    Row{MenuText::AuthorTime, translatable("{1} (author {2})")},
+    Row{MenuText::Volume, translatable("Volume")},
+    Row{MenuText::Mute, translatable("Mute")},
+    Row{MenuText::MouseSensitivity, translatable("Mouse sensitivity")},
+    Row{MenuText::InvertMouse, translatable("Mouse: invert up and down")},
+    Row{MenuText::PadSensitivity, translatable("Gamepad sensitivity")},
+    Row{MenuText::InvertPad, translatable("Gamepad: invert up and down")},
+    Row{MenuText::Ghost, translatable("Best run's ghost")},
+    Row{MenuText::FullScreen, translatable("Full screen")},
+    Row{MenuText::Keys, translatable("Keys")},
+    Row{MenuText::KeyDefaults, translatable("Every key back to its default")},
+    Row{MenuText::On, translatable("on")},
+    Row{MenuText::Off, translatable("off")},
+    Row{MenuText::PressAKey, translatable("Press the new key for \"{1}\" (Escape: cancel)")},
+    Row{MenuText::KeyTaken, translatable("{1} is already the key of \"{2}\": nothing changed")},
+    Row{MenuText::ResumeHint, translatable("{1}: resume")},
+    Row{MenuText::MenuHint, translatable("Up / Down: move   Left / Right: change   Return: choose   Escape: back")},
 };
 
 constexpr bool rowsFollowTheEnum()
@@ -61,7 +63,7 @@ void replace(std::string& text, const std::string& mark, const std::string& with
 
 const char* menuText(MenuText text)
 {
-    return kTexts[static_cast<std::size_t>(text)].text;
+    return tr(kTexts[static_cast<std::size_t>(text)].text);
 }
 
 std::string fillIn(const std::string& text, const std::string& first, const std::string& second)

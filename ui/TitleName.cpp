@@ -14,6 +14,7 @@
 #include <glm/vec4.hpp>
 
 #include "effects/Hud.h"
+#include "locale/Utf8.h"
 #include "render/DataPaths.h"
 #include "render/Shader.h"
 
@@ -44,19 +45,7 @@ struct PlacedBitmap {
 std::vector<FT_ULong> codePoints(const std::string& text)
 {
     std::vector<FT_ULong> points;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-        bool valid = length > 0 && i + static_cast<std::size_t>(length) <= text.size();
-        FT_ULong point = length == 1 ? lead : length == 2 ? (lead & 0x1Fu) : length == 3 ? (lead & 0x0Fu) : (lead & 0x07u);
-        for (int k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-            valid = (next & 0xC0u) == 0x80u;
-            point = (point << 6) | (next & 0x3Fu);
-        }
-        points.push_back(valid ? point : 0xFFFDu);
-        i += valid ? static_cast<std::size_t>(length) : 1;
-    }
+    forEachCodePoint(text, [&](char32_t point, bool) { points.push_back(point); });
     return points;
 }
 

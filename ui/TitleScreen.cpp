@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "locale/Translation.h"
 #include "ui/LevelSelectScreen.h"
 #include "ui/MenuHost.h"
 #include "ui/MenuText.h"
@@ -11,7 +12,7 @@
 std::vector<MenuEntry> TitleScreen::entries()
 {
     return {
-        {"play", menuText(MenuText::Play), menuHost->currentLevelTitle(), [] { menuHost->play(); }, {}},
+        {"play", menuText(MenuText::Play), tr(menuHost->currentLevelTitle()), [] { menuHost->play(); }, {}},
         {"levels", menuText(MenuText::Levels), "", [] { menus.open(std::make_unique<LevelSelectScreen>()); }, {}},
         {"options", menuText(MenuText::Options), "", [] { menus.open(std::make_unique<OptionsScreen>()); }, {}},
         {"quit", menuText(MenuText::Quit), "", [] { menuHost->quitGame(); }, {}},

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/CaptureStdout.h"
+#include "../support/ScopedEnv.h"
 #include "TempWorkDir.h"
 #include "app/AppContext.h"
 #include "files/MipLevelFiles.h"
@@ -18,42 +19,15 @@
 
 namespace {
 
-// An environment variable set for one test, restored afterwards.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::optional<std::string>& value) : name(name)
-    {
-        if (const char* old = std::getenv(name))
-            previous = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (previous)
-            setenv(name, previous->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
-
 // A working directory and, inside it, an install prefix "prefix/" with its data folder.
 class DataFolders : public ::testing::Test {
 protected:
     DataFolders()
     {
-        dir.write("prefix/share/kesto/settings.ini", "[window]\nwidth=700\n");
-        dir.write("prefix/bin/kesto", "");
-        executable = (dir.path / "prefix/bin/kesto").string();
-        installedFolder = (dir.path / "prefix/share/kesto").string() + "/";
+        dir.write("prefix/share/games/kesto/settings.ini", "[window]\nwidth=700\n");
+        dir.write("prefix/games/kesto", "");
+        executable = (dir.path / "prefix/games/kesto").string();
+        installedFolder = (dir.path / "prefix/share/games/kesto").string() + "/";
     }
     ~DataFolders() override { dataPaths = DataPaths(); }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "effects/Hud.h"
+#include "locale/Utf8.h"
 #include "render/Geometry.h"
 #include "render/Material.h"
 #include "render/Shader.h"
@@ -43,7 +44,9 @@ std::size_t changedPixels(const std::vector<Rgba>& pixels)
 
 TEST_F(HudTest, LoadsEveryAsciiGlyphFromTheShippedFont)
 {
-    EXPECT_EQ(characters.size(), 128u);
+    EXPECT_GE(characters.size(), 128u);
+    for (char32_t code = 0; code < 128; ++code)
+        EXPECT_EQ(characters.count(code), 1u) << static_cast<unsigned>(code);
     for (int code = 33; code <= 126; ++code) {
         const Character& glyph = characters.at(static_cast<char>(code));
         EXPECT_NE(glyph.textureId, 0u) << code;
@@ -80,13 +83,21 @@ TEST_F(HudTest, GlyphTexturesHoldTheBitmapsRowForRow)
     ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, 16), 0);
 
     int oddWidths = 0;
-    for (const char code : std::string("fps:0123456789BSahiltw!")) {
+    std::vector<char32_t> codes;
+    for (const char code : std::string("fps:0123456789BSahiltw!"))
+        codes.push_back(static_cast<char32_t>(code));
+    // The letters of German, French and Finnish beyond ASCII, rasterised when first met.
+    for (const char32_t code : {0xE4, 0xF6, 0xE5, 0xE9, 0xE8, 0xEA, 0xE7, 0x153, 0xDF, 0xFC, 0xC4, 0xD6, 0x2026})
+        codes.push_back(code);
+    for (const char32_t code : codes) {
+        ASSERT_NE(FT_Get_Char_Index(face, static_cast<FT_ULong>(code)), 0u) << "the shipped font has " << static_cast<unsigned>(code);
         ASSERT_EQ(FT_Load_Char(face, static_cast<FT_ULong>(code), FT_LOAD_RENDER), 0);
         const FT_Bitmap& bitmap = face->glyph->bitmap;
-        const Character& glyph = characters.at(code);
-        ASSERT_EQ(glyph.size, glm::ivec2(bitmap.width, bitmap.rows)) << code;
-        ASSERT_EQ(glyph.bearing, glm::ivec2(face->glyph->bitmap_left, face->glyph->bitmap_top)) << code;
-        ASSERT_EQ(glyph.advance, static_cast<GLuint>(face->glyph->advance.x)) << code;
+        const Character& glyph = glyphFor(code);
+        ASSERT_NE(glyph.textureId, missingGlyph().textureId) << static_cast<unsigned>(code);
+        ASSERT_EQ(glyph.size, glm::ivec2(bitmap.width, bitmap.rows)) << static_cast<unsigned>(code);
+        ASSERT_EQ(glyph.bearing, glm::ivec2(face->glyph->bitmap_left, face->glyph->bitmap_top)) << static_cast<unsigned>(code);
+        ASSERT_EQ(glyph.advance, static_cast<GLuint>(face->glyph->advance.x)) << static_cast<unsigned>(code);
         oddWidths += bitmap.width % 4 != 0;
 
         std::vector<unsigned char> texels(static_cast<std::size_t>(bitmap.width) * bitmap.rows);
@@ -98,7 +109,7 @@ TEST_F(HudTest, GlyphTexturesHoldTheBitmapsRowForRow)
             for (unsigned column = 0; column < bitmap.width; ++column)
                 ASSERT_EQ(texels[row * bitmap.width + column],
                           bitmap.buffer[static_cast<int>(row) * bitmap.pitch + static_cast<int>(column)])
-                    << code << " row " << row << " column " << column;
+                    << static_cast<unsigned>(code) << " row " << row << " column " << column;
     }
     EXPECT_GT(oddWidths, 3) << "the sample must include rows that are not a multiple of 4 wide";
     FT_Done_Face(face);
@@ -222,7 +233,7 @@ TEST_F(HudTest, OverlappingTextsBothShowOverTheScene)
     glActiveTexture(GL_TEXTURE0);
 }
 
-TEST_F(HudTest, EmptyTextAndBytesWithoutGlyphsDrawNothingAndDoNotMoveThePen)
+TEST_F(HudTest, EmptyTextDrawsNothingButSetsTheTextState)
 {
     OffscreenTarget target(256, 256);
     target.clear(kSky.x, kSky.y, kSky.z);
@@ -245,22 +256,71 @@ TEST_F(HudTest, EmptyTextAndBytesWithoutGlyphsDrawNothingAndDoNotMoveThePen)
     glGetUniformfv(textShader->program, glGetUniformLocation(textShader->program, "textColor"), &color.x);
     EXPECT_EQ(color, glm::vec3(0.25f, 0.5f, 0.75f));
 
-    renderText("A", -0.5f, 0.0f, 0.01f, kHudColor);
-    const std::vector<Rgba> plain = target.read();
-    target.clear(kSky.x, kSky.y, kSky.z);
-    // A UTF-8 a-umlaut and the bytes at the ends of the signed range, then the same A.
-    const std::string bytes = std::string("\xC3\xA4\x80\xFF", 4) + "A";
-    renderText(bytes, -0.5f, 0.0f, 0.01f, kHudColor);
-    const std::vector<Rgba> withBytes = target.read();
-    EXPECT_GT(changedPixels(plain), 10u);
-    EXPECT_TRUE(samePixels(plain, withBytes)) << "the bytes without glyphs neither draw nor advance";
-
-    for (const char byte : std::string("\xC3\xA4\x80\xFF", 4)) {
-        ASSERT_EQ(characters.count(byte), 1u) << "an empty entry is kept for the byte";
-        EXPECT_EQ(characters.at(byte).textureId, 0u);
-        EXPECT_EQ(characters.at(byte).advance, 0u);
-    }
     glActiveTexture(GL_TEXTURE0);
+}
+
+TEST_F(HudTest, Utf8LettersDrawTheirGlyphsAndMoveThePenByTheirAdvance)
+{
+    OffscreenTarget target(512, 512);
+    const float scale = 0.01f;
+    // "Järvi" drawn whole is the same picture as its letters drawn one by one at their pens.
+    target.clear(kSky.x, kSky.y, kSky.z);
+    renderText("J\xC3\xA4rvi", -0.5f, 0.0f, scale, kHudColor);
+    const std::vector<Rgba> whole = target.read();
+    target.clear(kSky.x, kSky.y, kSky.z);
+    float x = -0.5f;
+    for (const std::string letter : {"J", "\xC3\xA4", "r", "v", "i"}) {
+        renderText(letter, x, 0.0f, scale, kHudColor);
+        x += textWidth(letter, scale);
+    }
+    EXPECT_TRUE(samePixels(whole, target.read()));
+    EXPECT_FLOAT_EQ(textWidth("J\xC3\xA4rvi", scale), x + 0.5f);
+    EXPECT_EQ(glyphFor(0xE4).advance, glyphFor('a').advance) << "a-umlaut is as wide as a";
+    EXPECT_GT(changedPixels(whole), 40u);
+    // The umlaut's dots stand above the a's x-height: the a-umlaut is taller than the a.
+    EXPECT_GT(glyphFor(0xE4).bearing.y, glyphFor('a').bearing.y);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+TEST_F(HudTest, ALetterTheFontLacksAndABrokenByteDrawABoxNeverNothing)
+{
+    OffscreenTarget target(512, 512);
+    const float scale = 0.01f;
+    // Liberation Sans has no CJK ideographs and no emoji.
+    for (const char32_t lacking : {char32_t{0x4E00}, char32_t{0x1F407}}) {
+        const Character& glyph = glyphFor(lacking);
+        EXPECT_EQ(glyph.textureId, missingGlyph().textureId) << static_cast<unsigned>(lacking);
+        EXPECT_GT(glyph.advance >> 6, 0u) << "the box takes room";
+        EXPECT_GT(glyph.size.x, 0);
+    }
+    target.clear(kSky.x, kSky.y, kSky.z);
+    renderText("\xE4\xB8\x80", -0.5f, 0.0f, scale, kHudColor); // U+4E00
+    const std::size_t box = changedPixels(target.read());
+    EXPECT_GT(box, 30u) << "the box is drawn";
+
+    // A byte that is no UTF-8 draws what U+FFFD draws (the font's, or the box), and the pen moves on.
+    target.clear(kSky.x, kSky.y, kSky.z);
+    renderText(std::string("\xFF", 1) + "A", -0.5f, 0.0f, scale, kHudColor);
+    const std::vector<Rgba> broken = target.read();
+    target.clear(kSky.x, kSky.y, kSky.z);
+    renderText("A", -0.5f + static_cast<float>(glyphFor(kNotUtf8).advance >> 6) * scale, 0.0f, scale, kHudColor);
+    const std::size_t letterAlone = changedPixels(target.read());
+    EXPECT_GT(changedPixels(broken), letterAlone) << "something stands for the broken byte";
+    EXPECT_FLOAT_EQ(textWidth(std::string("\xFF", 1) + "A", scale),
+                    static_cast<float>((glyphFor(kNotUtf8).advance >> 6) + (glyphFor('A').advance >> 6)) * scale);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+TEST_F(HudTest, ALongTranslationShrinksToEndAtTheRightEdgeAndAShortOneKeepsItsScale)
+{
+    const std::string english = "Bring Santa his hat!";
+    EXPECT_EQ(fittingScale(english, -0.7f, 0.01f), 0.01f) << "the English goal text fits as it is";
+    const std::string longer = "Rends son bonnet au p\xC3\xA8re No\xC3\xABl ! Vite, vite !";
+    const float scale = fittingScale(longer, -0.7f, 0.01f);
+    EXPECT_LT(scale, 0.01f);
+    EXPECT_NEAR(-0.7f + textWidth(longer, scale), kHudRightEdge, 0.01f);
+    EXPECT_EQ(fittingScale("", 0.5f, 0.01f), 0.01f);
+    EXPECT_EQ(fittingScale(longer, 0.99f, 0.01f), 0.01f) << "a start past the edge leaves the scale alone";
 }
 
 TEST_F(HudTest, ASpaceMovesThePenByItsAdvance)

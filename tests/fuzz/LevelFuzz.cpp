@@ -9,6 +9,7 @@
 #include <glm/geometric.hpp>
 
 #include "game/LevelFile.h"
+#include "locale/Utf8.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ void checkPlan(const LevelPlan& plan)
     check(rabbits == 1 && hats == 1 && santas == 1);
     check(plan.snow.spawnCount >= 0 && plan.snow.lifeTimeMin > 0.0f);
     check(!plan.title.empty());
+    check(isValidUtf8(plan.title) && codePointCount(plan.title) <= 40);
 }
 
 } // namespace

@@ -23,6 +23,14 @@ const std::string kMinimal = "rabbit 0 18 0\n"
                              "snow 0 100 0 -0.02 0.004 -0.02 0.04 0.002 0.04 0 -0.000003 0 1 1 1 15000 3500 0.4 80 15 "
                              "15 15\n";
 
+std::string repeated(const std::string& piece, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
 bool parse(const std::string& text, LevelPlan& plan, std::string& error)
 {
     std::istringstream in(text);
@@ -89,6 +97,17 @@ TEST(LevelFile, EveryShippedLevelReadsAndTheOrderNamesThem)
     }
 }
 
+TEST(LevelFile, TitlesAreUtf8AndCountLettersNotBytes)
+{
+    for (const std::string& title : {std::string("J\xC3\xA4rvi ja \xC3\x96inen mets\xC3\xA4"), repeated("\xC3\xA4", 40),
+                                     std::string("\xE2\x80\x9C\xC3\xA9t\xC3\xA9\xE2\x80\x9D \xC5\x93 \xF0\x9F\x90\x87")}) {
+        LevelPlan plan;
+        std::string error;
+        ASSERT_TRUE(parse(kMinimal + "title " + title + "\n", plan, error)) << error;
+        EXPECT_EQ(plan.title, title);
+    }
+}
+
 TEST(LevelFile, ToleratesCommentsBlankLinesTabsAndCarriageReturns)
 {
     LevelPlan plan;
@@ -131,6 +150,15 @@ TEST(LevelFile, BadLinesAreNamedWithFileAndLine)
         {"sun 0 0 0 1 1 1", "a second sun (the first is on line 4)"},
         {"title", "missing field TEXT in \"title TEXT\""},
         {"title A very long title that goes on and on and on", "the title is longer than 40 characters"},
+        // Forty-one letters, each two bytes of UTF-8: the length counts letters.
+        {"title " + repeated("\xC3\xA4", 41), "the title is longer than 40 characters"},
+        {"title J\xC3\xA4rvi\x7F", "the title holds a character that is not printable: \"J??rvi?\""},
+        {"title J\xC3\xA4rvi\xC2\x85", "the title holds a character that is not printable: \"J??rvi??\""},
+        {"title Tab\there", "the title holds a character that is not printable: \"Tab?here\""},
+        {"title J\xC3rvi", "the title is not valid UTF-8: \"J?rvi\""},
+        {"title J\xE4rvi", "the title is not valid UTF-8: \"J?rvi\""},
+        {"title over\xC0\xAFlong", "the title is not valid UTF-8: \"over??long\""},
+        {"title cut\xE2\x82", "the title is not valid UTF-8: \"cut??\""},
         {"block b\x01 1 2 3 4 5 6", "NAME holds a character that is not printable: \"b?\""},
         {"carrot 1 2", "missing field Z in \"carrot X Y Z\""},
         {"carrot 1 2 nan", "Z is not a finite number: \"nan\""},

@@ -1226,8 +1226,10 @@ TEST(KestoScript, TimeTrialKeepsTheBestRunAndItsGhost)
     EXPECT_NE(kept.find("\ntitle\n"), std::string::npos) << "the proof replays from the title too";
     std::printf("kept best run: %zu bytes\n", kept.size());
 
-    const ScriptRun again = runScript("trial20", kRouteAt20, "", records);
+    // In Finnish: the finish line on the screen is, standard output stays English.
+    const ScriptRun again = runScript("trial20", kRouteAt20, "[game]\nlanguage = fi\n", records);
     ASSERT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(again.linesStarting("Language"), std::vector<std::string>{}) << "the Finnish catalogue is found";
     ASSERT_EQ(again.states.size(), 3u) << again.output;
     EXPECT_EQ(again.states[2].at("time"), "0.500") << again.summary();
     EXPECT_EQ(again.linesStarting("Finished"),

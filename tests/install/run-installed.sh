@@ -26,7 +26,8 @@ $out"
   grep -q '^state frame=15 ' <<<"$out" || fail "no state line after 15 passes:
 $out"
   # Everything found: no file the game could not open, no start-up error.
-  if grep -E "^(ERROR|WARNING|Cannot import|Couldn't open|FT error|kesto-script: )" <<<"$out"; then
+  # "Language ..." says a catalogue was not found or not read.
+  if grep -E "^(ERROR|WARNING|Cannot import|Couldn't open|FT error|kesto-script: |Language )" <<<"$out"; then
     fail "the installed game missed some of its data"
   fi
   grep -q '^PhysX closed$' <<<"$out" || fail "no normal shutdown:
@@ -50,6 +51,32 @@ check_command_line() {
   err=$("${game[@]}" "$bin" --no-such-option 2>&1 >/dev/null) || status=$?
   [ "$status" -eq 2 ] || fail "$name --no-such-option: status $status"
   grep -q "^Usage: $name " <<<"$err" || fail "$name --no-such-option printed no usage on standard error"
+}
+
+# check_menu_entry DESKTOP_FILE: a valid desktop entry whose Name and Comment are translated into
+# every language of the catalogues.
+check_menu_entry() {
+  local entry=$1 language
+  desktop-file-validate "$entry" || fail "desktop entry not valid"
+  for language in de fr fi; do
+    grep -q "^Name\[$language\]=." "$entry" || fail "the desktop entry has no Name[$language]"
+    grep -q "^Comment\[$language\]=." "$entry" || fail "the desktop entry has no Comment[$language]"
+  done
+}
+
+# check_metainfo FILE: AppStream metadata that validates without the network, its summary in
+# every language of the catalogues.
+check_metainfo() {
+  local out language
+  out=$(appstreamcli validate --no-net "$1" 2>&1) || fail "appstreamcli validate: $out"
+  for language in de fr fi; do
+    grep -q "<summary xml:lang=\"$language\">." "$1" || fail "the metainfo has no summary in $language"
+  done
+}
+
+# menu_command DESKTOP_FILE: the command of the entry's Exec line (no field codes).
+menu_command() {
+  sed -n 's/^Exec=//p' "$1" | sed 's/ *%[fFuUick]//g'
 }
 
 fail() {

@@ -81,6 +81,7 @@ const std::map<std::string, Syntax>& syntaxTable()
         {"level", {K::Level, 1, "level NAME"}},
         {"title", {K::Title, 0, "title"}},
         {"resize", {K::Resize, 2, "resize W H"}},
+        {"language", {K::Language, 1, "language CODE"}},
     };
     return table;
 }
@@ -178,6 +179,7 @@ std::string parseArguments(ScriptCommand& command, const std::vector<std::string
     case K::Screenshot:
     case K::Find:
     case K::Level:
+    case K::Language:
         command.text = args[0];
         return "";
     case K::Resize:

@@ -33,6 +33,7 @@ struct ScriptCommand {
         Level,      // level NAME (before the first run: the start's; after it: a switch, as N does)
         Title,      // title (before the first run): start on the title screen
         Resize,     // resize W H
+        Language,   // language CODE
     };
 
     Kind kind = Kind::State;
@@ -42,7 +43,7 @@ struct ScriptCommand {
     long height = 0;         // resize: height
     int code = 0;            // press/release: GLFW key; button: GLFW mouse button; pad: axis or button
     int action = 0;          // button, pad button: GLFW_PRESS or GLFW_RELEASE; focus: 1 in, 0 out
-    std::string text;        // screenshot: file; find: name; level: name or path
+    std::string text;        // screenshot: file; find: name; level: name or path; language: code
     bool captureLastFrame = false; // run: a screenshot follows before the next run
 };
 

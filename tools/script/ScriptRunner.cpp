@@ -22,6 +22,7 @@
 #include "game/Lumox.h"
 #include "game/Snowball.h"
 #include "input/Gamepad.h"
+#include "locale/Translation.h"
 #include "physics/Physics.h"
 #include "platform/Platform.h"
 #include "records/TimeTrial.h"
@@ -361,6 +362,10 @@ bool execute(const ScriptCommand& command)
         break;
     case K::Sleep:
         std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(command.values[0]));
+        break;
+    case K::Language:
+        // As the settings' [game] language would choose it at start; the texts change from the next pass on.
+        std::printf("language %s\n", useLanguage(command.text, catalogueFolder(runningExecutable())).c_str());
         break;
     case K::Clock:
     case K::Title:
