@@ -11,7 +11,7 @@
 #include <GLFW/glfw3.h>
 #include <INIReader.h>
 
-#include "app/SettingRange.h"
+#include "files/SettingRange.h"
 #include "files/UserFolders.h"
 #include "render/Console.h"
 #include "render/DataPaths.h"

@@ -5,11 +5,11 @@
 
 #include "app/AppContext.h"
 #include "app/Frame.h"
-#include "app/Pause.h"
 #include "game/GameObject.h"
 #include "game/Level.h"
 #include "game/LevelMotion.h"
 #include "game/Lumox.h"
+#include "game/Pause.h"
 #include "game/Santa.h"
 #include "game/Snowball.h"
 #include "physics/Physics.h"

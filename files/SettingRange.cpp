@@ -1,4 +1,4 @@
-#include "app/SettingRange.h"
+#include "files/SettingRange.h"
 
 #include <cmath>
 #include <cstdio>

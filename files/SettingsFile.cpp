@@ -1,4 +1,4 @@
-#include "app/SettingsFile.h"
+#include "files/SettingsFile.h"
 
 #include <cctype>
 #include <cstdio>
@@ -6,7 +6,6 @@
 #include <sstream>
 #include <vector>
 
-#include "app/AppContext.h"
 #include "files/KeptFile.h"
 #include "files/UserFolders.h"
 #include "render/DataPaths.h"

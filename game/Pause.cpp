@@ -1,4 +1,4 @@
-#include "app/Pause.h"
+#include "game/Pause.h"
 
 #include "audio/Audio.h"
 

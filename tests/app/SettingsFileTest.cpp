@@ -8,7 +8,7 @@
 #include "../support/CaptureStdout.h"
 #include "TempWorkDir.h"
 #include "app/AppContext.h"
-#include "app/SettingsFile.h"
+#include "files/SettingsFile.h"
 
 namespace {
 
