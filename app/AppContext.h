@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "files/SettingsFile.h"
 #include "input/Controls.h"
 
 struct GLFWwindow;
@@ -54,8 +55,6 @@ private:
 extern AppContext context;
 extern AppContext* appContext;
 
-// The settings in the data folder; the player's own file (userSettingsPath()) wins when it exists.
-inline constexpr const char* kSettingsPath = "assets/settings.ini";
 // The settings file this run reads: the player's own when it exists, otherwise the data folder's.
 std::string settingsPath();
 inline constexpr int kDefaultWidth = 800;

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+// The settings in the data folder; the player's own file (userSettingsPath()) wins when it exists.
+inline constexpr const char* kSettingsPath = "assets/settings.ini";
+
 // The settings text with key in section set to value. Each line of that key in that section (both
 // named in any letter case, as the reader matches them) gets the new value; what follows the value
 // on its line (a " ; comment") stays. A key the text lacks is added after the section's last line,
