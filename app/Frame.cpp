@@ -221,7 +221,9 @@ void drawHudTexts() // H3, H4, H5
     goalTimerMs += deltaTimeMs;
     if (goalTimerMs <= kGoalShownMs) {
         renderFitted(tr("Bring Santa his hat!"), -0.7f, -0.5f, 0.01f);
-        drawControlsHint(appContext->keys);
+        // A menu's own key hints fill the bottom row where this one stands.
+        if (!menusOpen())
+            drawControlsHint(appContext->keys);
     }
     drawLevelTitle();
     drawCarrotCount();
