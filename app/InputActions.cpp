@@ -15,6 +15,7 @@
 #include "input/Gamepad.h"
 #include "input/Input.h"
 #include "physics/Physics.h"
+#include "platform/Platform.h"
 #include "records/TimeTrial.h"
 #include "render/Camera.h"
 
@@ -280,7 +281,7 @@ void handleInput(GLFWwindow* window, float deltaMs)
 {
     inputPasses = std::min(inputPasses + 1, 2);
     // A menu shows the cursor and lets it go; playing captures it.
-    glfwSetInputMode(window, GLFW_CURSOR, menusOpen() ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_DISABLED);
+    glfwSetInputMode(window, GLFW_CURSOR, menusOpen() || !capturesCursor() ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_DISABLED);
     pollGamepad();
 
     const auto player = findObject("Lumox");

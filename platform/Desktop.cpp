@@ -10,6 +10,11 @@ void runLoop(bool (*pass)(), void (*finished)())
     finished();
 }
 
+bool passesMayWait()
+{
+    return true;
+}
+
 std::string runningExecutable()
 {
     std::error_code error;
@@ -18,6 +23,23 @@ std::string runningExecutable()
 }
 
 bool vetsModelsInChild()
+{
+    return true;
+}
+
+bool fullScreenIsTheWindows()
+{
+    return true;
+}
+
+void setPageFullScreen(bool) {}
+
+bool pageFullScreen()
+{
+    return false;
+}
+
+bool capturesCursor()
 {
     return true;
 }
