@@ -22,6 +22,7 @@
 #include "input/Input.h"
 #include "input/KeyNames.h"
 #include "platform/Platform.h"
+#include "play/CameraFollow.h"
 #include "records/TimeTrial.h"
 #include "ui/MenuHost.h"
 #include "ui/Menus.h"
@@ -356,7 +357,7 @@ void followMenus(GLFWwindow* window)
         steerWithStick();
     // No step runs under the title, and the fixed step is what aims the camera at the rabbit.
     if (onTitle())
-        aimActiveCamera();
+        cameraFollow.aim();
     steerWithPointer(window);
     if (!menus.isOpen() && paused)
         menus.open(std::make_unique<PauseScreen>());
