@@ -240,19 +240,18 @@ try {
     check(/^-?[0-9.]+,-?[0-9.]+,-?[0-9.]+$/.test(ghost || ''), 'after a reload the kept best run is the ghost',
           `state: ${state}`);
 
-    // A save the game's next frame overtakes: IndexedDB answers the sync a few event turns after
+    // A save the game's next frame overtakes: IndexedDB answers the sync some event turns after
     // it started, and a frame may replace the best again meanwhile. The save keeps what it set out
     // to keep, whole; the next one the newer best.
     const kept = storedBest(await page.evaluate(() => window.storedFiles()));
     check(kept !== null, 'the castle win is stored whole', JSON.stringify(kept));
     const overtaken = await page.evaluate(async (steps) => {
-      const list = IDBFS.getRemoteSet;
-      IDBFS.getRemoteSet = (mount, callback) => {
-        IDBFS.getRemoteSet = list;
-        setTimeout(() => {
-          window.replaceBest(steps - 2);
-          list(mount, callback);
-        }, 20);
+      // The next frame comes while the save's transaction reads the store.
+      const openCursor = IDBObjectStore.prototype.openCursor;
+      IDBObjectStore.prototype.openCursor = function (...args) {
+        IDBObjectStore.prototype.openCursor = openCursor;
+        setTimeout(() => window.replaceBest(steps - 2), 0);
+        return openCursor.apply(this, args);
       };
       window.replaceBest(steps - 1);
       await window.kestoSave();
