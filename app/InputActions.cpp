@@ -46,6 +46,10 @@ void actOnPress(GLFWwindow* window, Action action, bool grounded, RigidDynamic& 
         say(appContext->showFrameTime ? "frame time on\n" : "frame time off\n");
         break;
     case Action::Wireframe:
+        if (!drawsWireframe()) {
+            say("no wireframe view on this platform\n");
+            break;
+        }
         appContext->wireframe = !appContext->wireframe;
         glPolygonMode(GL_FRONT_AND_BACK, appContext->wireframe ? GL_LINE : GL_FILL);
         say(appContext->wireframe ? "wireframe on\n" : "wireframe off\n");

@@ -76,6 +76,11 @@ bool pageFullScreen()
     return pageIsFullScreen() != 0;
 }
 
+bool drawsWireframe()
+{
+    return false;
+}
+
 bool capturesCursor()
 {
     return false;

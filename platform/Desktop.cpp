@@ -39,6 +39,11 @@ bool pageFullScreen()
     return false;
 }
 
+bool drawsWireframe()
+{
+    return true;
+}
+
 bool capturesCursor()
 {
     return true;

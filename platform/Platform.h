@@ -38,6 +38,9 @@ bool fullScreenIsTheWindows();
 void setPageFullScreen(bool on);
 bool pageFullScreen();
 
+// Whether the GL draws faces as lines (the wireframe view, F3): WebGL has no polygon mode.
+bool drawsWireframe();
+
 // Whether playing captures the cursor. A page may capture it only at a click, and a browser
 // refuses any other request with an error, so there the cursor stays free and the camera turns
 // with a held button.

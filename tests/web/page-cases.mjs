@@ -24,6 +24,29 @@ function field(line, name) {
   return match ? match[1] : undefined;
 }
 
+// An init script that holds the page's store unopened until window.releaseStore().
+const holdStore = `{
+        const real = IDBFactory.prototype.open;
+        const held = [];
+        let holding = true;
+        IDBFactory.prototype.open = function (...args) {
+          if (!holding || typeof args[1] !== 'number')
+            return real.apply(this, args);
+          const fake = {};
+          held.push(() => {
+            const request = real.apply(indexedDB, args);
+            for (const kind of ['upgradeneeded', 'success', 'error', 'blocked'])
+              request.addEventListener(kind, (event) => {
+                fake.result = request.result;
+                fake.error = request.error;
+                if (fake['on' + kind]) fake['on' + kind](event);
+              });
+          });
+          return fake;
+        };
+        window.releaseStore = () => { holding = false; held.forEach((go) => go()); };
+      }`;
+
 export async function checkPageCases(t) {
   const { browser, base, open, lineMatching, check, storeHelpers, nativeFinished, storedBest, otherSite, outDir } = t;
   const noErrors = (record, what) =>
@@ -56,14 +79,21 @@ export async function checkPageCases(t) {
   const state = (page) => page.evaluate(() => window.gameState());
   const castleWin = base + 'index.html?script=scripts/castle-win.kesto&records=1';
 
-  // Two tabs finishing at once: the store keeps the faster run, its file beside it.
+  // Two tabs finishing at once, neither having seen the other's run (their store answers only
+  // once both have finished): the store keeps the faster run, its file beside it, and both tabs
+  // come to hold it.
   {
-    const context = await freshContext();
+    const context = await freshContext(holdStore);
     const fast = await open(context, base + 'index.html?script=scripts/win-fast.kesto&records=1');
     const slow = await open(context, base + 'index.html?script=scripts/win-slow.kesto&records=1');
     const fastLine = await lineMatching(fast.record, /^Finished in /, 120);
     const slowLine = await lineMatching(slow.record, /^Finished in /, 120);
+    await Promise.all([fast.page.evaluate(() => window.releaseStore()), slow.page.evaluate(() => window.releaseStore())]);
+    await until(async () => storedBest(await fast.page.evaluate(() => window.storedFiles())) !== null, 10);
     await Promise.all([fast.page.evaluate(() => window.kestoSave()), slow.page.evaluate(() => window.kestoSave())]);
+    const heldBySlow = await until(() => slow.page.evaluate((file) => {
+      try { return FS.readFile(file, { encoding: 'utf8' }); } catch { return ''; }
+    }, recordsFolder + '/records'), 5);
     await fast.page.close();
     await slow.page.close();
     const { files } = await storeOf(context);
@@ -76,6 +106,7 @@ export async function checkPageCases(t) {
     console.log(`two tabs: ${steps(fastLine)} and ${steps(slowLine)} steps at once; stored best ${best}`);
     check(best !== null && best === steps(fastLine) && best < steps(slowLine),
           'two tabs finishing at once keep the faster run, its file present', JSON.stringify(Object.keys(files)) + ' ' + files.records);
+    check(heldBySlow === files.records, 'the slower tab comes to hold the faster tab\'s best', heldBySlow);
     noErrors(fast.record, 'the faster tab');
     noErrors(slow.record, 'the slower tab');
     await context.close();
@@ -105,27 +136,7 @@ export async function checkPageCases(t) {
     { name: 'IndexedDB missing', init: 'Object.defineProperty(window, "indexedDB", { value: undefined });',
       says: /page storage cannot be used/, kept: false },
     { name: 'IndexedDB never answering, then answering', says: /does not answer/, kept: true,
-      init: `{
-        const real = IDBFactory.prototype.open;
-        const held = [];
-        let holding = true;
-        IDBFactory.prototype.open = function (...args) {
-          if (!holding || typeof args[1] !== 'number')
-            return real.apply(this, args);
-          const fake = {};
-          held.push(() => {
-            const request = real.apply(indexedDB, args);
-            for (const kind of ['upgradeneeded', 'success', 'error', 'blocked'])
-              request.addEventListener(kind, (event) => {
-                fake.result = request.result;
-                fake.error = request.error;
-                if (fake['on' + kind]) fake['on' + kind](event);
-              });
-          });
-          return fake;
-        };
-        window.releaseStore = () => { holding = false; held.forEach((go) => go()); };
-      }`,
+      init: holdStore,
       after: (page) => page.evaluate(() => window.releaseStore()) },
     { name: 'IndexedDB blocked by a tab of an older page', says: /held by another tab/, kept: true,
       init: `{
@@ -171,9 +182,6 @@ export async function checkPageCases(t) {
     const { page, record } = await open(context, castleWin);
     page.on('dialog', (dialog) => { record.errors.push('dialog: ' + dialog.message()); dialog.dismiss(); });
     const finished = await lineMatching(record, /^Finished in /, 120);
-    const said = record.warnings.filter((line) => fault.says.test(line));
-    check(finished === nativeFinished && said.length === 1, `${fault.name}: the game plays and the page says so once`,
-          `finished: ${finished}\nsaid: ${JSON.stringify(record.warnings)}`);
     if (fault.after)
       await fault.after(page);
     if (fault.kept) {
@@ -183,6 +191,10 @@ export async function checkPageCases(t) {
       const files = fault.init.includes('indexedDB", { value') ? {} : await page.evaluate(() => window.storedFiles());
       check(Object.keys(files).length === 0, `${fault.name}: nothing is stored`, JSON.stringify(Object.keys(files)));
     }
+    await page.waitForTimeout(1500);
+    const said = record.warnings.filter((line) => fault.says.test(line));
+    check(finished === nativeFinished && said.length === 1, `${fault.name}: the game plays and the page says so once`,
+          `finished: ${finished}\nsaid: ${JSON.stringify(record.warnings.filter((line) => line.startsWith('kesto')))}`);
     noErrors(record, fault.name);
     await context.close();
   }
