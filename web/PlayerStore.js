@@ -45,6 +45,7 @@ const PlayerStore = (() => {
   let base = new Map();
   let othersWrote = false;
   let syncing = Promise.resolve(true);
+  let queued = 0; // syncs asked for and not yet ended
   let channel = null;
 
   function sameBytes(a, b) {
@@ -367,17 +368,19 @@ const PlayerStore = (() => {
 
   // Syncs once the one before has ended; resolves to whether the store took this tab's files.
   function save() {
+    queued++;
     syncing = syncing.then(async () => {
       if (!db && !unusable)
         await open();
       othersWrote = false;
       return syncOnce();
-    });
+    }).finally(() => queued--);
     return syncing;
   }
 
+  // A sync still under way (IndexedDB can be slow to answer) is not asked for again.
   function tick() {
-    if (unusable || opening)
+    if (unusable || opening || queued > 0)
       return;
     if (!db || othersWrote || changedHere())
       save();
