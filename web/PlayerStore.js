@@ -374,6 +374,9 @@ const PlayerStore = (() => {
         await open();
       othersWrote = false;
       return syncOnce();
+    }).catch((error) => {
+      say('sync', `the player's files could not be read for the page storage (${describe(error)}); trying again`);
+      return false;
     }).finally(() => queued--);
     return syncing;
   }
