@@ -156,8 +156,15 @@ const storeHelpers = `
       transaction.oncomplete = () => { open.result.close(); resolve(); };
     };
   });
-  // The game's state line, as a script's "state" prints it.
-  window.gameState = () => (window.Module && Module._kestoStateLine ? Module.UTF8ToString(Module._kestoStateLine()) : '');
+  // The game's state line, as a script's "state" prints it; '' before the program runs (its
+  // functions exist before its code is compiled).
+  window.gameState = () => {
+    try {
+      return Module.UTF8ToString(Module._kestoStateLine());
+    } catch {
+      return '';
+    }
+  };
   window.replaceBest = (steps) => {
     const old = FS.readFile(folder + '/records', { encoding: 'utf8' }).match(/^village (\\d+) (\\S+) /m);
     const run = FS.readFile(folder + '/' + old[2]);
