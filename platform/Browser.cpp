@@ -61,6 +61,21 @@ bool vetsModelsInChild()
     return false;
 }
 
+std::string gameFolderName()
+{
+    return "kesto";
+}
+
+// As on Linux, the environment's variables say it.
+std::string preferredLanguages()
+{
+    return "";
+}
+
+void prepareStandardStreams()
+{
+}
+
 bool fullScreenIsTheWindows()
 {
     return false;

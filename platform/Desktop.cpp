@@ -27,6 +27,21 @@ bool vetsModelsInChild()
     return true;
 }
 
+std::string gameFolderName()
+{
+    return "kesto";
+}
+
+// LANGUAGE, LC_ALL, LC_MESSAGES and LANG say it.
+std::string preferredLanguages()
+{
+    return "";
+}
+
+void prepareStandardStreams()
+{
+}
+
 bool fullScreenIsTheWindows()
 {
     return true;
