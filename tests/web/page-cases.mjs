@@ -260,6 +260,20 @@ export async function checkPageCases(t) {
     })();
     check(settings.includes(settingsPath) && Object.keys(files).length === 0, 'the settings stay stored as they were',
           JSON.stringify(settings));
+    // The way out the page offers: the settings set aside, the game started without them.
+    const again = await openGame(context, base).catch(() => null);
+    let started = '';
+    let keys = [];
+    if (again) {
+      const shown = await until(() => again.page.evaluate(() => !document.getElementById('play-defaults').hidden), 30);
+      await again.page.screenshot({ path: path.join(outDir, 'web-start-failed.png') });
+      if (shown)
+        await again.page.click('#play-defaults');
+      started = await until(async () => (await state(again.page)).startsWith('state') && await state(again.page), 60);
+      keys = await again.page.evaluate(() => window.storedKeys());
+    }
+    check(started && keys.includes(settingsPath + '.bad') && !keys.includes(settingsPath),
+          'a start that fails for a stored setting offers to play with the settings set aside', `${started}\n${keys}`);
     await context.close();
   }
   {
