@@ -109,9 +109,10 @@ std::shared_ptr<Lumox> player()
 GhostPose poseNow()
 {
     GhostPose pose;
-    if (const auto lumox = player())
+    if (const auto lumox = player()) {
         pose.feet = lumox->body->getGlobalPose().p - glm::vec3(0.0f, kFeetBelowBody, 0.0f);
-    pose.yaw = playerCamera ? playerCamera->yaw - glm::pi<float>() : 0.0f;
+        pose.yaw = lumox->facing;
+    }
     return pose;
 }
 
