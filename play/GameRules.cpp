@@ -77,6 +77,7 @@ void applyRules(Lumox& player)
     const bool restarting = restartRequested;
     restartIfRequested(player);
     applyWinRule(player);
+    nameRunStyle(styleName(playerControl.style));
     applyRunRules(gameOver, restarting, gameWon);
 }
 

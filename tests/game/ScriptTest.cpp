@@ -1027,7 +1027,7 @@ state
     EXPECT_EQ(s[5].at("collected"), "2/2");
     const std::vector<std::string> finished = run.linesStarting("Finished");
     ASSERT_EQ(finished.size(), 1u);
-    EXPECT_NE(finished[0].find("(new best; carrots 2/2)"), std::string::npos) << finished[0];
+    EXPECT_NE(finished[0].find("(new best; carrots 2/2; classic style)"), std::string::npos) << finished[0];
     const std::string steps = std::to_string(std::lround(s[5].number("time") * 60.0));
     EXPECT_EQ(readFile(folder + "/records"),
               "kesto records 2\nride " + steps + " ride-" + steps + ".kesto 2\nend 1\n");
@@ -1221,7 +1221,8 @@ TEST(KestoScript, TimeTrialKeepsTheBestRunAndItsGhost)
     EXPECT_EQ(first.states[2].flag("gameWon"), 1);
     EXPECT_NE(first.states[0].at("ghost"), "-") << "no best run yet: the author's run is the ghost";
     EXPECT_EQ(first.linesStarting("Finished"),
-              std::vector<std::string>{"Finished in 0:00.50 (new best; author " + kVillageAuthorTime + ")"});
+              std::vector<std::string>{"Finished in 0:00.50 (new best; author " + kVillageAuthorTime +
+                                       "; classic style)"});
     EXPECT_EQ(readFile(folder + "/records"), "kesto records 2\nvillage 30 village-30.kesto 0\nend 1\n");
     const std::string bestRun = folder + "/village-30.kesto";
     const std::string kept = readFile(bestRun);
@@ -1237,7 +1238,8 @@ TEST(KestoScript, TimeTrialKeepsTheBestRunAndItsGhost)
     ASSERT_EQ(again.states.size(), 3u) << again.output;
     EXPECT_EQ(again.states[2].at("time"), "0.500") << again.summary();
     EXPECT_EQ(again.linesStarting("Finished"),
-              std::vector<std::string>{"Finished in 0:00.50 (best 0:00.50; author " + kVillageAuthorTime + ")"});
+              std::vector<std::string>{"Finished in 0:00.50 (best 0:00.50; author " + kVillageAuthorTime +
+                                       "; classic style)"});
     for (int i : {0, 1}) {
         EXPECT_EQ(again.states[i].at("time"), first.states[i].at("time"));
         EXPECT_VEC_NEAR(again.states[i].vec("ghost"), first.states[i].vec("pos"), 2e-3f);
@@ -1248,7 +1250,8 @@ TEST(KestoScript, TimeTrialKeepsTheBestRunAndItsGhost)
     const ScriptRun replay = runScript("trial-replay", "", "", "", bestRun);
     ASSERT_EQ(replay.status, 0) << replay.output;
     EXPECT_EQ(replay.linesStarting("Finished"),
-              std::vector<std::string>{"Finished in 0:00.50 (new best; author " + kVillageAuthorTime + ")"})
+              std::vector<std::string>{"Finished in 0:00.50 (new best; author " + kVillageAuthorTime +
+                                       "; classic style)"})
         << replay.summary();
     ASSERT_FALSE(replay.states.empty());
     EXPECT_EQ(replay.states.back().at("time"), "0.500");
@@ -1263,7 +1266,8 @@ TEST(KestoScript, TimeTrialKeepsTheBestRunAndItsGhost)
     EXPECT_EQ(slower.states[0].at("ghost"), "-");
     EXPECT_EQ(slower.states[1].flag("gameWon"), 1);
     EXPECT_EQ(slower.linesStarting("Finished"),
-              std::vector<std::string>{"Finished in 0:01.00 (best 0:00.50; author " + kVillageAuthorTime + ")"});
+              std::vector<std::string>{"Finished in 0:01.00 (best 0:00.50; author " + kVillageAuthorTime +
+                                       "; classic style)"});
     EXPECT_EQ(readFile(folder + "/records"), "kesto records 2\nvillage 30 village-30.kesto 0\nend 1\n");
     std::filesystem::remove_all(folder);
 }
