@@ -33,7 +33,7 @@ BrandingText "Kesto ${VERSION}"
 Section "Kesto"
   SetShellVarContext current
   SetOutPath "$INSTDIR"
-  File /r "${STAGE}\*.*"
+  File /r "${STAGE}/*.*"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   ; The game's working folder is its own, where it finds assets\ and locale\.
   CreateShortCut "$SMPROGRAMS\Kesto.lnk" "$INSTDIR\kesto.exe" "" "$INSTDIR\kesto.exe" 0
@@ -62,7 +62,8 @@ Section "Uninstall"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
   DeleteRegKey HKCU "Software\Kesto"
   ; Silent (/S) uninstalls keep them; /REMOVEPLAYERFILES on the command line asks for it there.
-  ${GetOptions} $CMDLINE "/REMOVEPLAYERFILES" $0
+  ClearErrors
+  ${un.GetOptions} $CMDLINE "/REMOVEPLAYERFILES" $0
   IfErrors 0 remove
   MessageBox MB_YESNO|MB_ICONQUESTION|MB_DEFBUTTON2 \
     "Remove your best times, best runs and settings as well?$\r$\n($APPDATA\Kesto)" /SD IDNO IDYES remove
