@@ -1,5 +1,6 @@
 #include "render/LevelOfDetail.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
@@ -110,8 +111,10 @@ std::vector<LighterMesh> lighterForms(const GeometryData& data)
                              welded.positions.size(), sizeof(glm::vec3), 0, error, meshopt_SimplifyLockBorder, &reached);
         if (count == 0 || static_cast<float>(count / 3) > kDistantFormGain * static_cast<float>(triangles))
             continue;
+        // The error aimed at, where the simplifier reports less: its measure is the distance to the
+        // surface, and a small move can still turn a face enough to change its band of light.
         LighterMesh form{flatFaces(welded, std::vector<unsigned>(lighter.begin(), lighter.begin() + static_cast<std::ptrdiff_t>(count))),
-                         reached * scale};
+                         std::max(reached, error) * scale};
         if (form.data.indices.empty())
             continue;
         triangles = form.data.indices.size() / 3;

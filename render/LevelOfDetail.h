@@ -27,12 +27,14 @@ inline constexpr float kDistantFormGain = 0.8f;
 // pass takes it for the fill, and for the outline hull. The fill's colours show a form's faces,
 // whose light follows their turn; of the hull only the rim beyond the fill shows, 4 pixels of
 // ink, whose outer edge moves with the form's silhouette and no more.
-inline constexpr float kFillDetailPixels = 0.5f;
+inline constexpr float kFillDetailPixels = 1.0f;
 inline constexpr float kHullDetailPixels = 1.0f;
 
 struct LighterMesh {
     GeometryData data;
-    float error = 0.0f; // how far the surface moved, in the mesh's units
+    // How far the surface moved, in the mesh's units: what the simplifier measured, or the move
+    // it was allowed where that is more.
+    float error = 0.0f;
 };
 
 // The lighter forms of a mesh, each lighter than the one before; none for a mesh with bones (its
