@@ -184,31 +184,3 @@ bool capturesCursor()
 {
     return true;
 }
-
-// The rest as on the Linux desktop: a native window under GLFW.
-bool passesMayWait()
-{
-    return true;
-}
-
-bool fullScreenIsTheWindows()
-{
-    return true;
-}
-
-void setPageFullScreen(bool) {}
-
-bool pageFullScreen()
-{
-    return false;
-}
-
-bool drawsWireframe()
-{
-    return true;
-}
-
-bool capturesCursor()
-{
-    return true;
-}
