@@ -239,8 +239,15 @@ void drawControlsHud()
 
 void applyLoseRule(Lumox& player)
 {
+    // A watched run goes where it went: it was won.
+    if (watchingRun())
+        return;
     const bool wasOver = gameOver;
-    gameOver = gameOver || isInContact(player.getActor(), groundPlane) || player.lives <= 0.0f;
+    const bool falls = isInContact(player.getActor(), groundPlane) || player.lives <= 0.0f;
+    // A level's lit checkpoint takes the rabbit back instead; the clock runs on.
+    if (!gameOver && falls && returnToCheckpoint(player))
+        return;
+    gameOver = gameOver || falls;
     if (gameOver && !wasOver)
         playSound(Sound::GameOver);
 }
@@ -265,7 +272,9 @@ void restartIfRequested(Lumox& player)
 void applyWinRule(Lumox& player)
 {
     const float d = glm::length(findObject("Santa")->getPosition() - findObject("Lumox")->getPosition());
-    if (d <= kWinDistance && player.hasHat && !gameWon) {
+    // A kept run's track ends where it won, at the very step: so does its replay.
+    const bool delivered = (d <= kWinDistance && player.hasHat) || watchedRunOver();
+    if (delivered && !gameWon) {
         gameWon = true;
         playSound(Sound::Win);
     }
@@ -278,7 +287,10 @@ void followCamera(Lumox& player)
     if (freeCamera)
         return;
     const float yaw = activeCamera->yaw;
-    player.getModel()->setRotation(yaw - glm::pi<float>(), kModelVertical);
+    float watchedYaw = 0.0f;
+    bool walking = false;
+    const float facing = watchedPose(watchedYaw, walking) ? watchedYaw : yaw - glm::pi<float>();
+    player.getModel()->setRotation(facing, kModelVertical);
     walkBack = glm::vec3(std::cos(yaw + kQuarterTurn), 0.0f, std::sin(yaw + kQuarterTurn));
     walkRight = glm::vec3(std::cos(yaw), 0.0f, std::sin(yaw));
 }
@@ -290,6 +302,7 @@ void changeLevelIfRequested()
     const bool next = nextLevelRequested && gameWon;
     const bool reload = reloadLevelRequested;
     const std::string chosen = takeChosenLevel();
+    const WatchChoice watch = takeChosenWatch();
     nextLevelRequested = false;
     reloadLevelRequested = false;
     if (!next && !reload && chosen.empty())
@@ -302,8 +315,13 @@ void changeLevelIfRequested()
         target = name;
     }
     const char* verb = next || !chosen.empty() ? "started" : "reloaded";
-    if (playLevel(target, verb) && !chosen.empty())
+    if (!playLevel(target, verb))
+        return;
+    // Watching a run is not choosing the level to play next time.
+    if (watch == WatchChoice::None && !chosen.empty())
         rememberChosenLevel(chosen);
+    if (watch != WatchChoice::None && !watchKeptRun(watch == WatchChoice::Author))
+        stopWatching();
 }
 
 void presentFrame() // R10
@@ -373,7 +391,9 @@ void runFrame()
 
     changeLevelIfRequested();
     const auto player = std::static_pointer_cast<Lumox>(findObject("Lumox"));
-    player->animate = playerMoving;
+    float watchedYaw = 0.0f;
+    bool watchedWalking = false;
+    player->animate = watchedPose(watchedYaw, watchedWalking) ? watchedWalking : playerMoving;
     noticeRunInput(playerMoving || jumpPressed);
     const auto santa = std::static_pointer_cast<Santa>(findObject("Santa"));
 

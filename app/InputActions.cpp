@@ -119,9 +119,14 @@ void actOnPress(GLFWwindow* window, Action action, bool grounded, RigidDynamic& 
 {
     switch (action) {
     case Action::Quit:
-        glfwSetWindowShouldClose(window, GLFW_TRUE);
+        if (watchingRun())
+            leaveWatchingForLevels();
+        else
+            glfwSetWindowShouldClose(window, GLFW_TRUE);
         break;
     case Action::Jump:
+        if (watchingRun())
+            break;
         playerMoving = false;
         jumpPressed = true;
         if (grounded) {
@@ -288,8 +293,11 @@ void handleInput(GLFWwindow* window, float deltaMs)
     auto& body = static_cast<RigidDynamic&>(*player->getActor());
 
     jumpPressed = false;
-    if (!paused)
+    // A watched run steers itself; the view may still be turned.
+    if (!paused && !watchingRun())
         steer(deltaMs, grounded, body);
+    else if (!paused)
+        orbitWithStick(deltaMs);
 
     Action action = Action::Forward;
     for (int key = 0; key < kKeyCount; ++key) {

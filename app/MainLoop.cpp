@@ -127,7 +127,9 @@ void runFixedStep()
     moveLevelParts();
     physicsScene->simulate(kPhysicsStepSeconds);
     physicsScene->fetchResults(true);
+    followWatchedRun();
     collectTouchedCarrots();
+    lightTouchedCheckpoints();
     countRunStep();
     aimActiveCamera();
 }

@@ -16,8 +16,9 @@ export XDG_DATA_HOME=$dir/data XDG_CONFIG_HOME=$dir/config ASAN_OPTIONS=detect_l
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
-levels=$(grep -v '^[[:space:]]*#' assets/levels/order.txt | grep -v '^[[:space:]]*$')
-[ "$(wc -l <<< "$levels")" -ge 8 ] || fail "order.txt names fewer than 8 levels"
+# The level names: not the comments, blank lines or the "set TITLE" lines that group them.
+levels=$(sed -e 's/#.*//' assets/levels/order.txt | grep -v -e '^[[:space:]]*$' -e '^[[:space:]]*set[[:space:]]')
+[ "$(wc -l <<< "$levels")" -ge 16 ] || fail "order.txt names fewer than 16 levels"
 for level in $levels; do
   run=assets/levels/$level.author.kesto
   if [ ! -f "$run" ]; then fail "$level has no author run ($run)"; continue; fi
