@@ -1440,7 +1440,7 @@ state
     ASSERT_EQ(menus.states.size(), 8u) << menus.output;
     EXPECT_NE(menus.states[0].at("ghost"), "-") << menus.summary();
     EXPECT_EQ(menus.states[1].at("item"), "levels");
-    EXPECT_EQ(menus.states[1].at("value"), "4_of_32_medals") << "the village's author medal stands for four";
+    EXPECT_EQ(menus.states[1].at("value"), "4_of_64_medals") << "the village's author medal stands for four";
     EXPECT_EQ(menus.states[2].at("screen"), "levels");
     EXPECT_EQ(menus.states[2].at("item"), "village");
     EXPECT_EQ(menus.states[2].at("value"), "author:_0:00.50_(author_" + kVillageAuthorTime + ")");
@@ -1520,7 +1520,7 @@ TEST(KestoScript, MenusByKeysPadAndMouseAndTheWindowResized)
     std::ofstream(dir + "/config/kesto/settings.ini") << shipped;
 
     // Cursor places in the 240 x 240 window: the title's second entry, the level select's second
-    // (of the eight levels and Back).
+    // (of the first set's eight levels and Back, with the line under them naming the other set).
     const ScriptRun run = runScript(name, R"(
 title
 frametime 50
@@ -1662,7 +1662,7 @@ run 1
 button left release
 run 1
 state
-cursor 120 85
+cursor 120 76
 run 1
 button left press
 run 1
