@@ -51,6 +51,14 @@ public:
     std::string path;
 };
 
+// What loading the store printed.
+std::string loadPrinting(RecordStore& store)
+{
+    CaptureStdout capture;
+    store.load();
+    return capture.text();
+}
+
 int lineCount(const std::string& text)
 {
     int lines = 0;
@@ -130,13 +138,7 @@ TEST(RecordStore, AFileOfTheFirstVersionKeepsItsTimes)
                             "peak 700 -\nend 3\n");
     folder.write("village-5213.kesto", runFor(5213));
     RecordStore store(folder.path);
-    std::string printed;
-    {
-        CaptureStdout capture;
-        store.load();
-        printed = capture.text();
-    }
-    EXPECT_EQ(printed, "") << "read as a good file";
+    EXPECT_EQ(loadPrinting(store), "") << "read as a good file";
     ASSERT_EQ(store.records().size(), 3u);
     EXPECT_EQ(store.best("village")->steps, 5213);
     EXPECT_EQ(store.best("village")->carrots, 0);
@@ -191,13 +193,7 @@ TEST(RecordStore, TheBestMedalIsKeptAndVersionTwoIsRead)
     folder.write("records", "kesto records 2\ngarden 2000 garden-2000.kesto 8\nlake 1598 - 0\nend 2\n");
     folder.write("garden-2000.kesto", runFor(2000));
     RecordStore store(folder.path);
-    std::string printed;
-    {
-        CaptureStdout capture;
-        store.load();
-        printed = capture.text();
-    }
-    EXPECT_EQ(printed, "") << "read as a good file";
+    EXPECT_EQ(loadPrinting(store), "") << "read as a good file";
     ASSERT_NE(store.best("garden"), nullptr);
     EXPECT_EQ(store.best("garden")->steps, 2000);
     EXPECT_EQ(store.best("garden")->carrots, 8);
