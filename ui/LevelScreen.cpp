@@ -11,8 +11,6 @@ std::string standingText(const LevelChoice& level)
         text = fillIn(menuText(MenuText::MedalAndTime), level.medal, text);
     if (!level.carrots.empty())
         text = fillIn(menuText(MenuText::CarrotsKept), text, level.carrots);
-    if (!level.author.empty())
-        text = fillIn(menuText(MenuText::AuthorTime), text, level.author);
     return text;
 }
 

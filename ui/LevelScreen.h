@@ -19,5 +19,6 @@ private:
     LevelChoice level_;
 };
 
-// What the level select shows of a level: the best medal, time and carrots, and the author's time.
+// What the level select shows of a level: the best medal, time and most carrots (its screen shows
+// the author's time beside Watch the author's run).
 std::string standingText(const LevelChoice& level);

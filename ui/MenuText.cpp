@@ -23,7 +23,6 @@ constexpr std::array kTexts{
     Row{MenuText::QuitToTitle, translatable("Quit to title")},
     Row{MenuText::Back, translatable("Back")},
     Row{MenuText::NotYetWon, translatable("not yet won")},
-    Row{MenuText::AuthorTime, translatable("{1} (author {2})")},
     // TRANSLATORS: in the level select: the best medal won (bronze, silver, gold, author), the best time.
     Row{MenuText::MedalAndTime, translatable("{1}: {2}")},
     // TRANSLATORS: in the level select, after the best time: the most carrots collected, such as 6/8.

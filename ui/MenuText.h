@@ -16,7 +16,6 @@ enum class MenuText {
     QuitToTitle,
     Back,
     NotYetWon,
-    AuthorTime,
     MedalAndTime,
     CarrotsKept,
     MedalCount,

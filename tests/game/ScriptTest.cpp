@@ -1443,7 +1443,7 @@ state
     EXPECT_EQ(menus.states[1].at("value"), "4_of_64_medals") << "the village's author medal stands for four";
     EXPECT_EQ(menus.states[2].at("screen"), "levels");
     EXPECT_EQ(menus.states[2].at("item"), "village");
-    EXPECT_EQ(menus.states[2].at("value"), "author:_0:00.50_(author_" + kVillageAuthorTime + ")");
+    EXPECT_EQ(menus.states[2].at("value"), "author:_0:00.50");
     EXPECT_EQ(menus.states[3].at("screen"), "level");
     EXPECT_EQ(menus.states[3].at("item"), "play");
     const State& watching = menus.states[4];
