@@ -55,8 +55,9 @@ void restartIfRequested(Lumox& player)
 void applyWinRule(Lumox& player)
 {
     const float d = glm::length(findObject("Santa")->getPosition() - findObject("Lumox")->getPosition());
-    // A kept run's track ends where it won, at the very step: so does its replay.
-    const bool delivered = (d <= kWinDistance && player.hasHat) || watchedRunOver();
+    // A kept run's track ends where it won, at the very step: so does its replay, whatever steps
+    // its frames happen to see.
+    const bool delivered = watchingRun() ? watchedRunOver() : d <= kWinDistance && player.hasHat;
     if (delivered && !gameWon) {
         gameWon = true;
         playSound(Sound::Win);

@@ -172,6 +172,13 @@ void loadBestGhost()
     std::fflush(stdout);
 }
 
+// A watched run's clock stops at its track's end: the finish that frame shows the run's own time,
+// however many steps a frame takes.
+bool watchedClockAtEnd()
+{
+    return trial.watching && trial.clock.steps() + 1 >= static_cast<long>(trial.watched.size());
+}
+
 // The medal the run earned and how far the next one is, in a line of its own; nothing on a
 // level without medals.
 void sayMedal(long steps)
@@ -317,7 +324,7 @@ void noticeRunInput(bool moved)
 
 void countRunStep()
 {
-    if (!trial.clock.running())
+    if (!trial.clock.running() || watchedClockAtEnd())
         return;
     trial.clock.countStep();
     if (trial.run.size() < kLongestGhost)
@@ -480,7 +487,7 @@ bool watchingRun()
 
 bool watchedRunOver()
 {
-    return trial.watching && trial.clock.running() && trial.clock.steps() + 1 >= static_cast<long>(trial.watched.size());
+    return trial.clock.running() && watchedClockAtEnd();
 }
 
 void stopWatching()
