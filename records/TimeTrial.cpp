@@ -4,6 +4,8 @@
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include <glm/gtc/constants.hpp>
@@ -58,6 +60,8 @@ struct TimeTrial {
     Medal finishMedal = Medal::None; // what the last finish earned
     bool watching = false;
     GhostTrack watched; // the run being watched
+    long watchedStart = 0; // the level's steps when the watched run's clock started
+    long runStart = 0;     // the same for this run
     std::string medalText;      // English, under the finish line
     std::string shownMedalText; // the same in the player's language
 };
@@ -172,6 +176,26 @@ void loadBestGhost()
     std::fflush(stdout);
 }
 
+// Before a kept run's track: the level's steps when its clock started (its moving platforms had
+// gone that far). Runs kept before this line existed start at 0, as do runs whose first step came
+// at once.
+constexpr const char* kStartLine = "# ghost start ";
+
+std::string startLine(long levelStep)
+{
+    return kStartLine + std::to_string(levelStep) + "\n";
+}
+
+long startOf(const std::string& runText)
+{
+    const std::size_t at = runText.rfind(std::string("\n") + kStartLine);
+    if (at == std::string::npos)
+        return 0;
+    const long steps = std::strtol(runText.c_str() + at + 1 + std::strlen(kStartLine), nullptr, 10);
+    // A day of steps at most: more is not a start this game wrote.
+    return steps >= 0 && steps <= 24L * 3600L * kStepsPerSecond ? steps : 0;
+}
+
 // A watched run's clock stops at its track's end: the finish that frame shows the run's own time,
 // however many steps a frame takes.
 bool watchedClockAtEnd()
@@ -225,7 +249,7 @@ void finishRun()
     if (trial.proof) {
         runText = trial.proof();
         if (trial.run.size() == static_cast<std::size_t>(steps) + 1)
-            runText += trial.run.text(trial.level, trial.fingerprint);
+            runText += startLine(trial.runStart) + trial.run.text(trial.level, trial.fingerprint);
     }
     const CarrotCount carrots = carrotCount();
     trial.finishMedal = medalFor(steps, trial.medals);
@@ -315,9 +339,12 @@ void startTimeTrial(bool alreadyWon)
 
 void noticeRunInput(bool moved)
 {
-    // A watched run's clock starts with it, whatever the keys do.
-    if (!trial.clock.noticeMovement(moved || trial.watching))
+    // A watched run's clock starts with it, whatever the keys do: once the level has run as many
+    // steps as it had when that run's clock started, so that its platforms are where they were.
+    const bool watchedStarts = trial.watching && levelSteps() >= trial.watchedStart;
+    if (!trial.clock.noticeMovement(moved || watchedStarts))
         return;
+    trial.runStart = levelSteps();
     trial.run.clear();
     trial.run.add(poseNow());
 }
@@ -418,6 +445,7 @@ bool watchText(const std::string& text, const std::string& source)
         return false;
     }
     trial.watched = track;
+    trial.watchedStart = startOf(text);
     trial.watching = true;
     trial.clock.arm();
     trial.finishText.clear();
