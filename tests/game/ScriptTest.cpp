@@ -1432,7 +1432,7 @@ press RETURN
 run 1
 release RETURN
 frametime 100
-run 240
+run 260
 state
 )",
                                       "", records);
