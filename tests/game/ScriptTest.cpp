@@ -1399,7 +1399,7 @@ release DOWN
 press RETURN
 run 1
 release RETURN
-run 10
+run 75
 state
 run 40
 state
@@ -1449,7 +1449,10 @@ state
     const State& watching = menus.states[4];
     EXPECT_EQ(watching.at("screen"), "replay");
     EXPECT_EQ(watching.flag("gameWon"), 0);
-    EXPECT_GT(watching.number("time"), 0.0) << "the replay's clock runs from its start";
+    // The run's clock started a second into the level (its first step after "run 60"): the
+    // replay's starts there too, and runs from then on.
+    EXPECT_GT(watching.number("time"), 0.0);
+    EXPECT_LT(watching.number("time"), 0.5);
     const State& watched = menus.states[5];
     EXPECT_EQ(watched.at("screen"), "replay");
     EXPECT_EQ(watched.flag("gameWon"), 1);
