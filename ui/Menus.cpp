@@ -29,7 +29,7 @@ constexpr float kScalePerLine = 0.05f;
 constexpr float kHeadingScaleFactor = 1.6f;
 constexpr float kNoteScaleFactor = 0.8f;
 constexpr float kMinHalfWidth = 0.35f;
-constexpr float kMaxHalfWidth = 0.98f; // the panel's half width at most: the window's edges
+constexpr float kMaxMenuHalfWidth = 0.98f; // the panel's half width at most: the window's edges
 constexpr float kMargin = 0.05f;
 constexpr float kValueGap = 0.12f;
 constexpr float kTitleNameY = 0.55f;
@@ -86,9 +86,9 @@ MenuLayout layOutMenu(Screen& screen, const std::vector<MenuEntry>& entries)
     half = std::max(half, textWidth(screen.note(), layout.scale * kNoteScaleFactor) / 2.0f);
     // A row wider than the window (a long translation, a narrow window) makes the text smaller
     // rather than run off both sides.
-    if (half > kMaxHalfWidth) {
-        layout.scale *= (kMaxHalfWidth - kMargin) / (half - kMargin);
-        half = kMaxHalfWidth;
+    if (half > kMaxMenuHalfWidth) {
+        layout.scale *= (kMaxMenuHalfWidth - kMargin) / (half - kMargin);
+        half = kMaxMenuHalfWidth;
     }
     const float rows = static_cast<float>(entries.size());
     // Heading, the rows, the note: centred as a block, or below the game's name on the title.
