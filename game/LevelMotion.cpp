@@ -51,6 +51,8 @@ void collectTouchedCarrots()
     }
 }
 
+namespace {
+
 std::vector<bool> carrotsNow()
 {
     std::vector<bool> collected;
@@ -70,6 +72,8 @@ void giveBackCarrots(const std::vector<bool>& collected)
             carrot->collected = collected[i++];
     }
 }
+
+} // namespace
 
 void lightTouchedCheckpoints()
 {
