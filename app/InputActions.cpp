@@ -45,6 +45,9 @@ void actOnPress(GLFWwindow* window, Action action, bool grounded, RigidDynamic& 
         if (!watchingRun())
             playerControl.jump(grounded, body);
         break;
+    case Action::CameraBehind:
+        playerControl.requestCameraBehind();
+        break;
     case Action::FrameTime:
         appContext->showFrameTime = !appContext->showFrameTime;
         say(appContext->showFrameTime ? "frame time on\n" : "frame time off\n");

@@ -13,6 +13,8 @@
 #include "game/Santahat.h"
 #include "input/Input.h"
 #include "physics/Physics.h"
+#include "play/CameraFollow.h"
+#include "play/PlayerControl.h"
 #include "records/TimeTrial.h"
 
 bool gameOver = false;
@@ -47,6 +49,8 @@ void restartIfRequested(Lumox& player)
         addObject(hat);
     }
     player.restart();
+    playerControl.restart();
+    cameraFollow.restart();
     restartLevelMotion();
     restartRequested = false;
     playSound(Sound::Restart);
@@ -83,6 +87,7 @@ void applyRules(Lumox& player)
     const bool restarting = restartRequested;
     restartIfRequested(player);
     applyWinRule(player);
+    nameRunStyle(styleName(playerControl.style));
     applyRunRules(gameOver, restarting, gameWon);
 }
 
@@ -97,4 +102,6 @@ void resetRules()
     gameOver = false;
     gameWon = false;
     restartRequested = false;
+    playerControl.restart();
+    cameraFollow.restart();
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include <glm/gtc/constants.hpp>
 
@@ -64,6 +65,7 @@ struct TimeTrial {
     long runStart = 0;     // the same for this run
     std::string medalText;      // English, under the finish line
     std::string shownMedalText; // the same in the player's language
+    const char* style = "classic"; // the control style the run plays in
 };
 
 // TRANSLATORS: the run's time, such as 1:26.88, then how it compares (the texts below).
@@ -87,6 +89,12 @@ constexpr const char* kReplayMark = translatable("Replay");
 constexpr float kReplayMarkRight = 0.58f;
 // The medal line's place: under the finish line, as small.
 constexpr float kMedalLineY = -0.23f;
+// TRANSLATORS: ends the finish line; %s is the control style the run was played in ("follow" or
+// "classic", as the options name them).
+constexpr const char* kStyle = translatable("; %s style");
+// The styles' names, as the options show them.
+constexpr const char* kFollowName = translatable("follow");
+constexpr const char* kClassicName = translatable("classic");
 
 TimeTrial trial;
 
@@ -133,9 +141,10 @@ std::shared_ptr<Lumox> player()
 GhostPose poseNow()
 {
     GhostPose pose;
-    if (const auto lumox = player())
+    if (const auto lumox = player()) {
         pose.feet = lumox->body->getGlobalPose().p - glm::vec3(0.0f, kFeetBelowBody, 0.0f);
-    pose.yaw = playerCamera ? playerCamera->yaw - glm::pi<float>() : 0.0f;
+        pose.yaw = lumox->facing;
+    }
     return pose;
 }
 
@@ -272,6 +281,10 @@ void finishRun()
         against.add(kAuthor, {clockText(trial.author.steps)});
     if (carrots.total > 0)
         against.add(kCarrots, {carrotCountText(carrots)});
+    const bool follow = std::string_view(trial.style) == "follow";
+    const char* style = follow ? kFollowName : kClassicName;
+    against.english += fillIn(kStyle, {style});
+    against.shown += fillIn(tr(kStyle), {tr(style)});
     const std::string time = clockText(steps);
     trial.finishText = fillIn(kFinished, {time, against.english});
     trial.shownFinishText = fillIn(tr(kFinished), {time, against.shown});
@@ -286,6 +299,11 @@ void useTrialSettings(bool keepRecords, bool& showGhost)
 {
     trial.keepRecords = keepRecords;
     trial.showGhost = &showGhost;
+}
+
+void nameRunStyle(const char* style)
+{
+    trial.style = style;
 }
 
 void proveRunsWith(RunProof proof)
