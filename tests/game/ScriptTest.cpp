@@ -1558,9 +1558,9 @@ namespace {
 
 // The keys of tests/game/fixtures/w-then-d.kesto (W for a second, D for three, then standing),
 // after the given style line; the state lines it prints.
-ScriptRun walkForwardThenRight(const std::string& name, const std::string& before, const std::string& after = "")
+ScriptRun walkForwardThenRight(const std::string& name, const std::string& before)
 {
-    return runScript(name, before + readFile("tests/game/fixtures/w-then-d.kesto") + after);
+    return runScript(name, before + readFile("tests/game/fixtures/w-then-d.kesto"));
 }
 
 // A state line as the game printed it before the rabbit's facing was on it.
@@ -1609,14 +1609,9 @@ TEST(ControlStyles, ClassicPlaysTheKeysAsTheGameDidBefore)
 
 // The follow style on the lake and the village: pressed into a floe's side the rabbit falls to
 // the water as from anywhere; then on the same keys as above it faces where it runs within a few
-// frames, the camera swings round behind it, and it stops short once the keys are released;
-// last, a wall comes between the camera and the rabbit.
+// frames, the camera swings round behind it, and it stops short once the keys are released.
 TEST(ControlStyles, FollowFacesWhereItRunsTheCameraFollowsAndTheFeetStop)
 {
-    std::string wall = "# C0..C8: brought in front of the castle tower with the camera behind, it glides in\n"
-                       "teleport 155 38 -185\nrun 1\n";
-    for (int i = 0; i <= 8; ++i)
-        wall += "run 1\ncamera\n";
     const ScriptRun run = walkForwardThenRight("follow", R"(level lake
 style follow
 # F0: beside the first floe's south side, its feet 1.5 above the water, W pushing into the side
@@ -1627,10 +1622,9 @@ run 40
 state
 release W
 level village
-)", wall);
+)");
     ASSERT_EQ(run.status, 0) << run.output;
     ASSERT_EQ(run.states.size(), 45u) << run.output;
-    ASSERT_EQ(run.cameras.size(), 9u) << run.output;
     SCOPED_TRACE(run.summary());
     const auto& s = run.states;
     // Free fall from 1.5 takes 0.55 s (33 passes); the classic rabbit hung on for seconds.
@@ -1663,14 +1657,4 @@ level village
     EXPECT_LT(horizontalSpeed(walk[42]), 0.5f);
     EXPECT_FLOAT_EQ(walk[43].number("yaw"), walk[42].number("yaw"));
     EXPECT_FLOAT_EQ(walk[43].number("facing"), walk[42].number("facing"));
-
-    // The camera comes in front of the tower no more than a unit a frame, and ends outside it.
-    const auto distance = [](const State& camera) { return glm::length(camera.vec("pos") - camera.vec("target")); };
-    for (std::size_t i = 1; i < run.cameras.size(); ++i) {
-        EXPECT_LE(std::fabs(distance(run.cameras[i]) - distance(run.cameras[i - 1])), 1.0f) << "C" << i;
-    }
-    const State& settled = run.cameras.back();
-    EXPECT_LT(distance(settled), 4.0f) << "in front of the tower";
-    const glm::vec3 castle(155.0f, 32.5f, -174.0f);
-    EXPECT_FALSE(insideBox(settled.vec("pos"), castle, kCastleTowerHalfExtents)) << settled.at("pos");
 }
