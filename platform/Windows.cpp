@@ -5,10 +5,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <string>
 #include <vector>
 
 #include <windows.h>
+#include <objbase.h>
 #include <shlobj.h>
 
 #include "platform/WindowsText.h"
@@ -96,11 +98,6 @@ void runLoop(bool (*pass)(), void (*finished)())
     finished();
 }
 
-bool passesMayWait()
-{
-    return true;
-}
-
 std::string runningExecutable()
 {
     std::vector<wchar_t> path(kLongestPath);
@@ -159,26 +156,4 @@ void prepareStandardStreams()
 {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
-}
-
-bool fullScreenIsTheWindows()
-{
-    return true;
-}
-
-void setPageFullScreen(bool) {}
-
-bool pageFullScreen()
-{
-    return false;
-}
-
-bool drawsWireframe()
-{
-    return true;
-}
-
-bool capturesCursor()
-{
-    return true;
 }
