@@ -16,8 +16,9 @@ inline constexpr double kMaxRunGameSeconds = 30.0 * 60.0;
 // The most loop passes a run may ask for (frametime 0 passes take no game time but cost a frame
 // each): half an hour at 200 frames a second.
 inline constexpr long kMaxRunPasses = 360'000;
-// A run file's longest line; the recorder writes lines of a few dozen characters.
-inline constexpr std::size_t kMaxRunLineBytes = 256;
+// A run file's longest line: the recorder's lines are a few dozen characters, the kept run's
+// "# state" line at its win about 300.
+inline constexpr std::size_t kMaxRunLineBytes = 1024;
 
 // A player's name: 2 to 20 letters, digits, spaces (not at either end, never two together), '-',
 // '_' or '.'; letters may be Latin with accents ("Jääkarhu").

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "board/BoardLimits.h"
@@ -71,6 +72,18 @@ bool linesFit(const std::string& text)
     return true;
 }
 
+// The level a "level" line names: a name, or the game's own path for it, as a recording made in
+// the game writes it ("assets/levels/village.txt"); "" for any other path.
+std::string levelNamed(const std::string& text)
+{
+    constexpr std::string_view kFolder = "assets/levels/";
+    constexpr std::string_view kSuffix = ".txt";
+    std::string name = text;
+    if (name.size() > kFolder.size() + kSuffix.size() && name.starts_with(kFolder) && name.ends_with(kSuffix))
+        name = name.substr(kFolder.size(), name.size() - kFolder.size() - kSuffix.size());
+    return isLevelName(name) ? name : "";
+}
+
 } // namespace
 
 bool isLevelName(const std::string& name)
@@ -113,10 +126,11 @@ RunFileCheck checkRunFile(const std::string& text)
         if (!recorderWrites(command.kind))
             return refused(std::string("the run holds a command no game records (") + commandName(command.kind) + ")");
         if (command.kind == Kind::Level) {
-            if (!isLevelName(command.text))
-                return refused("the run names a level by a path");
+            const std::string level = levelNamed(command.text);
+            if (level.empty())
+                return refused("the run names a level outside the game's levels");
             if (!ran && check.level.empty())
-                check.level = command.text;
+                check.level = level;
         }
         if (command.kind == Kind::FrameTime)
             frameMs = command.values[0];
