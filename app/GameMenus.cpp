@@ -21,6 +21,7 @@
 #include "input/Gamepad.h"
 #include "input/Input.h"
 #include "input/KeyNames.h"
+#include "play/CameraFollow.h"
 #include "records/TimeTrial.h"
 #include "ui/MenuHost.h"
 #include "ui/Menus.h"
@@ -354,7 +355,7 @@ void followMenus(GLFWwindow* window)
         steerWithStick();
     // No step runs under the title, and the fixed step is what aims the camera at the rabbit.
     if (onTitle())
-        aimActiveCamera();
+        cameraFollow.aim();
     steerWithPointer(window);
     if (!menus.isOpen() && paused)
         menus.open(std::make_unique<PauseScreen>());
