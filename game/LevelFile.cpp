@@ -514,6 +514,22 @@ std::vector<Solid> solidsOf(const LevelPiece& piece)
     }
 }
 
+} // namespace
+
+float lowestSolidPoint(const LevelPlan& plan)
+{
+    float lowest = 0.0f;
+    for (const LevelPiece& piece : plan.pieces) {
+        for (const Solid& solid : solidsOf(piece))
+            lowest = std::min(lowest, solid.centre.y - solid.half.y);
+        for (const glm::vec3& point : piece.path)
+            lowest = std::min(lowest, point.y - 0.5f * piece.size.y);
+    }
+    return lowest;
+}
+
+namespace {
+
 // Whether the hat's touch box lies wholly within the solid, where no rabbit can touch it.
 bool holds(const Solid& solid, const glm::vec3& hat)
 {

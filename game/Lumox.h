@@ -29,6 +29,8 @@ public:
     float lives = kLumoxLives;
     bool hasHat = false;
     bool animate = false; // the walk cycle runs; set each frame from the input
+    // The game is lost: the rules set it, a restart clears it. A lost rabbit takes no more hits.
+    bool lost = false;
     // Walk, idle, jump, fall and land, crossfaded; both models show its pose.
     AnimationBlender animator;
     LumoxAnimation animationState;
@@ -49,6 +51,9 @@ public:
 
     // Back to the start: body at the start position (velocity kept), no hat, full lives.
     void restart();
+    // A snowball hits: one heart fewer, never below none. False when the rabbit had already lost
+    // (by a fall or the last heart): a hit after the Gameover changes nothing.
+    bool takeHit(float damage);
 
 private:
     void loadClips();

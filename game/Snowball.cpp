@@ -36,10 +36,9 @@ void Snowball::draw(float dt)
 
     const auto player = findObject("Lumox");
     if (isInContact(body, player->getActor())) {
-        if (auto* lumox = dynamic_cast<Lumox*>(player.get())) {
-            lumox->lives -= kSnowballDamage;
+        auto* lumox = dynamic_cast<Lumox*>(player.get());
+        if (lumox && lumox->takeHit(kSnowballDamage))
             playSoundAt(Sound::Hit, getPosition());
-        }
         active = false;
     }
 }

@@ -20,10 +20,21 @@ bool gameWon = false;
 
 namespace {
 
+// A rabbit this far below the lowest solid of its level can never come back up: it has fallen as
+// surely as one that touched the ground (which a start below the ground never does).
+constexpr float kFallenBelowLowest = 50.0f;
+
+bool fellBelowTheLevel(Lumox& player)
+{
+    return player.getPosition().y < currentLevel().lowestPoint() - kFallenBelowLowest;
+}
+
 void applyLoseRule(Lumox& player)
 {
     const bool wasOver = gameOver;
-    gameOver = gameOver || isInContact(player.getActor(), groundPlane) || player.lives <= 0.0f;
+    gameOver = gameOver || isInContact(player.getActor(), groundPlane) || player.lives <= 0.0f ||
+               fellBelowTheLevel(player);
+    player.lost = gameOver;
     if (gameOver && !wasOver)
         playSound(Sound::GameOver);
 }
