@@ -66,6 +66,9 @@ bool replaceKeptFile(const FolderLock& folder, const std::string& name, const st
         return false;
     }
     const std::string lock = name + ".lock";
+    // The player's choice of who may read the file (0600, 0444) outlives the replacement.
+    struct stat old {};
+    const bool kept = ::fstatat(folder.fd(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
     int fd = ::openat(folder.fd(), lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0 && errno == EEXIST) {
         // We hold the folder lock, so no living writer owns it: left by one that died.
@@ -76,9 +79,14 @@ bool replaceKeptFile(const FolderLock& folder, const std::string& name, const st
         error = reason(lock);
         return false;
     }
-    bool written = writeAll(fd, contents);
+    // Set outright: the creation mode passes through the umask. A new file keeps what that gives.
+    bool written = !kept || ::fchmod(fd, old.st_mode & 07777) == 0;
     if (!written)
+        error = reason("chmod " + lock);
+    if (written && !writeAll(fd, contents)) {
         error = reason("writing " + lock);
+        written = false;
+    }
     if (written && ::fsync(fd) != 0) {
         error = reason("fsync " + lock);
         written = false;
@@ -107,7 +115,8 @@ bool readKeptFile(const std::string& path, std::string& contents, bool& missing,
 {
     contents.clear();
     missing = false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking: opening a FIFO would otherwise wait for a writer for ever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         missing = errno == ENOENT || errno == ENOTDIR; // no file, or no folder to hold one
         error = reason(path);
@@ -135,6 +144,31 @@ bool readKeptFile(const std::string& path, std::string& contents, bool& missing,
     }
     ::close(fd);
     return true;
+}
+
+std::string keptFileTarget(const std::string& path)
+{
+    // As the kernel does: at most this many links in a row, else it is a loop.
+    constexpr int kMaxLinks = 40;
+    std::string target = path;
+    for (int links = 0; !target.empty(); ++links) {
+        struct stat info {};
+        if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return target;
+        if (links == kMaxLinks)
+            return "";
+        std::string next(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 4096), '\0');
+        const ssize_t n = ::readlink(target.c_str(), next.data(), next.size());
+        if (n <= 0)
+            return target;
+        next.resize(static_cast<std::size_t>(n));
+        if (next[0] != '/') {
+            const std::size_t slash = target.rfind('/');
+            next = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + next;
+        }
+        target = next;
+    }
+    return target;
 }
 
 bool makeFolders(const std::string& folder, std::string& error)

@@ -27,14 +27,22 @@ private:
     std::string error_;
 };
 
-// Replaces name in the locked folder by contents, atomically. On failure returns false with the
-// reason in error, removes the lock and leaves name as it was.
+// Replaces name in the locked folder by contents, atomically, keeping the permissions the file had
+// (a new file gets 0644 less the umask). On failure returns false with the reason in error, removes the lock and
+// leaves name as it was.
 bool replaceKeptFile(const FolderLock& folder, const std::string& name, const std::string& contents,
                      std::string& error);
 
-// The whole file, or false with the reason (a directory, unreadable, ...). Missing is reported
-// as false with missing set.
+// The whole file, or false with the reason (a directory, a FIFO or a device: "not a regular file";
+// unreadable, ...). Missing is reported as false with missing set. Never waits: a FIFO is refused
+// without waiting for a writer.
 bool readKeptFile(const std::string& path, std::string& contents, bool& missing, std::string& error);
+
+// The file path names once its symbolic links are followed (a link to a link too, a relative one
+// from the link's own folder), so that a replacement goes where the player's link points and the
+// link stays; path itself when it is no link. A link that points nowhere names the file it would
+// be. "" for "", and for a loop of links.
+std::string keptFileTarget(const std::string& path);
 
 // Creates folder and the folders above it (mode 0700 for new ones); false with the reason.
 bool makeFolders(const std::string& folder, std::string& error);
