@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <iostream>
 #include <string>
-#include <system_error>
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -14,6 +12,7 @@
 #include "files/KeptFile.h"
 #include "files/SettingRange.h"
 #include "files/UserFolders.h"
+#include "platform/FileSystem.h"
 #include "render/Console.h"
 #include "render/DataPaths.h"
 
@@ -23,9 +22,8 @@ AppContext* appContext = nullptr;
 std::string settingsPath()
 {
     const std::string user = userSettingsPath();
-    std::error_code error;
     // Anything of that name, a link to nowhere or a FIFO too: the reader says why it cannot use it.
-    if (!user.empty() && std::filesystem::symlink_status(user, error).type() != std::filesystem::file_type::not_found)
+    if (!user.empty() && pathExists(user))
         return user;
     return dataPath(kSettingsPath);
 }

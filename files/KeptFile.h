@@ -4,45 +4,22 @@
 // renamed over "name"; then the folder is fsync'ed so that the rename itself is on disk. A process
 // killed at any instant leaves the old file or the new one, never a mix and never nothing.
 //
-// Writers of one folder take turns through a FolderLock (an flock on the folder, which the kernel
-// lets go of when its holder dies), so a "name.lock" found by the holder of the FolderLock was left
+// Writers of one folder take turns through a FolderLock (platform/FileSystem.h), which the system
+// lets go of when its holder dies, so a "name.lock" found by the holder of the FolderLock was left
 // by a writer that died and is cleared.
 
 #include <string>
 
-// An open folder, exclusively locked for the life of this object.
-class FolderLock {
-public:
-    explicit FolderLock(const std::string& folder);
-    ~FolderLock();
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
+#include "platform/FileSystem.h"
 
-    bool locked() const { return fd_ >= 0; }
-    int fd() const { return fd_; }
-    const std::string& error() const { return error_; }
-
-private:
-    int fd_ = -1;
-    std::string error_;
-};
-
-// Replaces name in the locked folder by contents, atomically, keeping the permissions the file had
-// (a new file gets 0644 less the umask). On failure returns false with the reason in error, removes the lock and
-// leaves name as it was.
+// Replaces name in the locked folder by contents, atomically. On failure returns false with the
+// reason in error, removes the lock and leaves name as it was.
 bool replaceKeptFile(const FolderLock& folder, const std::string& name, const std::string& contents,
                      std::string& error);
 
-// The whole file, or false with the reason (a directory, a FIFO or a device: "not a regular file";
-// unreadable, ...). Missing is reported as false with missing set. Never waits: a FIFO is refused
-// without waiting for a writer.
+// The whole file, or false with the reason (a directory, unreadable, ...). Missing is reported
+// as false with missing set.
 bool readKeptFile(const std::string& path, std::string& contents, bool& missing, std::string& error);
-
-// The file path names once its symbolic links are followed (a link to a link too, a relative one
-// from the link's own folder), so that a replacement goes where the player's link points and the
-// link stays; path itself when it is no link. A link that points nowhere names the file it would
-// be. "" for "", and for a loop of links.
-std::string keptFileTarget(const std::string& path);
 
 // Creates folder and the folders above it (mode 0700 for new ones); false with the reason.
 bool makeFolders(const std::string& folder, std::string& error);

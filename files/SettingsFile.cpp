@@ -2,13 +2,13 @@
 
 #include <cctype>
 #include <cstdio>
-#include <filesystem>
 #include <sstream>
 #include <vector>
 
 #include "files/KeptFile.h"
 #include "files/SettingsLines.h"
 #include "files/UserFolders.h"
+#include "platform/FileSystem.h"
 #include "render/DataPaths.h"
 
 namespace {
@@ -118,13 +118,18 @@ bool keepSettings(const std::vector<SettingChange>& changes, bool addMissing)
 {
     if (!keepPlayerSettings)
         return true;
-    // Written through a symbolic link: the file it names is replaced, in its own folder.
-    const std::string path = keptFileTarget(userSettingsPath());
-    if (path.empty()) {
+    const std::string own = userSettingsPath();
+    if (own.empty()) {
         sayOnce("Settings not saved: no home folder; the change holds for this session");
         return false;
     }
-    const std::string folder = std::filesystem::path(path).parent_path().string();
+    // Written through a symbolic link: the file it names is replaced, in its own folder.
+    const std::string path = linkTarget(own);
+    if (path.empty()) {
+        sayOnce("Settings not saved (" + own + ": a loop of symbolic links); the change holds for this session");
+        return false;
+    }
+    const std::string folder = parentFolder(path);
     std::string error;
     if (!makeFolders(folder, error)) {
         sayOnce("Settings not saved (" + error + "); the change holds for this session");
@@ -142,7 +147,7 @@ bool keepSettings(const std::vector<SettingChange>& changes, bool addMissing)
         text.clear(); // no installed file to start from: the player's file holds just this
     for (const SettingChange& change : changes)
         text = withSetting(text, change.section, change.key, change.value, addMissing);
-    if (!replaceKeptFile(lock, std::filesystem::path(path).filename().string(), text, error)) {
+    if (!replaceKeptFile(lock, path.substr(path.rfind('/') + 1), text, error)) {
         sayOnce("Settings not saved in " + path + " (" + error + "); the change holds for this session");
         return false;
     }
