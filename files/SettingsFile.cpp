@@ -53,8 +53,11 @@ std::string withSetting(const std::string& text, const std::string& section, con
                         const std::string& value, bool addMissing)
 {
     using Kind = SettingsLine::Kind;
-    std::vector<SettingsLine> lines = readSettingsLines(text);
-    const std::string eol = endOfLineOf(text);
+    // The reader takes the text as a C string: nothing after a NUL (a damaged file's tail) is read,
+    // so nothing after it is kept, and a line the writer adds is never lost behind one.
+    const std::string read = text.substr(0, text.find('\0'));
+    std::vector<SettingsLine> lines = readSettingsLines(read);
+    const std::string eol = endOfLineOf(read);
     // The reader joins every line of the key (a repeat, a continuation) into its value: the first
     // line gets the new value and the others go, so that the value read back is the new one alone.
     long first = -1;
