@@ -215,6 +215,7 @@ void changeLevelIfRequested()
     const bool next = nextLevelRequested && gameWon;
     const bool reload = reloadLevelRequested;
     const std::string chosen = takeChosenLevel();
+    const WatchChoice watch = takeChosenWatch();
     nextLevelRequested = false;
     reloadLevelRequested = false;
     if (!next && !reload && chosen.empty())
@@ -227,8 +228,13 @@ void changeLevelIfRequested()
         target = name;
     }
     const char* verb = next || !chosen.empty() ? "started" : "reloaded";
-    if (playLevel(target, verb) && !chosen.empty())
+    if (!playLevel(target, verb))
+        return;
+    // Watching a run is not choosing the level to play next time.
+    if (watch == WatchChoice::None && !chosen.empty())
         rememberChosenLevel(chosen);
+    if (watch != WatchChoice::None && !watchKeptRun(watch == WatchChoice::Author))
+        stopWatching();
 }
 
 void presentFrame() // R10
@@ -296,7 +302,9 @@ void runFrame()
 
     changeLevelIfRequested();
     const auto player = std::static_pointer_cast<Lumox>(findObject("Lumox"));
-    player->animate = playerMoving;
+    float watchedYaw = 0.0f;
+    bool watchedWalking = false;
+    player->animate = watchedPose(watchedYaw, watchedWalking) ? watchedWalking : playerMoving;
     noticeRunInput(playerMoving || jumpPressed);
     const auto santa = std::static_pointer_cast<Santa>(findObject("Santa"));
 
@@ -309,6 +317,8 @@ void runFrame()
     // The object pass: what is drawn until its end is drawn then, nearest first, every fill before
     // any outline.
     meshPass.setViewer(activeCamera->position);
+    meshPass.setFlushes(true);
+    meshPass.setLens(activeCamera->pixelsPerUnit(static_cast<float>(appContext->height)));
     meshPass.setLamp({lamp->position, lamp->reach()});
     meshPass.begin();
     if (signModel) // a level may have no sign
@@ -317,6 +327,7 @@ void runFrame()
     countFrame(measuredFrameMs);             // H1: the read-outs count paused frames too
     drawSceneObjects(deltaTimeMs);
     meshPass.end();
+    meshPass.setFlushes(false);
     markFramePhase(FramePhase::Objects);
     drawShadows();
     markFramePhase(FramePhase::Shadows);
@@ -349,7 +360,7 @@ void runFrame()
     if (hudShown)
         drawRunClock();
     markFramePhase(FramePhase::TimeTrial);
-    playerControl.face(*player);
+    playerControl.face(*player, deltaTimeMs);
     markFramePhase(FramePhase::Rules);
     presentFrame();
 }

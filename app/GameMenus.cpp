@@ -23,8 +23,10 @@
 #include "input/KeyNames.h"
 #include "platform/Platform.h"
 #include "play/CameraFollow.h"
+#include "play/PlayerControl.h"
 #include "records/TimeTrial.h"
 #include "ui/MenuHost.h"
+#include "ui/LevelSelectScreen.h"
 #include "ui/Menus.h"
 #include "ui/PauseScreen.h"
 #include "ui/TitleScreen.h"
@@ -38,6 +40,7 @@ constexpr float kStickPush = 0.5f;
 constexpr float kStickRest = 0.3f;
 
 std::string chosenLevel;
+WatchChoice chosenWatch = WatchChoice::None;
 
 // What the stick and the pointer were at the last pass: a push and a move are changes.
 struct Pointing {
@@ -66,6 +69,26 @@ void openTitle()
     menus.open(std::make_unique<TitleScreen>());
 }
 
+// The style and the camera's options take effect from the next frame (a replay goes through the
+// same menus, so it changes them at the same pass).
+void setControlOption(const std::string& key, int value)
+{
+    AppContext& c = *appContext;
+    if (key == "style") {
+        c.style = static_cast<ControlStyle>(value);
+        playerControl.style = c.style;
+        keepSettings({{"controls", key, styleName(c.style)}});
+    } else if (key == "camera_distance") {
+        c.cameraDistance = static_cast<CameraDistance>(value);
+        orbitDistance = orbitDistanceFor(c.cameraDistance);
+        keepSettings({{"controls", key, cameraDistanceName(c.cameraDistance)}});
+    } else {
+        c.cameraFollow = static_cast<FollowSpeed>(value);
+        playerControl.followSpeed = c.cameraFollow;
+        keepSettings({{"controls", key, followSpeedName(c.cameraFollow)}});
+    }
+}
+
 class GameMenuHost : public MenuHost {
 public:
     std::string currentLevelTitle() const override { return currentLevel().title(); }
@@ -79,19 +102,43 @@ public:
     std::vector<LevelChoice> levels() const override
     {
         std::vector<LevelChoice> choices;
-        for (const std::string& name : readLevelOrder(kLevelOrderPath)) {
-            LevelPlan plan;
-            std::string error;
-            // A level that does not read is still listed; choosing it says what is wrong.
-            const std::string title = LevelFile::read(LevelFile::pathFor(name), plan, error) ? plan.title : name;
-            choices.push_back({name, title, bestTimeText(name), authorTimeText(name)});
+        for (const LevelSet& set : readLevelSets(kLevelOrderPath)) {
+            for (const std::string& name : set.names)
+                choices.push_back(choiceFor(name, set.title));
         }
         return choices;
+    }
+
+    static LevelChoice choiceFor(const std::string& name, const std::string& set)
+    {
+        LevelPlan plan;
+        std::string error;
+        // A level that does not read is still listed; choosing it says what is wrong.
+        const std::string title = LevelFile::read(LevelFile::pathFor(name), plan, error) ? plan.title : name;
+        const LevelStanding standing = levelStanding(name, plan);
+        LevelChoice choice{name, title, standing.best, standing.author};
+        if (standing.medal != Medal::None)
+            choice.medal = medalName(standing.medal);
+        if (standing.carrotsInLevel > 0 && !standing.best.empty())
+            choice.carrots = std::to_string(standing.carrots) + "/" + std::to_string(standing.carrotsInLevel);
+        choice.medals = medalCount(standing.medal);
+        choice.medalsOffered = standing.medalsOffered;
+        choice.hasBestRun = standing.hasBestRun;
+        choice.set = set;
+        return choice;
     }
 
     void playLevel(const std::string& name) override
     {
         chosenLevel = name;
+        chosenWatch = WatchChoice::None;
+        backToTheGame();
+    }
+
+    void watchRun(const std::string& name, bool author) override
+    {
+        chosenLevel = name;
+        chosenWatch = author ? WatchChoice::Author : WatchChoice::Best;
         backToTheGame();
     }
 
@@ -126,6 +173,12 @@ public:
             return c.showGhost;
         if (key == "fullscreen")
             return fullScreenIsTheWindows() ? c.fullscreen : isFullscreen();
+        if (key == "style")
+            return static_cast<double>(c.style);
+        if (key == "camera_distance")
+            return static_cast<double>(c.cameraDistance);
+        if (key == "camera_follow")
+            return static_cast<double>(c.cameraFollow);
         return 0.0;
     }
 
@@ -155,6 +208,8 @@ public:
             // A page's full screen is never a start-up setting: no page may begin full-screen.
             if (fullScreenIsTheWindows())
                 keepSettings({{"window", key, flagText(on)}});
+        } else if (key == "style" || key == "camera_distance" || key == "camera_follow") {
+            setControlOption(key, static_cast<int>(std::lround(value)));
         }
     }
 
@@ -357,7 +412,7 @@ void followMenus(GLFWwindow* window)
         steerWithStick();
     // No step runs under the title, and the fixed step is what aims the camera at the rabbit.
     if (onTitle())
-        cameraFollow.aim();
+        cameraFollow.aim(0.0f);
     steerWithPointer(window);
     if (!menus.isOpen() && paused)
         menus.open(std::make_unique<PauseScreen>());
@@ -394,6 +449,24 @@ void rememberChosenLevel(const std::string& name)
 {
     appContext->level = name;
     keepSettings({{"game", "level", name}});
+}
+
+WatchChoice takeChosenWatch()
+{
+    const WatchChoice watch = chosenWatch;
+    chosenWatch = WatchChoice::None;
+    return watch;
+}
+
+void leaveWatchingForLevels()
+{
+    stopWatching();
+    // Back in the game (Resume), the level plays from its start.
+    restartRequested = true;
+    setPaused(true);
+    menus.closeAll();
+    menus.open(std::make_unique<PauseScreen>());
+    menus.open(std::make_unique<LevelSelectScreen>());
 }
 
 std::string takeChosenLevel()

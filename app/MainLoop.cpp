@@ -23,6 +23,7 @@
 #include "platform/Platform.h"
 #include "play/CameraFollow.h"
 #include "play/GameRules.h"
+#include "play/PlayerControl.h"
 #include "records/TimeTrial.h"
 #include "render/Camera.h"
 #include "render/Console.h"
@@ -39,6 +40,8 @@ float measuredFrameMs = 0.0f;
 float physicsAccumulatorMs = 0.0f;
 
 std::string startLevel;
+int startWidth = 0;
+int startHeight = 0;
 
 double (*frameClock)() = glfwGetTime;
 void (*pollEvents)() = glfwPollEvents;
@@ -60,6 +63,14 @@ CameraLens cameraLens()
     return lens;
 }
 
+// How the rabbit and the camera play, as the settings say (a script may choose another style).
+void useControlSettings()
+{
+    playerControl.style = appContext->style;
+    playerControl.followSpeed = appContext->cameraFollow;
+    orbitDistance = orbitDistanceFor(appContext->cameraDistance);
+}
+
 void callHook(Hook hook)
 {
     if (hook)
@@ -74,6 +85,11 @@ int startUp()
     dataPaths = DataPaths::forRunningProgram();
     if (appContext->loadSettings() != 0)
         return 1;
+    if (startWidth > 0 && startHeight > 0) {
+        appContext->width = startWidth;
+        appContext->height = startHeight;
+    }
+    useControlSettings();
     useLanguage(appContext->language, catalogueFolder(runningExecutable()));
     // Read before the window opens: a broken level file ends the start like a missing settings file.
     if (!chooseStartLevel(startLevel.empty() ? appContext->level : startLevel)) {
@@ -118,9 +134,11 @@ void runFixedStep()
     moveLevelParts();
     physicsScene->simulate(kPhysicsStepSeconds);
     physicsScene->fetchResults(true);
+    followWatchedRun();
     collectTouchedCarrots();
+    lightTouchedCheckpoints();
     countRunStep();
-    cameraFollow.aim();
+    cameraFollow.aim(kFixedStepMs);
 }
 
 bool runLoopPass()

@@ -13,6 +13,8 @@
 #include "game/Santahat.h"
 #include "input/Input.h"
 #include "physics/Physics.h"
+#include "play/CameraFollow.h"
+#include "play/PlayerControl.h"
 #include "records/TimeTrial.h"
 
 bool gameOver = false;
@@ -31,9 +33,16 @@ bool fellBelowTheLevel(Lumox& player)
 
 void applyLoseRule(Lumox& player)
 {
+    // A watched run goes where it went: it was won.
+    if (watchingRun())
+        return;
     const bool wasOver = gameOver;
-    gameOver = gameOver || isInContact(player.getActor(), groundPlane) || player.lives <= 0.0f ||
-               fellBelowTheLevel(player);
+    const bool falls = isInContact(player.getActor(), groundPlane) || player.lives <= 0.0f ||
+                       fellBelowTheLevel(player);
+    // A level's lit checkpoint takes the rabbit back instead; the clock runs on.
+    if (!gameOver && falls && returnToCheckpoint(player))
+        return;
+    gameOver = gameOver || falls;
     player.lost = gameOver;
     if (gameOver && !wasOver)
         playSound(Sound::GameOver);
@@ -51,6 +60,8 @@ void restartIfRequested(Lumox& player)
         addObject(hat);
     }
     player.restart();
+    playerControl.restart();
+    cameraFollow.restart();
     restartLevelMotion();
     restartRequested = false;
     playSound(Sound::Restart);
@@ -59,7 +70,10 @@ void restartIfRequested(Lumox& player)
 void applyWinRule(Lumox& player)
 {
     const float d = glm::length(findObject("Santa")->getPosition() - findObject("Lumox")->getPosition());
-    if (d <= kWinDistance && player.hasHat && !gameWon) {
+    // A kept run's track ends where it won, at the very step: so does its replay, whatever steps
+    // its frames happen to see.
+    const bool delivered = watchingRun() ? watchedRunOver() : d <= kWinDistance && player.hasHat;
+    if (delivered && !gameWon) {
         gameWon = true;
         playSound(Sound::Win);
     }
@@ -84,6 +98,7 @@ void applyRules(Lumox& player)
     const bool restarting = restartRequested;
     restartIfRequested(player);
     applyWinRule(player);
+    nameRunStyle(styleName(playerControl.style));
     applyRunRules(gameOver, restarting, gameWon);
 }
 
@@ -98,4 +113,6 @@ void resetRules()
     gameOver = false;
     gameWon = false;
     restartRequested = false;
+    playerControl.restart();
+    cameraFollow.restart();
 }

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
 #include <glm/vec3.hpp>
 
 #include "game/Castle.h"
@@ -115,6 +116,9 @@ std::string inOwnWorkDir(const std::string& name, const std::string& settingsTex
     for (std::string line; std::getline(shipped, line);) {
         if (!line.empty() && line[0] == '[')
             keep = settingsText.find(line) == std::string::npos;
+        // These stories were told in the classic style; one in the follow style says so.
+        if (line.rfind("style =", 0) == 0)
+            line = "style = classic";
         if (keep)
             settings << line << "\n";
     }
@@ -1023,10 +1027,115 @@ state
     EXPECT_EQ(s[5].at("collected"), "2/2");
     const std::vector<std::string> finished = run.linesStarting("Finished");
     ASSERT_EQ(finished.size(), 1u);
-    EXPECT_NE(finished[0].find("(new best; carrots 2/2)"), std::string::npos) << finished[0];
+    EXPECT_NE(finished[0].find("(new best; carrots 2/2; classic style)"), std::string::npos) << finished[0];
     const std::string steps = std::to_string(std::lround(s[5].number("time") * 60.0));
     EXPECT_EQ(readFile(folder + "/records"),
-              "kesto records 2\nride " + steps + " ride-" + steps + ".kesto 2\nend 1\n");
+              "kesto records 3\nride " + steps + " ride-" + steps + ".kesto 2 -\nend 1\n");
+    std::filesystem::remove_all(folder);
+}
+
+// Two checkpoints: each lights when touched and keeps the carrots and the hat the rabbit had
+// there; a fall or the last heart lost after the second puts the rabbit back at the second with
+// three hearts, the clock running on; after a restart (no lantern lit) a fall is Gameover again.
+// Then a win slower than the level's gold: its medal and how far the next one is, in the state
+// line, on standard output and in the records.
+TEST(KestoScript, CheckpointsTakeTheRabbitBackAndAWinEarnsItsMedal)
+{
+    char pattern[] = "/tmp/kesto-lanterns-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    const std::string level = (std::filesystem::current_path() / "tests/game/fixtures/lanterns.txt").string();
+    const ScriptRun run = runScript("lanterns", "level " + level + R"(
+run 30
+press D
+run 1
+release D
+teleport 0 6 -30
+run 2
+state
+teleport 0 6 -45
+run 2
+state
+teleport 0 6 -70
+run 2
+state
+teleport 0 6 -90
+run 2
+teleport 0 6 -120
+run 2
+state
+teleport 20 5 -60
+run 90
+state
+lives 0
+run 3
+state
+press F5
+run 1
+release F5
+run 3
+state
+press D
+run 1
+release D
+teleport 20 5 -60
+run 90
+state
+press F5
+run 1
+release F5
+run 1
+press D
+run 1
+release D
+frametime 200
+run 110
+frametime 16.666667
+teleport 0 6 -120
+run 2
+teleport 0 6 -137
+run 2
+state
+)",
+                                    "", "--records " + folder);
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(run.states.size(), 9u) << run.output;
+    SCOPED_TRACE(run.summary());
+    const auto& s = run.states;
+    EXPECT_EQ(s[0].at("checkpoint"), "1");
+    EXPECT_EQ(s[1].at("collected"), "1/2");
+    EXPECT_EQ(s[2].at("checkpoint"), "2");
+    EXPECT_EQ(s[3].at("collected"), "2/2");
+    EXPECT_EQ(s[3].flag("hasHat"), 1);
+
+    // The fall: back at the second lantern as it was lit (one carrot, no hat: the hat lies again).
+    for (int i : {4, 5}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(s[i].flag("gameOver"), 0);
+        EXPECT_EQ(s[i].number("lives"), 3.0);
+        EXPECT_EQ(s[i].at("checkpoint"), "2");
+        EXPECT_EQ(s[i].at("collected"), "1/2");
+        EXPECT_EQ(s[i].flag("hasHat"), 0);
+        EXPECT_EQ(s[i].flag("hat"), 1);
+        EXPECT_VEC_NEAR(s[i].vec("pos"), glm::vec3(0.0f, 1.0f, -70.0f), 1.0f);
+        EXPECT_GT(s[i].number("time"), s[i - 1].number("time")) << "the clock runs on";
+    }
+    EXPECT_EQ(s[6].at("checkpoint"), "0") << "a restart puts every lantern out";
+    EXPECT_VEC_NEAR(s[6].vec("pos"), glm::vec3(0.0f, 3.0f, 0.0f), 1.0f);
+    EXPECT_EQ(s[7].flag("gameOver"), 1) << "no lantern lit: a fall is lost as ever";
+
+    EXPECT_EQ(s[8].flag("gameWon"), 1);
+    EXPECT_EQ(s[8].at("medal"), "silver");
+    const long steps = std::lround(s[8].number("time") * 60.0);
+    ASSERT_GT(steps, 1200);
+    ASSERT_LE(steps, 1800);
+    // As the clock shows it: whole hundredths, cut rather than rounded.
+    const long hundredths = (steps - 1200) * 100 / 60;
+    char faster[32];
+    std::snprintf(faster, sizeof faster, "0:%02ld.%02ld", hundredths / 100, hundredths % 100);
+    EXPECT_EQ(run.linesStarting("Medal"),
+              std::vector<std::string>{std::string("Medal: silver; gold at 0:20.00, ") + faster + " faster"});
+    EXPECT_EQ(readFile(folder + "/records"), "kesto records 3\nlanterns " + std::to_string(steps) + " lanterns-" +
+                                                 std::to_string(steps) + ".kesto 0 silver\nend 1\n");
     std::filesystem::remove_all(folder);
 }
 
@@ -1215,10 +1324,14 @@ TEST(KestoScript, TimeTrialKeepsTheBestRunAndItsGhost)
     EXPECT_EQ(first.states[1].at("time"), "0.450");
     EXPECT_EQ(first.states[2].at("time"), "0.500");
     EXPECT_EQ(first.states[2].flag("gameWon"), 1);
+    EXPECT_EQ(first.states[1].at("medal"), "-") << "no medal before the finish";
+    EXPECT_EQ(first.states[2].at("medal"), "author") << "faster than the author's run";
+    EXPECT_EQ(first.linesStarting("Medal"), std::vector<std::string>{"Medal: author"});
     EXPECT_NE(first.states[0].at("ghost"), "-") << "no best run yet: the author's run is the ghost";
     EXPECT_EQ(first.linesStarting("Finished"),
-              std::vector<std::string>{"Finished in 0:00.50 (new best; author " + kVillageAuthorTime + ")"});
-    EXPECT_EQ(readFile(folder + "/records"), "kesto records 2\nvillage 30 village-30.kesto 0\nend 1\n");
+              std::vector<std::string>{"Finished in 0:00.50 (new best; author " + kVillageAuthorTime +
+                                       "; classic style)"});
+    EXPECT_EQ(readFile(folder + "/records"), "kesto records 3\nvillage 30 village-30.kesto 0 author\nend 1\n");
     const std::string bestRun = folder + "/village-30.kesto";
     const std::string kept = readFile(bestRun);
     EXPECT_EQ(kept.rfind("# kesto recording", 0), 0u);
@@ -1233,7 +1346,8 @@ TEST(KestoScript, TimeTrialKeepsTheBestRunAndItsGhost)
     ASSERT_EQ(again.states.size(), 3u) << again.output;
     EXPECT_EQ(again.states[2].at("time"), "0.500") << again.summary();
     EXPECT_EQ(again.linesStarting("Finished"),
-              std::vector<std::string>{"Finished in 0:00.50 (best 0:00.50; author " + kVillageAuthorTime + ")"});
+              std::vector<std::string>{"Finished in 0:00.50 (best 0:00.50; author " + kVillageAuthorTime +
+                                       "; classic style)"});
     for (int i : {0, 1}) {
         EXPECT_EQ(again.states[i].at("time"), first.states[i].at("time"));
         EXPECT_VEC_NEAR(again.states[i].vec("ghost"), first.states[i].vec("pos"), 2e-3f);
@@ -1244,7 +1358,8 @@ TEST(KestoScript, TimeTrialKeepsTheBestRunAndItsGhost)
     const ScriptRun replay = runScript("trial-replay", "", "", "", bestRun);
     ASSERT_EQ(replay.status, 0) << replay.output;
     EXPECT_EQ(replay.linesStarting("Finished"),
-              std::vector<std::string>{"Finished in 0:00.50 (new best; author " + kVillageAuthorTime + ")"})
+              std::vector<std::string>{"Finished in 0:00.50 (new best; author " + kVillageAuthorTime +
+                                       "; classic style)"})
         << replay.summary();
     ASSERT_FALSE(replay.states.empty());
     EXPECT_EQ(replay.states.back().at("time"), "0.500");
@@ -1259,8 +1374,122 @@ TEST(KestoScript, TimeTrialKeepsTheBestRunAndItsGhost)
     EXPECT_EQ(slower.states[0].at("ghost"), "-");
     EXPECT_EQ(slower.states[1].flag("gameWon"), 1);
     EXPECT_EQ(slower.linesStarting("Finished"),
-              std::vector<std::string>{"Finished in 0:01.00 (best 0:00.50; author " + kVillageAuthorTime + ")"});
-    EXPECT_EQ(readFile(folder + "/records"), "kesto records 2\nvillage 30 village-30.kesto 0\nend 1\n");
+              std::vector<std::string>{"Finished in 0:01.00 (best 0:00.50; author " + kVillageAuthorTime +
+                                       "; classic style)"});
+    EXPECT_EQ(readFile(folder + "/records"), "kesto records 3\nvillage 30 village-30.kesto 0 author\nend 1\n");
+
+    // The records as the game wrote them before medals: the time earns its medal on the title's
+    // count and in the level select, the run is still the ghost.
+    std::ofstream(folder + "/records") << "kesto records 2\nvillage 30 village-30.kesto 0\nend 1\n";
+    std::ofstream(bestRun, std::ios::binary) << kept;
+    // Then the village's screen, and its best run watched to its finish; Escape leaves it.
+    const ScriptRun menus = runScript("trial-levels", R"(title
+run 2
+state
+press DOWN
+run 1
+release DOWN
+run 1
+state
+press RETURN
+run 1
+release RETURN
+run 1
+state
+press RETURN
+run 1
+release RETURN
+run 1
+state
+press DOWN
+run 1
+release DOWN
+press RETURN
+run 1
+release RETURN
+run 75
+state
+run 40
+state
+press ESCAPE
+run 1
+release ESCAPE
+run 1
+state
+press DOWN
+run 1
+release DOWN
+press DOWN
+run 1
+release DOWN
+press DOWN
+run 1
+release DOWN
+press DOWN
+run 1
+release DOWN
+run 1
+press RETURN
+run 1
+release RETURN
+run 1
+press DOWN
+run 1
+release DOWN
+press RETURN
+run 1
+release RETURN
+frametime 100
+run 260
+state
+)",
+                                      "", records);
+    ASSERT_EQ(menus.status, 0) << menus.output;
+    ASSERT_EQ(menus.states.size(), 8u) << menus.output;
+    EXPECT_NE(menus.states[0].at("ghost"), "-") << menus.summary();
+    EXPECT_EQ(menus.states[1].at("item"), "levels");
+    EXPECT_EQ(menus.states[1].at("value"), "4_of_64_medals") << "the village's author medal stands for four";
+    EXPECT_EQ(menus.states[2].at("screen"), "levels");
+    EXPECT_EQ(menus.states[2].at("item"), "village");
+    EXPECT_EQ(menus.states[2].at("value"), "author:_0:00.50");
+    EXPECT_EQ(menus.states[3].at("screen"), "level");
+    EXPECT_EQ(menus.states[3].at("item"), "play");
+    const State& watching = menus.states[4];
+    EXPECT_EQ(watching.at("screen"), "replay");
+    EXPECT_EQ(watching.flag("gameWon"), 0);
+    // The run's clock started a second into the level (its first step after "run 60"): the
+    // replay's starts there too, and runs from then on.
+    EXPECT_GT(watching.number("time"), 0.0);
+    EXPECT_LT(watching.number("time"), 0.5);
+    const State& watched = menus.states[5];
+    EXPECT_EQ(watched.at("screen"), "replay");
+    EXPECT_EQ(watched.flag("gameWon"), 1);
+    EXPECT_EQ(watched.at("time"), first.states[2].at("time")) << "the same finish as the run's own";
+    EXPECT_EQ(watched.at("medal"), "author");
+    EXPECT_EQ(menus.states[6].at("screen"), "levels") << "Escape leaves the replay for the level select";
+
+    // The alley's author run, walked and jumped with keys alone: its replay ends where and when
+    // the run did, over the last place of its track (the run won in mid-jump; the rabbit, standing
+    // still from there, has come down since).
+    const State& alley = menus.states[7];
+    EXPECT_EQ(alley.at("level"), "alley");
+    EXPECT_EQ(alley.at("screen"), "replay");
+    EXPECT_EQ(alley.flag("gameWon"), 1);
+    EXPECT_EQ(alley.at("time"), "23.200");
+    const std::string track = readFile("assets/levels/alley.author.kesto");
+    const std::size_t last = track.rfind("\n# g ");
+    ASSERT_NE(last, std::string::npos);
+    glm::vec3 feet(0.0f);
+    std::sscanf(track.c_str() + last, "\n# g %f %f %f", &feet.x, &feet.y, &feet.z);
+    const glm::vec3 end = alley.vec("pos");
+    EXPECT_NEAR(end.x, feet.x, 0.2f);
+    EXPECT_NEAR(end.z, feet.z, 0.2f);
+    EXPECT_LE(end.y, feet.y);
+    EXPECT_EQ(menus.linesStarting("Finished"),
+              (std::vector<std::string>{"Finished in 0:00.50 (replay; author " + kVillageAuthorTime + "; classic style)",
+                                        "Finished in 0:23.20 (replay; author 0:23.20; classic style)"}));
+    EXPECT_EQ(readFile(folder + "/records"), "kesto records 2\nvillage 30 village-30.kesto 0\nend 1\n")
+        << "a watched finish keeps nothing";
     std::filesystem::remove_all(folder);
 }
 
@@ -1306,7 +1535,7 @@ TEST(KestoScript, MenusByKeysPadAndMouseAndTheWindowResized)
     std::ofstream(dir + "/config/kesto/settings.ini") << shipped;
 
     // Cursor places in the 240 x 240 window: the title's second entry, the level select's second
-    // (of the eight levels and Back).
+    // (of the first set's eight levels and Back, with the line under them naming the other set).
     const ScriptRun run = runScript(name, R"(
 title
 frametime 50
@@ -1448,11 +1677,15 @@ run 1
 button left release
 run 1
 state
-cursor 120 85
+cursor 120 76
 run 1
 button left press
 run 1
 button left release
+run 1
+press RETURN
+run 1
+release RETURN
 run 2
 state
 resize 1000 600
@@ -1517,7 +1750,7 @@ glerrors
     // The pad's Y pauses; Quit to title (up from Resume wraps to it).
     EXPECT_EQ(s[16].at("screen"), "paused");
     EXPECT_EQ(s[17].at("screen"), "title");
-    // The mouse: hovering focuses, a click chooses; the level select's second level starts.
+    // The mouse: hovering focuses, a click chooses the level select's second level, whose Play starts it.
     EXPECT_EQ(s[18].at("item"), "levels");
     EXPECT_EQ(s[19].at("screen"), "levels");
     EXPECT_EQ(s[19].at("item"), "village");
@@ -1544,4 +1777,109 @@ glerrors
     ASSERT_EQ(next.states.size(), 1u) << next.output;
     EXPECT_NEAR(next.states[0].number("volume"), 0.6, 1e-6);
     EXPECT_EQ(next.states[0].at("level"), "lake");
+}
+
+namespace {
+
+// The keys of tests/game/fixtures/w-then-d.kesto (W for a second, D for three, then standing),
+// after the given style line; the state lines it prints.
+ScriptRun walkForwardThenRight(const std::string& name, const std::string& before)
+{
+    return runScript(name, before + readFile("tests/game/fixtures/w-then-d.kesto"));
+}
+
+// A state line as the game printed it before the rabbit's facing was on it.
+std::string withoutFacing(const std::string& line)
+{
+    const auto at = line.find(" facing=");
+    if (at == std::string::npos)
+        return line;
+    const auto end = line.find(' ', at + 1);
+    return line.substr(0, at) + (end == std::string::npos ? "" : line.substr(end));
+}
+
+float horizontalSpeed(const State& state)
+{
+    const glm::vec3 v = state.vec("vel");
+    return std::hypot(v.x, v.z);
+}
+
+// The shortest turn between two angles, within -pi..pi.
+float turnBetween(float a, float b)
+{
+    return std::remainder(b - a, 2.0f * glm::pi<float>());
+}
+
+} // namespace
+
+// The classic style is the game as it was before there was a choice: the same keys give the
+// same state lines, to the last digit, as the game printed then (the stored recording).
+TEST(ControlStyles, ClassicPlaysTheKeysAsTheGameDidBefore)
+{
+    const ScriptRun run = walkForwardThenRight("classic", "style classic\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::vector<std::string> before;
+    std::istringstream stored(readFile("tests/game/fixtures/w-then-d-classic.state"));
+    for (std::string line; std::getline(stored, line);)
+        before.push_back(line);
+    const std::vector<std::string> now = run.linesStarting("state ");
+    ASSERT_EQ(now.size(), before.size()) << run.summary();
+    for (std::size_t i = 0; i < now.size(); ++i)
+        EXPECT_EQ(withoutFacing(now[i]), before[i]) << "state line " << i;
+    for (const State& state : run.states) {
+        EXPECT_NEAR(turnBetween(state.number("facing"), state.number("yaw") - glm::pi<float>()), 0.0f, 2e-3f)
+            << "the rabbit shows the camera its back";
+    }
+}
+
+// The follow style on the lake and the village: pressed into a floe's side the rabbit falls to
+// the water as from anywhere; then on the same keys as above it faces where it runs within a few
+// frames, the camera swings round behind it, and it stops short once the keys are released.
+TEST(ControlStyles, FollowFacesWhereItRunsTheCameraFollowsAndTheFeetStop)
+{
+    const ScriptRun run = walkForwardThenRight("follow", R"(level lake
+style follow
+# F0: beside the first floe's south side, its feet 1.5 above the water, W pushing into the side
+run 30
+teleport 0 4.5 -34.9
+press W
+run 40
+state
+release W
+level village
+)");
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(run.states.size(), 45u) << run.output;
+    SCOPED_TRACE(run.summary());
+    const auto& s = run.states;
+    // Free fall from 1.5 takes 0.55 s (33 passes); the classic rabbit hung on for seconds.
+    EXPECT_EQ(s[0].flag("gameOver"), 1) << "still on the floe's side after 40 passes";
+
+    const std::vector<State> walk(s.begin() + 1, s.end());
+    const float forward = walk[6].number("yaw") - glm::pi<float>();
+    EXPECT_NEAR(turnBetween(walk[6].number("facing"), forward), 0.0f, 0.02f) << "W: its back to the camera";
+    EXPECT_NEAR(walk[6].number("yaw"), walk[0].number("yaw"), 1e-3) << "straight ahead, the camera stays";
+    EXPECT_NEAR(horizontalSpeed(walk[6]), 7.5f, 0.01f);
+
+    // D: the rabbit turns right, a quick turn and not a snap, and runs where it faces.
+    float last = walk[6].number("facing");
+    for (int i = 7; i <= 18; ++i) {
+        const float facing = walk[i].number("facing");
+        EXPECT_LE(std::fabs(turnBetween(last, facing)), 0.28f) << "a snap at pass " << i - 6 << " of D";
+        last = facing;
+    }
+    for (int i = 15; i <= 30; ++i) {
+        const float yaw = walk[i].number("yaw");
+        const float right = std::atan2(-std::cos(yaw), std::sin(yaw));
+        EXPECT_NEAR(turnBetween(walk[i].number("facing"), right), 0.0f, 0.15f) << "facing its run at " << i;
+    }
+    // Behind a rabbit running along +x the camera's yaw is a quarter turn more: it swings that way.
+    EXPECT_GT(walk[22].number("yaw"), walk[6].number("yaw") + 0.3) << "the camera swings round behind it";
+    EXPECT_GT(walk[30].number("yaw"), walk[6].number("yaw") + 1.0);
+
+    // Released: under 0.5 within 0.2 s (12 passes), and standing, neither it nor the camera turns.
+    EXPECT_LT(horizontalSpeed(walk[38]), 0.5f) << "0.13 s after the release";
+    EXPECT_LT(horizontalSpeed(walk[42]), 0.5f);
+    EXPECT_FLOAT_EQ(walk[43].number("yaw"), walk[42].number("yaw"));
+    EXPECT_FLOAT_EQ(walk[43].number("facing"), walk[42].number("facing"));
 }
