@@ -1789,13 +1789,22 @@ ScriptRun walkForwardThenRight(const std::string& name, const std::string& befor
 }
 
 // A state line as the game printed it before the rabbit's facing was on it.
-std::string withoutFacing(const std::string& line)
+// A state line cut down to the fields another line has, in its order: the fields the game has
+// gained since that line was stored (facing, medal, checkpoint, ...) are left aside, every older
+// one is kept to the last digit.
+std::string withFieldsOf(const std::string& line, const std::string& stored)
 {
-    const auto at = line.find(" facing=");
-    if (at == std::string::npos)
-        return line;
-    const auto end = line.find(' ', at + 1);
-    return line.substr(0, at) + (end == std::string::npos ? "" : line.substr(end));
+    std::map<std::string, std::string> fields;
+    std::istringstream words(line);
+    for (std::string word; words >> word;)
+        fields[word.substr(0, word.find('='))] = word;
+    std::string kept;
+    std::istringstream storedWords(stored);
+    for (std::string word; storedWords >> word;) {
+        const auto field = fields.find(word.substr(0, word.find('=')));
+        kept += (kept.empty() ? "" : " ") + (field == fields.end() ? "(missing " + word + ")" : field->second);
+    }
+    return kept;
 }
 
 float horizontalSpeed(const State& state)
@@ -1825,7 +1834,7 @@ TEST(ControlStyles, ClassicPlaysTheKeysAsTheGameDidBefore)
     const std::vector<std::string> now = run.linesStarting("state ");
     ASSERT_EQ(now.size(), before.size()) << run.summary();
     for (std::size_t i = 0; i < now.size(); ++i)
-        EXPECT_EQ(withoutFacing(now[i]), before[i]) << "state line " << i;
+        EXPECT_EQ(withFieldsOf(now[i], before[i]), before[i]) << "state line " << i;
     for (const State& state : run.states) {
         EXPECT_NEAR(turnBetween(state.number("facing"), state.number("yaw") - glm::pi<float>()), 0.0f, 2e-3f)
             << "the rabbit shows the camera its back";
