@@ -19,7 +19,13 @@ namespace {
 constexpr glm::vec3 kModelLeanAxis{0.0f, 1.0f, 0.0f};
 
 // Every snowman that exists, each knowing its place here (so that one goes in constant time).
-std::vector<Snowman*> snowmen;
+// Never destroyed: snowmen still in the object list at exit go after every static of this file
+// (the list is another file's static, destroyed in no order this one can know).
+std::vector<Snowman*>& snowmen()
+{
+    static auto* all = new std::vector<Snowman*>();
+    return *all;
+}
 
 // The distance within which snowmen are drawn, worked out once an object pass.
 struct DrawnSnowmen {
@@ -30,11 +36,12 @@ DrawnSnowmen drawn;
 
 float drawDistance(const glm::vec3& player)
 {
-    if (snowmen.size() <= kMaxDrawnSnowmen)
+    const std::vector<Snowman*>& all = snowmen();
+    if (all.size() <= kMaxDrawnSnowmen)
         return std::numeric_limits<float>::infinity();
     std::vector<float> distances;
-    distances.reserve(snowmen.size());
-    for (Snowman* snowman : snowmen)
+    distances.reserve(all.size());
+    for (Snowman* snowman : all)
         distances.push_back(glm::length(snowman->getPosition() - player));
     const auto nth = distances.begin() + static_cast<long>(kMaxDrawnSnowmen - 1);
     std::nth_element(distances.begin(), nth, distances.end());
@@ -47,15 +54,16 @@ Snowman::Snowman()
 {
     model = importModel("assets/models/snowman_cardboard.dae");
     throwTimer = 0.0f;
-    registryIndex_ = snowmen.size();
-    snowmen.push_back(this);
+    registryIndex_ = snowmen().size();
+    snowmen().push_back(this);
 }
 
 Snowman::~Snowman()
 {
-    snowmen[registryIndex_] = snowmen.back();
-    snowmen[registryIndex_]->registryIndex_ = registryIndex_;
-    snowmen.pop_back();
+    std::vector<Snowman*>& all = snowmen();
+    all[registryIndex_] = all.back();
+    all[registryIndex_]->registryIndex_ = registryIndex_;
+    all.pop_back();
 }
 
 bool Snowman::drawnThisPass()
