@@ -19,10 +19,16 @@ bool endsWith(const std::string& text, const std::string& end)
     return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-std::string withoutErrorWord(const std::string& error)
+// The reader's line as the list shows it: "walled.txt:25: ...", the folder being the list's own.
+std::string shownError(const std::string& error, const std::string& folder)
 {
+    std::string shown = error;
     const std::string word = "ERROR: ";
-    return error.compare(0, word.size(), word) == 0 ? error.substr(word.size()) : error;
+    if (shown.compare(0, word.size(), word) == 0)
+        shown.erase(0, word.size());
+    if (shown.compare(0, folder.size() + 1, folder + "/") == 0)
+        shown.erase(0, folder.size() + 1);
+    return shown;
 }
 
 // The folder, made if it is not there yet; "" with the reason when it cannot be.
@@ -73,7 +79,7 @@ std::vector<PlayerLevel> LevelFolder::list()
         if (LevelFile::read(level.path, plan, error))
             level.title = plan.title;
         else
-            level.error = withoutErrorWord(error);
+            level.error = shownError(error, folder);
         if (level.title.empty())
             level.title = level.name;
         AuthorRun run;

@@ -12,7 +12,7 @@ struct PlayerLevel {
     std::string name;  // the file's name without ".txt"
     std::string path;  // the file, to play it by (`kesto --level PATH` takes the same)
     std::string title; // as the level gives it; its name when it has none or does not read
-    std::string error; // the reader's first error without its "ERROR: " ("PATH:LINE: ..."); "" when it reads
+    std::string error; // the reader's first error as "NAME.txt:LINE: what is wrong"; "" when it reads
     bool proven = false; // its author run lies beside it
 };
 

@@ -81,12 +81,12 @@ TEST_F(LevelFolderTest, EveryLevelFileIsListedWithItsTitleOrItsFirstError)
     EXPECT_EQ(levels[0].title, "bare") << "a level without a title is shown by its name";
     EXPECT_FALSE(levels[0].proven);
     EXPECT_EQ(levels[1].name, "pipe");
-    EXPECT_EQ(levels[1].error, at + "pipe.txt: is a FIFO, not a level file");
+    EXPECT_EQ(levels[1].error, "pipe.txt: is a FIFO, not a level file");
     EXPECT_EQ(levels[2].title, "Over the pond");
     EXPECT_EQ(levels[2].path, at + "pond.txt");
     EXPECT_TRUE(levels[2].error.empty());
     EXPECT_TRUE(levels[2].proven);
-    EXPECT_EQ(levels[3].error, at + "walled.txt:3: the hat is inside the block \"wall\" on line 8, out of the rabbit's reach");
+    EXPECT_EQ(levels[3].error, "walled.txt:3: the hat is inside the block \"wall\" on line 8, out of the rabbit's reach");
     EXPECT_FALSE(levels[3].proven);
 }
 
