@@ -3,6 +3,7 @@
 
 #include <malloc.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -83,6 +84,23 @@ std::string defaultDatabase()
     return (fs::path(data) / "kesto-board" / "board.sqlite").string();
 }
 
+// The replays' folders a board killed before it could clear them away (kill -9, a power cut).
+void removeStaleReplayFolders(const fs::path& folder)
+{
+    std::error_code failed;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, failed)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("replays-", 0) != 0)
+            continue;
+        const std::string digits = name.substr(8);
+        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const pid_t owner = static_cast<pid_t>(std::stol(digits));
+        if (owner != getpid() && kill(owner, 0) != 0 && errno == ESRCH)
+            fs::remove_all(entry.path(), failed);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -145,6 +163,7 @@ int main(int argc, char** argv)
     settings.memoryBytes = static_cast<std::size_t>(countOption(commandLine, "--replay-memory",
                                                                 static_cast<unsigned>(kDefaultReplayMemoryMiB)))
                            << 20;
+    removeStaleReplayFolders(fs::path(settings.workFolder).parent_path());
     ReplayPool replays;
     if (!replays.start(settings, levels, error))
         return fail(error);
