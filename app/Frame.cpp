@@ -420,10 +420,14 @@ void runFrame()
         applyRunRules(gameOver, restarting, gameWon);
     }
     markFramePhase(FramePhase::Rules);
-    if (gameOver)
-        renderFitted(tr("Gameover"), -0.3f, 0.0f, 0.01f); // H6
+    // The after-run panel says it on its heading; after a restart that keeps the game won, or
+    // with no menu, the HUD does.
+    const bool panelShown = menusOpen();
+    if (gameOver && !panelShown)
+        renderFitted(tr("Game over"), -0.3f, 0.0f, 0.01f); // H6
     if (gameWon) {
-        renderFitted(tr("You won"), -0.3f, 0.0f, 0.01f); // H7
+        if (!panelShown)
+            renderFitted(tr("You won"), -0.3f, 0.0f, 0.01f); // H7
         player->hasHat = false;
         santa->hasHat = true;
     }

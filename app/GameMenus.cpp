@@ -24,7 +24,9 @@
 #include "records/TimeTrial.h"
 #include "ui/MenuHost.h"
 #include "ui/Menus.h"
+#include "ui/MenuText.h"
 #include "ui/PauseScreen.h"
+#include "ui/RunEndScreen.h"
 #include "ui/TitleScreen.h"
 
 bool startOnTitle = false;
@@ -36,6 +38,30 @@ constexpr float kStickPush = 0.5f;
 constexpr float kStickRest = 0.3f;
 
 std::string chosenLevel;
+// A retry starts the level it plays anew without making it the one Play starts.
+bool rememberChoice = true;
+
+// The after-run panel of this run: shown from the pass after the win or the loss until the run
+// starts again (a restart or another level), beneath the pause menu while paused.
+enum class RunEnd { None, Won, Lost };
+RunEnd runEnd = RunEnd::None;
+bool wonBefore = false;
+
+void followRunEnd()
+{
+    const bool justWon = gameWon && !wonBefore;
+    wonBefore = gameWon;
+    if (restartRequested)
+        runEnd = RunEnd::None; // F5 or Retry: the player plays on
+    else if (justWon)
+        runEnd = RunEnd::Won;
+    else if (runEnd == RunEnd::Won && !gameWon)
+        runEnd = RunEnd::None; // another level
+    else if (runEnd == RunEnd::None && gameOver)
+        runEnd = RunEnd::Lost;
+    else if (runEnd == RunEnd::Lost && !gameOver)
+        runEnd = RunEnd::None;
+}
 
 // What the stick and the pointer were at the last pass: a push and a move are changes.
 struct Pointing {
@@ -91,6 +117,7 @@ public:
     void playLevel(const std::string& name) override
     {
         chosenLevel = name;
+        rememberChoice = true;
         backToTheGame();
     }
 
@@ -105,6 +132,38 @@ public:
     void quitToTitle() override { openTitle(); }
 
     void quitGame() override { glfwSetWindowShouldClose(appContext->window, GLFW_TRUE); }
+
+    void nextLevel() override
+    {
+        nextLevelRequested = true;
+        backToTheGame();
+    }
+
+    std::vector<std::string> finishLines() const override
+    {
+        const FinishedRun* run = finishedRun();
+        if (!run)
+            return {};
+        std::vector<std::string> lines{fillIn(menuText(MenuText::RunTime), run->time)};
+        lines.push_back(run->newBest ? menuText(MenuText::NewBest) : fillIn(menuText(MenuText::BestTime), run->best));
+        if (!run->author.empty())
+            lines.push_back(fillIn(menuText(MenuText::RunAuthorTime), run->author));
+        if (!run->carrots.empty())
+            lines.push_back(fillIn(menuText(MenuText::RunCarrots), run->carrots));
+        return lines;
+    }
+
+    void retry(bool afterWin) override
+    {
+        // Won, the level stays won through a restart: a new race needs the level anew.
+        if (afterWin) {
+            chosenLevel = currentLevel().path();
+            rememberChoice = false;
+        } else {
+            restartRequested = true;
+        }
+        backToTheGame();
+    }
 
     double option(const std::string& key) const override
     {
@@ -191,6 +250,33 @@ GameMenuHost host;
 bool onTitle()
 {
     return menus.bottom() && menus.bottom()->isTitle();
+}
+
+bool runEndShown()
+{
+    const auto* screen = dynamic_cast<const RunEndScreen*>(menus.bottom());
+    return screen != nullptr;
+}
+
+// The pause menu over the held game; else the after-run panel while the run has ended; else none.
+void showWhatThePassNeeds()
+{
+    if (onTitle())
+        return;
+    if (paused) {
+        if (!menus.isOpen() || runEndShown()) {
+            menus.closeAll();
+            menus.open(std::make_unique<PauseScreen>());
+        }
+        return;
+    }
+    const auto* shown = dynamic_cast<const RunEndScreen*>(menus.bottom());
+    const bool wanted = runEnd != RunEnd::None;
+    if (shown && wanted && shown->won() == (runEnd == RunEnd::Won))
+        return;
+    menus.closeAll();
+    if (wanted)
+        menus.open(std::make_unique<RunEndScreen>(runEnd == RunEnd::Won));
 }
 
 bool menuKeyOf(int key, MenuKey& menuKey)
@@ -336,6 +422,8 @@ void setUpMenus()
     menus.leaveBottom = [] {
         if (onTitle())
             host.quitGame();
+        else if (runEndShown())
+            setPaused(true); // Escape pauses, as it does while playing
         else
             host.resume();
     };
@@ -356,10 +444,8 @@ void followMenus(GLFWwindow* window)
     if (onTitle())
         aimActiveCamera();
     steerWithPointer(window);
-    if (!menus.isOpen() && paused)
-        menus.open(std::make_unique<PauseScreen>());
-    else if (menus.isOpen() && !onTitle() && !paused)
-        menus.closeAll();
+    followRunEnd();
+    showWhatThePassNeeds();
 }
 
 bool menusTakePress(int key, int padButton)
@@ -389,6 +475,8 @@ void releaseMenus()
 
 void rememberChosenLevel(const std::string& name)
 {
+    if (!rememberChoice)
+        return;
     appContext->level = name;
     keepSettings({{"game", "level", name}});
 }

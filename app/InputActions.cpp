@@ -115,16 +115,14 @@ void actWhileHeld(Action action, float deltaMs, Walk& w, RigidDynamic& body)
     }
 }
 
-void actOnPress(GLFWwindow* window, Action action, bool grounded, RigidDynamic& body)
+void actOnPress(Action action, bool grounded, RigidDynamic& body)
 {
     switch (action) {
-    case Action::Quit:
-        glfwSetWindowShouldClose(window, GLFW_TRUE);
-        break;
     case Action::Jump:
         playerMoving = false;
         jumpPressed = true;
-        if (grounded) {
+        // A lost rabbit stays where it fell: only a restart brings it back to its feet.
+        if (grounded && !gameOver) {
             const glm::vec3 u = body.getLinearVelocity();
             body.setLinearVelocity(glm::vec3(u.x, kJumpSpeed, u.z), true);
             playSound(Sound::Jump);
@@ -192,11 +190,17 @@ void actOnPress(GLFWwindow* window, Action action, bool grounded, RigidDynamic& 
     }
 }
 
+// A lost rabbit no longer walks, and an after-run panel takes the walk keys for its entries.
+bool mayWalk()
+{
+    return !gameOver && !menusOpen();
+}
+
 // A press acts unless the game is paused and the action is one that moves the world.
-void pressed(GLFWwindow* window, Action action, bool grounded, RigidDynamic& body)
+void pressed(Action action, bool grounded, RigidDynamic& body)
 {
     if (!paused || actionRow(action).whilePaused)
-        actOnPress(window, action, grounded, body);
+        actOnPress(action, grounded, body);
 }
 
 // The left stick walks like the direction keys, at a speed scaled by its deflection; the keys win
@@ -204,7 +208,7 @@ void pressed(GLFWwindow* window, Action action, bool grounded, RigidDynamic& bod
 void walkWithStick(float deltaMs, RigidDynamic& body)
 {
     const Stick stick = deadZoned(gamepad.axes[GLFW_GAMEPAD_AXIS_LEFT_X], gamepad.axes[GLFW_GAMEPAD_AXIS_LEFT_Y]);
-    if ((stick.x == 0.0f && stick.y == 0.0f) || gameOver || anyDirectionKeyDown())
+    if ((stick.x == 0.0f && stick.y == 0.0f) || !mayWalk() || anyDirectionKeyDown())
         return;
     if (freeCamera) {
         freeCameraPoint.x += stick.x * deltaMs * kFreeCameraSpeed;
@@ -258,7 +262,7 @@ void steer(float deltaMs, bool grounded, RigidDynamic& body)
     for (int key = 0; key < kKeyCount; ++key) {
         if (!keysDown[key])
             continue;
-        if (gameOver)
+        if (!mayWalk())
             break;
         if (appContext->keys.actionForKey(key, action) && actionRow(action).held)
             actWhileHeld(action, deltaMs, w, body);
@@ -299,7 +303,7 @@ void handleInput(GLFWwindow* window, float deltaMs)
         if (menusTakePress(key, -1))
             continue;
         if (appContext->keys.actionForKey(key, action))
-            pressed(window, action, grounded, body);
+            pressed(action, grounded, body);
     }
     for (std::size_t button = 0; button < kPadButtonCount; ++button) {
         if (!padButtonsPressed[button])
@@ -308,6 +312,6 @@ void handleInput(GLFWwindow* window, float deltaMs)
         if (menusTakePress(-1, static_cast<int>(button)))
             continue;
         if (actionForPadButton(button, action))
-            pressed(window, action, grounded, body);
+            pressed(action, grounded, body);
     }
 }

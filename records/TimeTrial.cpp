@@ -45,7 +45,7 @@ struct TimeTrial {
     std::unique_ptr<Ghost> ghost;
     bool wasWon = false;
     std::string finishText;      // English, as standard output has it
-    std::string shownFinishText; // the same in the player's language, on screen
+    FinishedRun finished;        // its parts, valid while finishText is not empty
     // Handed over by useTrialSettings and proveRunsWith.
     bool keepRecords = true;
     bool* showGhost = nullptr;
@@ -54,27 +54,23 @@ struct TimeTrial {
     AuthorRun author;
 };
 
-// TRANSLATORS: the run's time, such as 1:26.88, then how it compares (the texts below).
-constexpr const char* kFinished = translatable("Finished in %s (%s)");
-constexpr const char* kNewBest = translatable("new best");
-// TRANSLATORS: %s is the level's best time.
-constexpr const char* kBest = translatable("best %s");
-// TRANSLATORS: follows "new best" or "best %s"; %s is the level author's time.
-constexpr const char* kAuthor = translatable("; author %s");
-// TRANSLATORS: follows the texts above; %s counts the carrots, such as 3/5.
-constexpr const char* kCarrots = translatable("; carrots %s");
+// The finish line on standard output (scripts read it; the screen has the after-run panel): the
+// run's time, then how it compares.
+constexpr const char* kFinished = "Finished in %s (%s)";
+constexpr const char* kNewBest = "new best";
+constexpr const char* kBest = "best %s";
+constexpr const char* kAuthor = "; author %s";
+constexpr const char* kCarrots = "; carrots %s";
 
 TimeTrial trial;
 
-// A text twice: in English for standard output, in the player's language for the screen.
-struct TwoLanguages {
+// How a finished run compares, part by part.
+struct Comparison {
     std::string english;
-    std::string shown;
 
     void add(const char* pattern, std::initializer_list<std::string_view> values)
     {
         english += fillIn(pattern, values);
-        shown += fillIn(tr(pattern), values);
     }
 };
 
@@ -165,22 +161,28 @@ void finishRun()
     }
     const CarrotCount carrots = carrotCount();
     const RecordStore::Offer offer = trial.store->offer(trial.level, steps, runText, carrots.collected);
-    TwoLanguages against;
+    Comparison against;
+    const std::string time = clockText(steps);
+    trial.finished = FinishedRun{time};
     if (offer == RecordStore::Offer::NewBest) {
         against.add(kNewBest, {});
+        trial.finished.newBest = true;
         if (trial.run.size() == static_cast<std::size_t>(steps) + 1)
             trial.best = trial.run;
     } else {
         const Record* record = trial.store->best(trial.level);
-        against.add(kBest, {clockText(record ? record->steps : steps)});
+        trial.finished.best = clockText(record ? record->steps : steps);
+        against.add(kBest, {trial.finished.best});
     }
-    if (trial.hasAuthorRun)
-        against.add(kAuthor, {clockText(trial.author.steps)});
-    if (carrots.total > 0)
-        against.add(kCarrots, {carrotCountText(carrots)});
-    const std::string time = clockText(steps);
+    if (trial.hasAuthorRun) {
+        trial.finished.author = clockText(trial.author.steps);
+        against.add(kAuthor, {trial.finished.author});
+    }
+    if (carrots.total > 0) {
+        trial.finished.carrots = carrotCountText(carrots);
+        against.add(kCarrots, {trial.finished.carrots});
+    }
     trial.finishText = fillIn(kFinished, {time, against.english});
-    trial.shownFinishText = fillIn(tr(kFinished), {time, against.shown});
     std::printf("%s\n", trial.finishText.c_str());
     std::fflush(stdout);
 }
@@ -233,6 +235,7 @@ void startTimeTrial(bool alreadyWon)
     trial.ghost = std::make_unique<Ghost>();
     loadBestGhost();
     trial.clock.arm();
+    trial.finishText.clear();
     trial.run.clear();
     trial.run.reserve(static_cast<std::size_t>(120 * kStepsPerSecond));
     trial.wasWon = alreadyWon;
@@ -262,7 +265,6 @@ void applyRunRules(bool lost, bool restarted, bool won)
     if (restarted && !won) {
         trial.clock.arm();
         trial.finishText.clear();
-        trial.shownFinishText.clear();
     } else if (lost && !restarted) {
         trial.clock.end();
     }
@@ -286,10 +288,13 @@ void drawGhost(float dt)
 
 void drawRunClock()
 {
+    // The finished run's time and how it compares are on the after-run panel.
     renderText(clockText(trial.clock.steps()), 0.62f, 0.78f, 0.006f, kHudTextColor);
-    if (trial.clock.phase() == RunClock::Phase::Finished && !trial.finishText.empty())
-        renderText(trial.shownFinishText, -0.55f, -0.15f, fittingScale(trial.shownFinishText, -0.55f, 0.006f),
-                   kHudTextColor);
+}
+
+const FinishedRun* finishedRun()
+{
+    return trial.finishText.empty() ? nullptr : &trial.finished;
 }
 
 void toggleGhost()

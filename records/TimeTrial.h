@@ -45,6 +45,19 @@ void toggleGhost();
 void releaseTimeTrial();
 
 const RunClock& runClock();
+
+// The run that finished last on this level, as the after-run panel shows it; its times as the
+// clock shows them.
+struct FinishedRun {
+    std::string time;    // "1:26.88"
+    bool newBest = false;
+    std::string best;    // the best time it was measured against ("" for a new best)
+    std::string author;  // the author's time, "" on a level without an author run
+    std::string carrots; // "6/8", "" on a level without carrots
+};
+// The finished run, or null while this run has not finished (the level started anew or a
+// restart since).
+const FinishedRun* finishedRun();
 // The best time of a level as the clock shows it ("1:26.88"), or "" when it has none.
 std::string bestTimeText(const std::string& levelName);
 // The author time of a level named as in order.txt (its NAME.author.kesto), or "" without one.

@@ -13,7 +13,6 @@ struct Row {
 
 constexpr std::array kTexts{
     Row{MenuText::GameName, translatable("Kesto")},
-    Row{MenuText::Play, translatable("Play")},
     Row{MenuText::Levels, translatable("Levels")},
     Row{MenuText::Options, translatable("Options")},
     Row{MenuText::Quit, translatable("Quit")},
@@ -39,7 +38,28 @@ constexpr std::array kTexts{
     Row{MenuText::PressAKey, translatable("Press the new key for \"{1}\" (Escape: cancel)")},
     Row{MenuText::KeyTaken, translatable("{1} is already the key of \"{2}\": nothing changed")},
     Row{MenuText::ResumeHint, translatable("{1}: resume")},
-    Row{MenuText::MenuHint, translatable("Up / Down: move   Left / Right: change   Return: choose   Escape: back")},
+    // The key hints under a menu: each shown only where its keys do something.
+    Row{MenuText::HintMove, translatable("Up / Down: move")},
+    Row{MenuText::HintChange, translatable("Left / Right: change")},
+    Row{MenuText::HintChoose, translatable("Return: choose")},
+    Row{MenuText::HintBack, translatable("Escape: back")},
+    Row{MenuText::HintQuit, translatable("Escape: quit")},
+    // TRANSLATORS: the title screen's first entry; {1} is the level's title.
+    Row{MenuText::PlayLevel, translatable("Play: {1}")},
+    // The panel after a run.
+    Row{MenuText::YouWon, translatable("You won")},
+    Row{MenuText::GameOver, translatable("Game over")},
+    Row{MenuText::NextLevel, translatable("Next level")},
+    Row{MenuText::Retry, translatable("Retry")},
+    // TRANSLATORS: {1} is the run's time, such as 1:26.88.
+    Row{MenuText::RunTime, translatable("Time {1}")},
+    Row{MenuText::NewBest, translatable("A new best time!")},
+    // TRANSLATORS: {1} is the level's best time.
+    Row{MenuText::BestTime, translatable("Best {1}")},
+    // TRANSLATORS: {1} is the time of the level author's run.
+    Row{MenuText::RunAuthorTime, translatable("Author {1}")},
+    // TRANSLATORS: {1} counts the carrots picked up of the level's, such as 3/5.
+    Row{MenuText::RunCarrots, translatable("Carrots {1}")},
 };
 
 constexpr bool rowsFollowTheEnum()

@@ -6,7 +6,6 @@
 
 enum class MenuText {
     GameName,
-    Play,
     Levels,
     Options,
     Quit,
@@ -32,7 +31,21 @@ enum class MenuText {
     PressAKey,
     KeyTaken,
     ResumeHint,
-    MenuHint,
+    HintMove,
+    HintChange,
+    HintChoose,
+    HintBack,
+    HintQuit,
+    PlayLevel,
+    YouWon,
+    GameOver,
+    NextLevel,
+    Retry,
+    RunTime,
+    NewBest,
+    BestTime,
+    RunAuthorTime,
+    RunCarrots,
 };
 
 const char* menuText(MenuText text);

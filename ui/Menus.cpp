@@ -36,6 +36,7 @@ constexpr float kTitleNameEm = 0.48f; // NDC
 constexpr float kTitleRowsTop = 0.25f;
 constexpr float kHintScale = 0.0032f;
 constexpr float kHintY = -0.93f;
+constexpr const char* kHintGap = "   ";
 // The menus' ticks stay well under the game's own sounds.
 constexpr float kMenuSoundGain = 0.5f;
 
@@ -72,8 +73,10 @@ MenuLayout layOutMenu(Screen& screen, const std::vector<MenuEntry>& entries)
     const bool isTitle = screen.isTitle();
     const float headingRows = screen.heading().empty() ? 0.0f : 1.0f;
     const float noteRows = screen.note().empty() ? 0.0f : 1.0f;
+    const std::vector<std::string> details = screen.details();
+    const float detailRows = static_cast<float>(details.size());
     MenuLayout layout;
-    const float line = rowHeight(entries.size() + 2);
+    const float line = rowHeight(entries.size() + details.size() + 2);
     layout.scale = line * kScalePerLine;
     float half = kMinHalfWidth;
     for (const MenuEntry& entry : entries) {
@@ -83,12 +86,18 @@ MenuLayout layOutMenu(Screen& screen, const std::vector<MenuEntry>& entries)
         half = std::max(half, width / 2.0f + kMargin);
     }
     half = std::max(half, textWidth(screen.note(), layout.scale * kNoteScaleFactor) / 2.0f);
+    for (const std::string& detail : details)
+        half = std::max(half, textWidth(detail, layout.scale * kNoteScaleFactor) / 2.0f);
     const float rows = static_cast<float>(entries.size());
-    // Heading, the rows, the note: centred as a block, or below the game's name on the title.
-    const float blockTop = isTitle ? kTitleRowsTop : (headingRows + rows + noteRows) * line / 2.0f;
+    // Heading, details, the rows, the note: centred as a block, or below the game's name on the title.
+    const float blockTop = isTitle ? kTitleRowsTop : (headingRows + detailRows + rows + noteRows) * line / 2.0f;
     layout.headingY = blockTop - line * 0.8f;
     layout.panelTop = blockTop + kMargin;
     float y = blockTop - headingRows * line + line * 0.25f;
+    for (std::size_t i = 0; i < details.size(); ++i) {
+        y -= line;
+        layout.detailYs.push_back(y + line * 0.15f);
+    }
     for (std::size_t i = 0; i < entries.size(); ++i) {
         y -= line;
         EntryBox box;
@@ -102,6 +111,29 @@ MenuLayout layOutMenu(Screen& screen, const std::vector<MenuEntry>& entries)
     layout.noteY = y - line;
     layout.panelBottom = y - noteRows * line - line * 0.4f - kMargin;
     return layout;
+}
+
+std::string menuHint(Screen& screen, const std::vector<MenuEntry>& entries)
+{
+    const bool moves = entries.size() > 1;
+    const bool changes = std::any_of(entries.begin(), entries.end(), [](const MenuEntry& e) { return bool(e.step); });
+    const bool chooses = std::any_of(entries.begin(), entries.end(), [](const MenuEntry& e) { return bool(e.choose); });
+    std::string hint;
+    const auto add = [&hint](MenuText text) {
+        if (!hint.empty())
+            hint += kHintGap;
+        hint += menuText(text);
+    };
+    if (screen.capturing())
+        return hint;
+    if (moves)
+        add(MenuText::HintMove);
+    if (changes)
+        add(MenuText::HintChange);
+    if (chooses)
+        add(MenuText::HintChoose);
+    add(screen.isTitle() ? MenuText::HintQuit : MenuText::HintBack);
+    return hint;
 }
 
 void Menus::open(std::unique_ptr<Screen> screen)
@@ -248,6 +280,9 @@ void Menus::draw()
     drawPanel(-half - kMargin, layout.panelBottom, half + kMargin, layout.panelTop, kPanelColor, kPanelOpacity);
     if (!screen->heading().empty())
         drawCentred(screen->heading(), layout.headingY, layout.scale * kHeadingScaleFactor, kHeadingColor);
+    const std::vector<std::string> details = screen->details();
+    for (std::size_t i = 0; i < details.size() && i < layout.detailYs.size(); ++i)
+        drawCentred(details[i], layout.detailYs[i], layout.scale * kNoteScaleFactor, kTextColor);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const EntryBox& box = layout.boxes[i];
         const bool focused = static_cast<int>(i) == screen->focus;
@@ -264,10 +299,12 @@ void Menus::draw()
     const std::string note = screen->note();
     if (!note.empty())
         drawCentred(note, layout.noteY, layout.scale * kNoteScaleFactor, kHeadingColor);
-    const std::string hint = menuText(MenuText::MenuHint);
-    const float hintHalf = textWidth(hint, kHintScale) / 2.0f + kMargin;
-    drawPanel(-hintHalf, kHintY - kMargin, hintHalf, kHintY + kMargin * 1.2f, kPanelColor, kPanelOpacity);
-    drawCentred(hint, kHintY, kHintScale, kTextColor);
+    const std::string hint = menuHint(*screen, entries);
+    if (!hint.empty()) {
+        const float hintHalf = textWidth(hint, kHintScale) / 2.0f + kMargin;
+        drawPanel(-hintHalf, kHintY - kMargin, hintHalf, kHintY + kMargin * 1.2f, kPanelColor, kPanelOpacity);
+        drawCentred(hint, kHintY, kHintScale, kTextColor);
+    }
     makeOpaque();
 }
 

@@ -26,6 +26,8 @@ public:
     virtual std::vector<MenuEntry> entries() = 0;
     // A line under the entries; "" for none.
     virtual std::string note() const { return ""; }
+    // Lines between the heading and the entries (the after-run panel's times); none by default.
+    virtual std::vector<std::string> details() const { return {}; }
     // The title screen shows the game's name large above its entries and hides the HUD.
     virtual bool isTitle() const { return false; }
 

@@ -439,7 +439,7 @@ run 45
 state
 release W
 # Escape tapped within one pass: delivered at the end of the next pass, acted on in the one
-# after, which is the last
+# after, which pauses the game; the passes go on
 press ESCAPE
 release ESCAPE
 run 50
@@ -460,7 +460,9 @@ state
     EXPECT_EQ(s[2].flag("gameWon"), 1);
     EXPECT_EQ(s[2].flag("santaHat"), 1);
     EXPECT_NEAR(s[2].vec("pos").y, 32.0f, 0.05f) << "standing on the castle platform";
-    EXPECT_EQ(s[3].number("frame"), s[2].number("frame") + 2) << "Escape closed the window";
+    EXPECT_EQ(s[3].at("screen"), "paused") << "Escape pauses";
+    EXPECT_EQ(s[3].flag("paused"), 1);
+    EXPECT_EQ(s[3].number("frame"), s[2].number("frame") + 50) << "and the game still runs";
 }
 
 // A snowball flies at the player's body (thrown 5 above the snowman, aimed at the reported
@@ -483,16 +485,29 @@ run 10
 state
 run 10
 state
-# T5: restarted out of range: the balls in flight miss, expire and take their bodies along
-press F5
+# T5: lost, the rabbit stays: W moves the after-run panel's focus (Retry to Levels), not the
+# rabbit, and the pad's stick walks nowhere either
+press W
+pad axis 1 -1
+run 10
+release W
+pad axis 1 0
+run 1
+state
+# T6: Retry (S back to it, then RETURN), at the start out of range: the balls in flight miss,
+# expire and take their bodies along
+press S
+run 1
+release S
+press RETURN
 run 2
-release F5
+release RETURN
 run 35
 state
 glerrors
 )");
     ASSERT_EQ(run.status, 0) << run.output;
-    ASSERT_EQ(run.states.size(), 6u) << run.output;
+    ASSERT_EQ(run.states.size(), 7u) << run.output;
     const auto& s = run.states;
     SCOPED_TRACE(run.summary());
 
@@ -510,12 +525,20 @@ glerrors
     }
     EXPECT_LE(s[4].number("lives"), 0.0);
     EXPECT_EQ(s[4].flag("gameOver"), 1);
+    EXPECT_EQ(s[4].at("screen"), "gameover");
+    EXPECT_EQ(s[4].at("item"), "retry");
 
-    EXPECT_EQ(s[5].number("lives"), 3.0);
-    EXPECT_EQ(s[5].flag("gameOver"), 0);
-    EXPECT_EQ(s[5].at("snowballs"), "0");
-    EXPECT_EQ(s[5].at("objects"), "165");
-    EXPECT_EQ(s[5].at("bodies"), "156");
+    EXPECT_EQ(s[5].at("item"), "levels");
+    EXPECT_NEAR(s[5].vec("pos").x, s[4].vec("pos").x, 0.01) << "a lost rabbit does not walk";
+    EXPECT_NEAR(s[5].vec("pos").z, s[4].vec("pos").z, 0.01);
+
+    EXPECT_EQ(s[6].at("screen"), "playing");
+    EXPECT_EQ(s[6].number("lives"), 3.0);
+    EXPECT_EQ(s[6].flag("gameOver"), 0);
+    EXPECT_NEAR(s[6].vec("pos").x, 0.0, 0.5) << "back at the start";
+    EXPECT_EQ(s[6].at("snowballs"), "0");
+    EXPECT_EQ(s[6].at("objects"), "165");
+    EXPECT_EQ(s[6].at("bodies"), "156");
     EXPECT_EQ(run.count("glerrors 0"), 1);
 }
 
@@ -591,11 +614,9 @@ run 10
 pad axis 2 0
 run 1
 state
-# P6: Start restarts, Back switches the frame-time read-out
-pad button 7 press
+# P6: Back restarts
 pad button 6 press
 run 2
-pad button 7 release
 pad button 6 release
 run 1
 state
@@ -628,7 +649,6 @@ glerrors
     EXPECT_NEAR(s[4].vec("vel").y, 12.0f, 1e-3f);
     EXPECT_NEAR(s[5].number("yaw"), 2.5, 0.01);
     EXPECT_VEC_NEAR(s[6].vec("pos"), glm::vec3(0.0f, 13.0f, 0.0f), 0.5f);
-    EXPECT_EQ(run.count("frame time on"), 1);
     EXPECT_EQ(run.count("glerrors 0"), 1);
 }
 
@@ -1050,10 +1070,13 @@ teleport 155 38 -160
 run 1
 frametime 50
 state
-# V2: N: the lake, from its start, not won, three hearts
-press N
+# V2: the after-run panel's Next level (focused first): the lake, from its start, not won,
+# three hearts
+run 1
+state
+press RETURN
 run 2
-release N
+release RETURN
 run 60
 state
 # V3: lose two hearts and walk off, then F9: back at the lake's start with three hearts
@@ -1080,12 +1103,15 @@ run 60
 state
 )");
     ASSERT_EQ(run.status, 0) << run.output;
-    ASSERT_EQ(run.states.size(), 5u) << run.output;
-    const auto& s = run.states;
+    ASSERT_EQ(run.states.size(), 6u) << run.output;
+    std::vector<State> s = run.states;
     SCOPED_TRACE(run.summary());
     EXPECT_EQ(s[0].at("level"), "village");
     EXPECT_EQ(s[0].flag("gameWon"), 0);
     EXPECT_EQ(s[1].flag("gameWon"), 1);
+    EXPECT_EQ(s[2].at("screen"), "won") << "the after-run panel, from the pass after the win";
+    EXPECT_EQ(s[2].at("item"), "next");
+    s.erase(s.begin() + 2);
 
     EXPECT_EQ(s[2].at("level"), "lake");
     EXPECT_EQ(s[2].flag("gameWon"), 0);
@@ -1427,9 +1453,9 @@ run 1
 release J
 run 1
 state
-pad button 3 press
+pad button 7 press
 run 1
-pad button 3 release
+pad button 7 release
 run 1
 state
 press UP
@@ -1470,10 +1496,29 @@ run 2
 screenshot windowed.png
 state
 glerrors
+press ESCAPE
+run 1
+release ESCAPE
+press UP
+run 1
+release UP
+press RETURN
+run 1
+release RETURN
+press UP
+run 1
+release UP
+run 1
+state
+press RETURN
+run 1
+release RETURN
+run 10
+state
 )",
                                     "", "", "", false);
     ASSERT_EQ(run.status, 0) << run.output;
-    ASSERT_EQ(run.states.size(), 22u) << run.output;
+    ASSERT_EQ(run.states.size(), 24u) << run.output;
     const auto& s = run.states;
     SCOPED_TRACE(run.summary());
 
@@ -1514,7 +1559,7 @@ glerrors
     EXPECT_EQ(s[14].at("screen"), "playing");
     EXPECT_GT(s[15].vec("vel").y, 5.0f) << "J jumps now";
 
-    // The pad's Y pauses; Quit to title (up from Resume wraps to it).
+    // The pad's Start pauses; Quit to title (up from Resume wraps to it).
     EXPECT_EQ(s[16].at("screen"), "paused");
     EXPECT_EQ(s[17].at("screen"), "title");
     // The mouse: hovering focuses, a click chooses; the level select's second level starts.
@@ -1530,6 +1575,11 @@ glerrors
     EXPECT_EQ(pngSize(dir + "/resized.png"), std::make_pair(1000, 600));
     EXPECT_EQ(pngSize(dir + "/fullscreen.png"), std::make_pair(1280, 1024));
     EXPECT_EQ(pngSize(dir + "/windowed.png"), std::make_pair(1000, 600));
+
+    // Escape pauses, Quit to title, and the title's Quit (up from Play wraps to it) ends the game.
+    EXPECT_EQ(s[22].at("screen"), "title");
+    EXPECT_EQ(s[22].at("item"), "quit");
+    EXPECT_LE(s[23].number("frame"), s[22].number("frame") + 3) << "the window closed";
 
     // The player's file: the new values, the player's comment where it was.
     const std::string kept = fileText(dir + "/config/kesto/settings.ini");
