@@ -28,6 +28,7 @@
 #include "game/Santa.h"
 #include "game/Santahat.h"
 #include "game/ShadowCasters.h"
+#include "game/WayArrow.h"
 #include "input/ControlsOverlay.h"
 #include "input/Input.h"
 #include "locale/Translation.h"
@@ -190,7 +191,7 @@ void drawSnow(Lumox& player) // R8
 // A message where the HUD puts it, smaller only when its translation would run off the window.
 void renderFitted(const std::string& text, float x, float y, float scale)
 {
-    renderText(text, x, y, fittingScale(text, x, scale), kHudTextColor);
+    renderHudText(text, x, y, fittingScale(text, x, scale));
 }
 
 void drawLevelTitle()
@@ -199,7 +200,7 @@ void drawLevelTitle()
         return;
     const std::string title = tr(currentLevel().title());
     const float scale = fittingScale(title, -kHudRightEdge, kLevelTitleScale);
-    renderText(title, -0.5f * textWidth(title, scale), kLevelTitleY, scale, kHudTextColor);
+    renderHudText(title, -0.5f * textWidth(title, scale), kLevelTitleY, scale);
 }
 
 // Under the run clock, its right end where the clock's is, on a level that has carrots.
@@ -210,14 +211,17 @@ void drawCarrotCount()
         return;
     // TRANSLATORS: %s counts the carrots picked up of the level's, such as 3/5.
     const std::string text = fillIn(tr("carrots %s"), {carrotCountText(count)});
-    renderText(text, kCarrotCountRight - textWidth(text, kHudSmallScale), 0.70f, kHudSmallScale, kHudTextColor);
+    renderHudText(text, kCarrotCountRight - textWidth(text, kHudSmallScale), 0.70f, kHudSmallScale);
 }
 
 void drawHudTexts() // H3, H4, H5
 {
-    renderText(fpsText(shownFps), -0.1f, 0.9f, 0.006f, kHudTextColor);
+    // The frame rate is for those who ask for it (an option), and for the developer; it has
+    // nothing to say until its first second is counted.
+    if ((appContext->showFps || appContext->debugTools) && shownFps > 0.0f)
+        renderHudText(fpsText(shownFps), -0.1f, 0.9f, 0.006f);
     if (appContext->showFrameTime)
-        renderText(frameTimeText(shownFrameTimeMs), 0.35f, 0.9f, 0.006f, kHudTextColor);
+        renderHudText(frameTimeText(shownFrameTimeMs), 0.35f, 0.9f, 0.006f);
     goalTimerMs += deltaTimeMs;
     if (goalTimerMs <= kGoalShownMs) {
         renderFitted(tr("Bring Santa his hat!"), -0.7f, -0.5f, 0.01f);
@@ -227,6 +231,8 @@ void drawHudTexts() // H3, H4, H5
     }
     drawLevelTitle();
     drawCarrotCount();
+    // The way is the player camera's: the debug camera's view has no "ahead" for the rabbit.
+    drawWayArrow(*playerCamera, appContext->showWay && currentLevel().plan().showWay && !gameWon && !gameOver);
 }
 
 // Over everything else: the menus, then the controls table if F1 asked for it.
@@ -234,7 +240,7 @@ void drawControlsHud()
 {
     drawMenus();
     if (showControls)
-        drawControlsOverlay(appContext->keys);
+        drawControlsOverlay(appContext->keys, appContext->debugTools);
 }
 
 void applyLoseRule(Lumox& player)
@@ -363,6 +369,7 @@ bool playLevel(const std::string& nameOrPath, const char* verb)
 
 void runFrame()
 {
+    clearTextBoxes(); // the layout check sees one frame's texts
     handOnDrawFlags();
     clearFrame();
     updateActiveCamera();

@@ -21,6 +21,7 @@
 #include "input/Gamepad.h"
 #include "input/Input.h"
 #include "input/KeyNames.h"
+#include "locale/Translation.h"
 #include "records/TimeTrial.h"
 #include "ui/MenuHost.h"
 #include "ui/Menus.h"
@@ -82,6 +83,14 @@ std::string numberText(double value)
 std::string flagText(bool on)
 {
     return on ? "true" : "false";
+}
+
+// The settings' name of a text size.
+std::string textSizeName(float size)
+{
+    if (size < (kTextSizeSmall + kTextSizeNormal) / 2.0f)
+        return "small";
+    return size > (kTextSizeNormal + kTextSizeLarge) / 2.0f ? "large" : "normal";
 }
 
 void openTitle()
@@ -182,6 +191,12 @@ public:
             return c.padInvertY;
         if (key == "ghost")
             return c.showGhost;
+        if (key == "show_way")
+            return c.showWay;
+        if (key == "show_fps")
+            return c.showFps;
+        if (key == "text_size")
+            return c.textSize;
         if (key == "fullscreen")
             return c.fullscreen;
         return 0.0;
@@ -208,6 +223,16 @@ public:
         } else if (key == "ghost") {
             c.showGhost = on;
             keepSettings({{"game", key, flagText(on)}});
+        } else if (key == "show_way") {
+            c.showWay = on;
+            keepSettings({{"game", key, flagText(on)}});
+        } else if (key == "show_fps") {
+            c.showFps = on;
+            keepSettings({{"window", key, flagText(on)}});
+        } else if (key == "text_size") {
+            c.textSize = static_cast<float>(value);
+            setHudWindow(c.width, c.height, c.textSize);
+            keepSettings({{"window", key, textSizeName(c.textSize)}});
         } else if (key == "fullscreen") {
             setFullscreen(on);
             keepSettings({{"window", key, flagText(on)}});
@@ -216,11 +241,13 @@ public:
 
     const KeyBindings& keys() const override { return appContext->keys; }
 
+    bool debugTools() const override { return appContext->debugTools; }
+
     bool bindKey(Action action, int key, std::string& why) override
     {
         const int holder = ::bindKey(appContext->keys, action, key);
         if (holder >= 0) {
-            why = kActionRows[static_cast<std::size_t>(holder)].what;
+            why = tr(kActionRows[static_cast<std::size_t>(holder)].what);
             return false;
         }
         keepSettings({{"keys", actionRow(action).setting, keyNameForCode(key)}});
@@ -411,7 +438,7 @@ void steerWithPointer(GLFWwindow* window)
         return;
     const float ndcX = static_cast<float>(2.0 * x / width - 1.0);
     const float ndcY = static_cast<float>(1.0 - 2.0 * y / height);
-    menus.pointAt(ndcX / hudWidthFactor, ndcY, moved, clicked);
+    menus.pointAt(ndcX / hudUnit.x, ndcY / hudUnit.y, moved, clicked);
 }
 
 } // namespace

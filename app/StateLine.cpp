@@ -12,6 +12,7 @@
 #include "game/Pause.h"
 #include "game/Santa.h"
 #include "game/Snowball.h"
+#include "game/WayArrow.h"
 #include "physics/Physics.h"
 #include "records/TimeTrial.h"
 #include "render/Camera.h"
@@ -41,6 +42,9 @@ std::string stateLine(long frames)
     char menu[160];
     std::snprintf(menu, sizeof menu, " screen=%s item=%s volume=%.3f", menus.screenName().c_str(),
                   menus.focusedItem().c_str(), static_cast<double>(appContext->volume));
+    char way[32] = " way=-";
+    if (wayArrowShown())
+        std::snprintf(way, sizeof way, " way=%.1f", static_cast<double>(wayArrowBearing()));
     return line + std::string(" level=") + currentLevel().name() + runStateFields() + menu + " collected=" +
-           carrotCountText(carrotCount());
+           carrotCountText(carrotCount()) + way;
 }

@@ -61,7 +61,7 @@ constexpr Field ranged(const char* name, float lo, float hi)
     return {name, Type::Number, lo, hi};
 }
 
-enum class Line { Piece, Title, Sun, Lamp, Snow };
+enum class Line { Piece, Title, Sun, Lamp, Snow, HideWay };
 
 struct Syntax {
     Line line;
@@ -103,6 +103,7 @@ const std::map<std::string, Syntax>& syntaxTable()
                        ranged("SPEED", kMinPlatformSpeed, kMaxPlatformSpeed), {"MODE", Type::Mode, 0.0f, 0.0f}},
                       true}},
         {"title", {Line::Title, K::Tree, {}}},
+        {"hide_way", {Line::HideWay, K::Tree, {}}},
         {"sun", {Line::Sun, K::Tree,
                  {ranged("DX", -1.0f, 1.0f), ranged("DY", -1.0f, 1.0f), ranged("DZ", -1.0f, 1.0f), color("R"),
                   color("G"), color("B")}}},
@@ -274,6 +275,7 @@ struct Seen {
     int sun = 0;
     int lamp = 0;
     int snow = 0;
+    int hideWay = 0;
 };
 
 std::optional<std::string> once(int& seenOn, int line, const char* what)
@@ -413,6 +415,11 @@ private:
             if (auto reason = once(seen_.snow, line, "snow"))
                 return reason;
             takeSnow(v);
+            return std::nullopt;
+        case Line::HideWay:
+            if (auto reason = once(seen_.hideWay, line, "hide_way"))
+                return reason;
+            plan_.showWay = false;
             return std::nullopt;
         case Line::Title:
             break;

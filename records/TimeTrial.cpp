@@ -1,6 +1,7 @@
 #include "records/TimeTrial.h"
 
 #include <cinttypes>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -283,13 +284,14 @@ void drawGhost(float dt)
     const float dx = pose.feet.x - before.feet.x;
     const float dz = pose.feet.z - before.feet.z;
     const bool walking = dx * dx + dz * dz > kGhostWalkingStep * kGhostWalkingStep;
-    trial.ghost->draw(pose.feet, pose.yaw, walking, dt);
+    const glm::vec3 apart = pose.feet - poseNow().feet;
+    trial.ghost->draw(pose.feet, pose.yaw, walking, dt, ghostOpacityAt(std::hypot(apart.x, apart.z)));
 }
 
 void drawRunClock()
 {
     // The finished run's time and how it compares are on the after-run panel.
-    renderText(clockText(trial.clock.steps()), 0.62f, 0.78f, 0.006f, kHudTextColor);
+    renderHudText(clockText(trial.clock.steps()), 0.62f, 0.78f, 0.006f);
 }
 
 const FinishedRun* finishedRun()

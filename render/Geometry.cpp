@@ -20,6 +20,7 @@
 #include "render/MeshPass.h"
 #include "render/Shader.h"
 #include "render/SharedShaders.h"
+#include "render/Trace.h"
 
 std::shared_ptr<Frustum> cullingFrustum;
 
@@ -66,14 +67,16 @@ void deleteBuffer(GLuint& buffer)
 
 Geometry::Geometry()
 {
-    std::printf("Created empty geometry\n");
+    if (traceOutput)
+        std::printf("Created empty geometry\n");
 }
 
 Geometry::Geometry(const glm::mat4& localTransform, const GeometryData& data, std::shared_ptr<Material> material)
     : indexCount(static_cast<unsigned>(data.indices.size())), material(std::move(material)),
       localTransform(localTransform)
 {
-    std::printf("Set full geometry\n");
+    if (traceOutput)
+        std::printf("Set full geometry\n");
 
     // The sphere is taken around the mesh as the local transform turns and scales it; the local
     // translation is left out (w = 0) because drawing adds the model translation itself.
@@ -173,7 +176,8 @@ Geometry::Geometry(std::shared_ptr<const Geometry> sameMesh, std::shared_ptr<Mat
       boundingCenter(sameMesh->boundingCenter), boundingRadius(sameMesh->boundingRadius),
       lampBounds(sameMesh->lampBounds), flatShaded(sameMesh->flatShaded), meshOwner(std::move(sameMesh))
 {
-    std::printf("Set full geometry\n");
+    if (traceOutput)
+        std::printf("Set full geometry\n");
     if (this->material && this->material->shader) {
         fillProgram(true);
         fillProgram(false);

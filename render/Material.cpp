@@ -9,6 +9,7 @@
 #include "render/DataPaths.h"
 #include "render/DdsTexture.h"
 #include "render/Shader.h"
+#include "render/Trace.h"
 
 namespace {
 
@@ -132,15 +133,20 @@ void Material::loadImage(const std::string& path)
     const char* description = "";
     if (const char* format = formatName(ilGetInteger(IL_IMAGE_FORMAT)))
         description = format;
-    std::printf("Width: %d, Height %d, Bytes per Pixel %d", ilGetInteger(IL_IMAGE_WIDTH), ilGetInteger(IL_IMAGE_HEIGHT),
-                ilGetInteger(IL_IMAGE_BYTES_PER_PIXEL));
-    std::printf(" Format %s", description);
+    if (traceOutput) {
+        std::printf("Width: %d, Height %d, Bytes per Pixel %d", ilGetInteger(IL_IMAGE_WIDTH),
+                    ilGetInteger(IL_IMAGE_HEIGHT), ilGetInteger(IL_IMAGE_BYTES_PER_PIXEL));
+        std::printf(" Format %s", description);
+    }
     if (const char* type = typeName(ilGetInteger(IL_IMAGE_TYPE)))
         description = type;
-    std::printf(" Data type:  %s", description);
+    if (traceOutput)
+        std::printf(" Data type:  %s", description);
 
     ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE);
-    std::printf("%d\n", static_cast<int>(ilGetError()));
+    const ILenum converted = ilGetError();
+    if (traceOutput)
+        std::printf("%d\n", static_cast<int>(converted));
 
     GLuint uploaded = 0;
     glGenTextures(1, &uploaded);
@@ -153,7 +159,9 @@ void Material::loadImage(const std::string& path)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     replaceTexture(uploaded);
 
-    std::printf("%d\n", static_cast<int>(ilGetError()));
+    const ILenum uploadedError = ilGetError();
+    if (traceOutput)
+        std::printf("%d\n", static_cast<int>(uploadedError));
     // The pixels are on the GPU now; DevIL's copy is not needed.
     ilDeleteImages(1, &image);
 }

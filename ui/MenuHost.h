@@ -41,6 +41,8 @@ public:
     virtual void setOption(const std::string& key, double value) = 0;
 
     virtual const KeyBindings& keys() const = 0;
+    // The developer's switches are listed ([debug] tools = true, or --debug).
+    virtual bool debugTools() const = 0;
     // Binds key to action; false, with why (the action that has the key), when it is taken.
     virtual bool bindKey(Action action, int key, std::string& why) = 0;
     virtual void resetKeys() = 0;

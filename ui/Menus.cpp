@@ -36,6 +36,8 @@ constexpr float kTitleNameEm = 0.48f; // NDC
 constexpr float kTitleRowsTop = 0.25f;
 constexpr float kHintScale = 0.0032f;
 constexpr float kHintY = -0.93f;
+// How far out a panel may reach, in NDC: a little inside the window's edges.
+constexpr float kFitEdge = 0.98f;
 constexpr const char* kHintGap = "   ";
 // The menus' ticks stay well under the game's own sounds.
 constexpr float kMenuSoundGain = 0.5f;
@@ -68,7 +70,29 @@ void makeOpaque()
 
 } // namespace
 
+namespace {
+
+MenuLayout layOutMenuAt(Screen& screen, const std::vector<MenuEntry>& entries, float shrink);
+
+} // namespace
+
 MenuLayout layOutMenu(Screen& screen, const std::vector<MenuEntry>& entries)
+{
+    // A panel wider or taller than the window (a long translation, many rows, a large text size
+    // in a narrow window) is laid out again smaller, so that it fits whole: never cut.
+    MenuLayout layout = layOutMenuAt(screen, entries, 1.0f);
+    const float half = layout.boxes.empty() ? kMinHalfWidth : layout.boxes.front().right + kMargin;
+    const float wide = half * hudUnit.x / kFitEdge;
+    const float tall = std::max(layout.panelTop, -std::min(layout.panelBottom, kHintY - kMargin)) * hudUnit.y / kFitEdge;
+    const float over = std::max(wide, tall);
+    if (over > 1.0f)
+        layout = layOutMenuAt(screen, entries, 1.0f / over);
+    return layout;
+}
+
+namespace {
+
+MenuLayout layOutMenuAt(Screen& screen, const std::vector<MenuEntry>& entries, float shrink)
 {
     const bool isTitle = screen.isTitle();
     const float headingRows = screen.heading().empty() ? 0.0f : 1.0f;
@@ -76,16 +100,16 @@ MenuLayout layOutMenu(Screen& screen, const std::vector<MenuEntry>& entries)
     const std::vector<std::string> details = screen.details();
     const float detailRows = static_cast<float>(details.size());
     MenuLayout layout;
-    const float line = rowHeight(entries.size() + details.size() + 2);
+    const float line = rowHeight(entries.size() + details.size() + 2) * shrink;
     layout.scale = line * kScalePerLine;
-    float half = kMinHalfWidth;
+    float half = kMinHalfWidth * shrink;
     for (const MenuEntry& entry : entries) {
         float width = textWidth(entry.label, layout.scale);
         if (!entry.value.empty())
-            width += kValueGap + textWidth(entry.value, layout.scale);
+            width += kValueGap * shrink + textWidth(entry.value, layout.scale);
         half = std::max(half, width / 2.0f + kMargin);
     }
-    half = std::max(half, textWidth(screen.note(), layout.scale * kNoteScaleFactor) / 2.0f);
+    // The note (a prompt that comes and goes) never widens the panel: it shrinks to fit it.
     for (const std::string& detail : details)
         half = std::max(half, textWidth(detail, layout.scale * kNoteScaleFactor) / 2.0f);
     const float rows = static_cast<float>(entries.size());
@@ -112,6 +136,8 @@ MenuLayout layOutMenu(Screen& screen, const std::vector<MenuEntry>& entries)
     layout.panelBottom = y - noteRows * line - line * 0.4f - kMargin;
     return layout;
 }
+
+} // namespace
 
 std::string menuHint(Screen& screen, const std::vector<MenuEntry>& entries)
 {
@@ -275,7 +301,7 @@ void Menus::draw()
     const std::vector<MenuEntry> entries = screen->entries();
     const MenuLayout layout = layOutMenu(*screen, entries);
     if (screen->isTitle())
-        gameName_.draw(menuText(MenuText::GameName), kTitleNameY, kTitleNameEm);
+        gameName_.draw(menuText(MenuText::GameName), hudY(kTitleNameY, HudAnchor::Centre), kTitleNameEm * hudUnit.y);
     const float half = layout.boxes.empty() ? kMinHalfWidth : layout.boxes.front().right;
     drawPanel(-half - kMargin, layout.panelBottom, half + kMargin, layout.panelTop, kPanelColor, kPanelOpacity);
     if (!screen->heading().empty())
@@ -297,8 +323,12 @@ void Menus::draw()
                        focused ? kHeadingColor : kValueColor, HudAnchor::Centre);
     }
     const std::string note = screen->note();
-    if (!note.empty())
-        drawCentred(note, layout.noteY, layout.scale * kNoteScaleFactor, kHeadingColor);
+    if (!note.empty()) {
+        const float room = 2.0f * half;
+        const float noteScale = layout.scale * kNoteScaleFactor;
+        const float width = textWidth(note, noteScale);
+        drawCentred(note, layout.noteY, width > room ? noteScale * room / width : noteScale, kHeadingColor);
+    }
     const std::string hint = menuHint(*screen, entries);
     if (!hint.empty()) {
         const float hintHalf = textWidth(hint, kHintScale) / 2.0f + kMargin;

@@ -42,6 +42,19 @@ double steppedOption(OptionRow::Kind kind, double value, int direction)
         return kFactorSteps.front();
     case OptionRow::Kind::Flag:
         return value != 0.0 ? 0.0 : 1.0;
+    case OptionRow::Kind::Size: {
+        // The size nearest value, then its neighbour in the direction, the ends held.
+        std::size_t at = 0;
+        for (std::size_t i = 1; i < kTextSizes.size(); ++i) {
+            if (std::fabs(kTextSizes[i] - value) < std::fabs(kTextSizes[at] - value))
+                at = i;
+        }
+        if (direction > 0 && at + 1 < kTextSizes.size())
+            ++at;
+        else if (direction < 0 && at > 0)
+            --at;
+        return kTextSizes[at];
+    }
     }
     return value;
 }
@@ -58,6 +71,10 @@ std::string optionText(OptionRow::Kind kind, double value)
         return text;
     case OptionRow::Kind::Flag:
         return menuText(value != 0.0 ? MenuText::On : MenuText::Off);
+    case OptionRow::Kind::Size:
+        if (value < (kTextSizeSmall + kTextSizeNormal) / 2.0f)
+            return menuText(MenuText::Small);
+        return menuText(value > (kTextSizeNormal + kTextSizeLarge) / 2.0f ? MenuText::Large : MenuText::Normal);
     }
     return "";
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "effects/Hud.h"
 #include "ui/MenuText.h"
 #include "ui/Screen.h"
 
@@ -12,6 +13,7 @@ struct OptionRow {
         Fraction, // 0 to 1 in tenths, shown as a percentage
         Factor,   // 0.1 to 10 along kFactorSteps
         Flag,
+        Size, // the text size: small, normal, large (kTextSizes)
     };
     const char* key; // the settings key, and the entry's item
     MenuText label;
@@ -26,11 +28,17 @@ inline constexpr std::array kOptionRows{
     OptionRow{"pad_sensitivity", MenuText::PadSensitivity, OptionRow::Kind::Factor},
     OptionRow{"pad_invert_y", MenuText::InvertPad, OptionRow::Kind::Flag},
     OptionRow{"ghost", MenuText::Ghost, OptionRow::Kind::Flag},
+    OptionRow{"show_way", MenuText::ShowTheWay, OptionRow::Kind::Flag},
     OptionRow{"fullscreen", MenuText::FullScreen, OptionRow::Kind::Flag},
+    OptionRow{"show_fps", MenuText::ShowFps, OptionRow::Kind::Flag},
+    OptionRow{"text_size", MenuText::TextSize, OptionRow::Kind::Size},
 };
 
 // The sensitivities a step moves between (the settings' range, 0.1 to 10).
 inline constexpr std::array kFactorSteps{0.1, 0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0, 4.0, 5.0, 7.5, 10.0};
+
+// The text sizes a step moves between, as effects/Hud.h names them.
+inline constexpr std::array kTextSizes{kTextSizeSmall, kTextSizeNormal, kTextSizeLarge};
 
 // The value one step (direction -1 or +1) from value, within the kind's range.
 double steppedOption(OptionRow::Kind kind, double value, int direction);

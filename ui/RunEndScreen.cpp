@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "input/KeyLabels.h"
 #include "ui/LevelSelectScreen.h"
 #include "ui/MenuHost.h"
 #include "ui/MenuText.h"
@@ -17,9 +18,9 @@ std::vector<MenuEntry> RunEndScreen::entries()
     const KeyBindings& keys = menuHost->keys();
     std::vector<MenuEntry> entries;
     if (won_)
-        entries.push_back({"next", menuText(MenuText::NextLevel), keys.keyText(Action::NextLevel),
+        entries.push_back({"next", menuText(MenuText::NextLevel), keyLabels(keys, Action::NextLevel),
                            [] { menuHost->nextLevel(); }, {}});
-    entries.push_back({"retry", menuText(MenuText::Retry), keys.keyText(Action::Restart),
+    entries.push_back({"retry", menuText(MenuText::Retry), keyLabels(keys, Action::Restart),
                        [won = won_] { menuHost->retry(won); }, {}});
     entries.push_back(
         {"levels", menuText(MenuText::Levels), "", [] { menus.open(std::make_unique<LevelSelectScreen>()); }, {}});

@@ -11,6 +11,8 @@
 #include "LoadedSettings.h"
 #include "app/AppContext.h"
 #include "input/Controls.h"
+#include "input/ControlsOverlay.h"
+#include "input/KeyLabels.h"
 #include "input/KeyNames.h"
 
 namespace {
@@ -180,6 +182,33 @@ TEST(Controls, EveryPadButtonIsKnownAndUsedOnce)
         seen.push_back(button);
     }
     EXPECT_EQ(padButtonOf(actionRow(Action::Pause)), GLFW_GAMEPAD_BUTTON_START);
+}
+
+// On screen a key reads as printed on it or by its name in words; the settings keep their names.
+TEST(Controls, KeysReadAsOnTheKeyboardAndTheTableKeepsTheDebugKeysApart)
+{
+    const KeyBindings keys = defaultKeyBindings();
+    EXPECT_EQ(keyLabels(keys, Action::Forward), "W / Up arrow");
+    EXPECT_EQ(keyLabels(keys, Action::Jump), "Space");
+    EXPECT_EQ(keyLabels(keys, Action::Pause), "P / Esc");
+    EXPECT_EQ(keyLabels(keys, Action::FrameTime), "F2");
+    EXPECT_EQ(keyLabel(GLFW_KEY_KP_0), "KP_0") << "a key without a word keeps its name";
+
+    const auto lists = [](const std::vector<ControlsLine>& lines, const std::string& what) {
+        for (const ControlsLine& line : lines) {
+            if (line.what == what)
+                return true;
+        }
+        return false;
+    };
+    const std::vector<ControlsLine> player = controlsTable(keys, false);
+    const std::vector<ControlsLine> developer = controlsTable(keys, true);
+    EXPECT_TRUE(lists(player, "pause / resume"));
+    EXPECT_FALSE(lists(player, "wireframe on / off")) << "the debug switches stay out of the player's table";
+    EXPECT_TRUE(lists(developer, "wireframe on / off"));
+    EXPECT_EQ(developer.size(), kActionRows.size());
+    EXPECT_EQ(developer.front().what, player.front().what) << "the player's actions first";
+    EXPECT_EQ(developer[player.size() - 1].what, player.back().what);
 }
 
 // The README's controls table is the action table, row for row, with the default keys.

@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -1056,15 +1057,23 @@ TEST(KestoScript, NextLevelAfterAWinAndReloadWithF9)
 level village
 frametime 50
 run 20
-# V0: N before a win changes nothing
+# V0: N before a win changes nothing; the camera turned a little, the arrow points to the hat
+button left press
+cursor 150 0
+run 2
+button left release
 press N
 run 2
 release N
 run 1
 state
-# V1: the hat, then Santa: won
+find Santahat
+find Santa
+# W1: the hat carried: to Santa now
 teleport -220 24.5 0
-run 2
+run 3
+state
+# V1: Santa: won
 frametime 0
 teleport 155 38 -160
 run 1
@@ -1103,9 +1112,32 @@ run 60
 state
 )");
     ASSERT_EQ(run.status, 0) << run.output;
-    ASSERT_EQ(run.states.size(), 6u) << run.output;
+    ASSERT_EQ(run.states.size(), 7u) << run.output;
     std::vector<State> s = run.states;
     SCOPED_TRACE(run.summary());
+
+    // Show the way: the arrow's bearing (degrees clockwise from -z) is the goal's from the rabbit.
+    const auto placeOf = [&](const char* what) {
+        const std::vector<std::string> lines = run.linesStarting(std::string("find ") + what + " ");
+        glm::vec3 p(0.0f);
+        if (!lines.empty())
+            std::sscanf(lines.front().c_str(), "%*s %*s index=%*d pos=%f,%f,%f", &p.x, &p.y, &p.z);
+        return p;
+    };
+    const auto bearingTo = [](glm::vec3 from, glm::vec3 to) {
+        const double b = std::atan2(to.x - from.x, -(to.z - from.z)) * 180.0 / M_PI;
+        return b < 0.0 ? b + 360.0 : b;
+    };
+    const auto angleBetween = [](double a, double b) { return std::fabs(std::remainder(a - b, 360.0)); };
+    EXPECT_GT(std::fabs(s[0].number("yaw")), 0.3) << "the camera turned, so the arrow turns on screen";
+    EXPECT_LT(angleBetween(s[0].number("way"), bearingTo(s[0].vec("pos"), placeOf("Santahat"))), 10.0)
+        << "to the hat";
+    EXPECT_EQ(s[1].flag("hasHat"), 1);
+    EXPECT_LT(angleBetween(s[1].number("way"), bearingTo(s[1].vec("pos"), placeOf("Santa"))), 10.0)
+        << "to Santa";
+    EXPECT_EQ(s[2].at("way"), "-") << "won: nowhere to go";
+    s.erase(s.begin() + 1);
+
     EXPECT_EQ(s[0].at("level"), "village");
     EXPECT_EQ(s[0].flag("gameWon"), 0);
     EXPECT_EQ(s[1].flag("gameWon"), 1);
@@ -1594,4 +1626,144 @@ state
     ASSERT_EQ(next.states.size(), 1u) << next.output;
     EXPECT_NEAR(next.states[0].number("volume"), 0.6, 1e-6);
     EXPECT_EQ(next.states[0].at("level"), "lake");
+}
+
+namespace {
+
+// One "layout" dump: the window's size, then each text's box in pixels and the panel it lies on.
+struct LayoutDump {
+    std::string screen; // what the script meant to show
+    int width = 0;
+    int height = 0;
+    struct Box {
+        float left, bottom, right, top;
+        int panel;
+        std::string text;
+    };
+    std::vector<Box> texts;
+};
+
+std::vector<LayoutDump> layoutDumps(const std::string& output, const std::vector<std::string>& screens)
+{
+    std::vector<LayoutDump> dumps;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("layout ", 0) == 0) {
+            LayoutDump dump;
+            dump.screen = dumps.size() < screens.size() ? screens[dumps.size()] : "?";
+            std::sscanf(line.c_str(), "layout %d %d", &dump.width, &dump.height);
+            dumps.push_back(dump);
+        } else if (line.rfind("text ", 0) == 0 && !dumps.empty()) {
+            LayoutDump::Box box{};
+            int used = 0;
+            std::sscanf(line.c_str(), "text %f %f %f %f %d %n", &box.left, &box.bottom, &box.right, &box.top, &box.panel,
+                        &used);
+            box.text = line.substr(static_cast<std::size_t>(used));
+            dumps.back().texts.push_back(box);
+        }
+    }
+    return dumps;
+}
+
+} // namespace
+
+// Every screen in every language at three window shapes: each text lies inside the window, and no
+// two texts on the same panel (or on the scene) overlap. One start: the screens are walked by
+// the menu keys, the world held still (frame time 0) but for the few steps a finished run needs.
+TEST(KestoScript, EveryScreenFitsTheWindowInEveryLanguage)
+{
+    const std::vector<std::pair<int, int>> sizes{{800, 800}, {500, 800}, {1920, 1080}};
+    const std::vector<std::string> languages{"en", "de", "fr", "fi"};
+    std::string script = "title\nframetime 0\nrun 2\n";
+    std::vector<std::string> screens;
+    const auto tap = [&script](const char* key) {
+        script += std::string("press ") + key + "\nrun 1\nrelease " + key + "\nrun 1\n";
+    };
+    const auto dump = [&](const std::string& screen, const std::string& language, std::pair<int, int> size) {
+        script += "run 1\nstate\nlayout\n";
+        screens.push_back(screen + " " + language + " " + std::to_string(size.first) + "x" +
+                          std::to_string(size.second));
+    };
+    for (const auto& size : sizes) {
+        for (const std::string& language : languages) {
+            script += "language " + language + "\nresize " + std::to_string(size.first) + " " +
+                      std::to_string(size.second) + "\nrun 2\n";
+            dump("title", language, size);
+            tap("DOWN");
+            tap("RETURN");
+            dump("levels", language, size);
+            tap("ESCAPE");
+            tap("DOWN");
+            tap("RETURN");
+            dump("options", language, size);
+            tap("UP");
+            tap("UP");
+            tap("RETURN");
+            dump("keys", language, size);
+            tap("ESCAPE");
+            tap("ESCAPE");
+            tap("UP");
+            tap("UP");
+            tap("RETURN");
+            dump("playing", language, size);
+            tap("F1");
+            dump("controls", language, size);
+            tap("F1");
+            tap("ESCAPE");
+            dump("paused", language, size);
+            tap("ESCAPE");
+            script += "lives 0\nrun 2\n";
+            dump("gameover", language, size);
+            tap("RETURN");
+            // A few steps of walking start the clock, so that the win has a time to show.
+            script += "frametime 50\npress W\nrun 3\nrelease W\nteleport -220 24.5 0\nrun 2\nframetime 0\n"
+                      "teleport 155 38 -160\nrun 2\n";
+            dump("won", language, size);
+            // Retry (a new race), then back to the title through the pause menu.
+            tap("DOWN");
+            tap("RETURN");
+            tap("ESCAPE");
+            tap("UP");
+            tap("RETURN");
+        }
+    }
+    const ScriptRun run = runScript("layout", script);
+    ASSERT_EQ(run.status, 0) << run.summary();
+    const std::vector<LayoutDump> dumps = layoutDumps(run.output, screens);
+    ASSERT_EQ(dumps.size(), screens.size()) << run.summary();
+    ASSERT_EQ(run.states.size(), screens.size());
+
+    for (std::size_t i = 0; i < dumps.size(); ++i) {
+        const LayoutDump& d = dumps[i];
+        SCOPED_TRACE(d.screen);
+        // The walk went where it meant to: the screen shown is the one named.
+        const std::string name = d.screen.substr(0, d.screen.find(' '));
+        const std::string shown = run.states[i].at("screen");
+        if (name == "controls")
+            EXPECT_EQ(shown, "playing");
+        else
+            EXPECT_EQ(shown, name);
+        EXPECT_GE(d.texts.size(), name == "playing" ? 3u : 4u) << "the screen's texts are drawn";
+        const auto& size = sizes[i / (languages.size() * 9)];
+        EXPECT_EQ(d.width, size.first);
+        EXPECT_EQ(d.height, size.second);
+        constexpr float kSlack = 0.5f; // pixels: the ink's box is rounded to the pixel grid
+        for (const LayoutDump::Box& t : d.texts) {
+            EXPECT_GE(t.left, -kSlack) << "off the left edge: " << t.text;
+            EXPECT_GE(t.bottom, -kSlack) << "off the bottom: " << t.text;
+            EXPECT_LE(t.right, d.width + kSlack) << "off the right edge: " << t.text;
+            EXPECT_LE(t.top, d.height + kSlack) << "off the top: " << t.text;
+        }
+        for (std::size_t a = 0; a < d.texts.size(); ++a) {
+            for (std::size_t b = a + 1; b < d.texts.size(); ++b) {
+                const LayoutDump::Box& p = d.texts[a];
+                const LayoutDump::Box& q = d.texts[b];
+                if (p.panel != q.panel)
+                    continue;
+                const float across = std::min(p.right, q.right) - std::max(p.left, q.left);
+                const float up = std::min(p.top, q.top) - std::max(p.bottom, q.bottom);
+                EXPECT_FALSE(across > 1.0f && up > 1.0f) << "\"" << p.text << "\" and \"" << q.text << "\" overlap";
+            }
+        }
+    }
 }
