@@ -7,7 +7,6 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <glm/geometric.hpp>
-#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/AppContext.h"
@@ -18,21 +17,20 @@
 #include "effects/DropShadow.h"
 #include "effects/Hud.h"
 #include "effects/ParticleSystem.h"
-#include "game/CameraCollision.h"
 #include "game/GameObject.h"
 #include "game/Level.h"
-#include "game/LevelMotion.h"
 #include "game/LevelOrder.h"
 #include "game/Lumox.h"
 #include "game/Pause.h"
 #include "game/Santa.h"
-#include "game/Santahat.h"
 #include "game/ShadowCasters.h"
 #include "game/WayArrow.h"
 #include "input/ControlsOverlay.h"
 #include "input/Input.h"
 #include "locale/Translation.h"
-#include "physics/Physics.h"
+#include "play/CameraFollow.h"
+#include "play/GameRules.h"
+#include "play/PlayerControl.h"
 #include "records/TimeTrial.h"
 #include "render/Camera.h"
 #include "render/DirectionalLight.h"
@@ -44,9 +42,6 @@
 #include "render/Shader.h"
 #include "render/ShaderVariants.h"
 #include "render/SharedShaders.h"
-
-bool gameOver = false;
-bool gameWon = false;
 
 float fpsAccumulatorMs = 0.0f;
 float frameCounter = 0.0f;
@@ -72,7 +67,6 @@ constexpr float kCarrotCountRight = 0.93f;
 // The level's lights: one sun, one lamp.
 constexpr LightCounts kLevelLights{1, 1};
 
-CameraCollision cameraCollision;
 std::vector<ShadowSpot> shadowSpots; // refilled every frame; its room is reused
 
 // With the cursor captured its position is unbounded; keep the truncation defined.
@@ -113,19 +107,6 @@ void updateActiveCamera() // R2
                          rightMouseDown && !paused);
 }
 
-// The player camera comes in front of any wall between it and the rabbit; the debug camera flies
-// free. A second update with no cursor movement re-places the camera at the shorter distance.
-void keepCameraOutOfWalls()
-{
-    if (activeCamera != playerCamera || !(orbitDistance > 0.0f)) {
-        cameraCollision.reset();
-        return;
-    }
-    const float distance = cameraCollision.distanceFor(playerCamera->target, playerCamera->position, deltaTimeMs);
-    if (distance < orbitDistance)
-        playerCamera->update(distance, playerCamera->lastMouseX, playerCamera->lastMouseY, false, false);
-}
-
 // The ears are where the eyes are: the active camera's place and orientation.
 void moveListenerToCamera()
 {
@@ -160,17 +141,6 @@ void uploadLights() // R5
     cellShader->setUniform("dl_count", kLevelLights.suns);
     cellShader->setUniform("pl_count", kLevelLights.lamps);
     cellShader->setUniform("sl_count", 0);
-}
-
-void pickUpHat(Lumox& player)
-{
-    const auto hat = std::dynamic_pointer_cast<Santahat>(findObject("Santahat"));
-    if (hat && (isInContact(player.getActor(), hat->getActor()) ||
-                hat->touchedBy(player.body->getGlobalPose().p, kLumoxHalfExtents))) {
-        hat->active = false;
-        player.hasHat = true;
-        playSound(Sound::HatPickUp);
-    }
 }
 
 // After the objects, so that each disc lies over the surface already drawn, and before the snow.
@@ -243,52 +213,6 @@ void drawControlsHud()
         drawControlsOverlay(appContext->keys, appContext->debugTools);
 }
 
-void applyLoseRule(Lumox& player)
-{
-    const bool wasOver = gameOver;
-    gameOver = gameOver || isInContact(player.getActor(), groundPlane) || player.lives <= 0.0f;
-    if (gameOver && !wasOver)
-        playSound(Sound::GameOver);
-}
-
-void restartIfRequested(Lumox& player)
-{
-    if (!restartRequested)
-        return;
-    gameOver = false;
-    if (!findObject("Santahat")) {
-        auto hat = std::make_shared<Santahat>();
-        hat->setPosition(currentLevel().plan().hatStart);
-        hat->setName("Santahat");
-        addObject(hat);
-    }
-    player.restart();
-    restartLevelMotion();
-    restartRequested = false;
-    playSound(Sound::Restart);
-}
-
-void applyWinRule(Lumox& player)
-{
-    const float d = glm::length(findObject("Santa")->getPosition() - findObject("Lumox")->getPosition());
-    if (d <= kWinDistance && player.hasHat && !gameWon) {
-        gameWon = true;
-        playSound(Sound::Win);
-    }
-}
-
-// Lumox turns with the camera (a half turn off, so it shows its back), and the keys walk
-// relative to the camera. Both freeze while the debug camera is in use.
-void followCamera(Lumox& player)
-{
-    if (freeCamera)
-        return;
-    const float yaw = activeCamera->yaw;
-    player.getModel()->setRotation(yaw - glm::pi<float>(), kModelVertical);
-    walkBack = glm::vec3(std::cos(yaw + kQuarterTurn), 0.0f, std::sin(yaw + kQuarterTurn));
-    walkRight = glm::vec3(std::cos(yaw), 0.0f, std::sin(yaw));
-}
-
 // N after a win moves on to the next level; F9 reads the running level's file again. Either way
 // the level is built anew and played from its start; a bad file keeps the running level.
 void changeLevelIfRequested()
@@ -358,9 +282,7 @@ bool playLevel(const std::string& nameOrPath, const char* verb)
         return false;
     std::printf("level %s %s\n", currentLevel().name().c_str(), verb);
     std::fflush(stdout);
-    gameOver = false;
-    gameWon = false;
-    restartRequested = false;
+    resetRules();
     goalTimerMs = 0.0f;
     // A new level is a new race: its own best time and ghost, and a clock waiting for the first step.
     startTimeTrial(gameWon);
@@ -373,7 +295,7 @@ void runFrame()
     handOnDrawFlags();
     clearFrame();
     updateActiveCamera();
-    keepCameraOutOfWalls();
+    cameraFollow.keepOutOfWalls(orbitDistance, deltaTimeMs);
     moveListenerToCamera();
     updateCullingFrustum();
     activeCamera->uploadData(*spriteShader); // R4
@@ -419,13 +341,8 @@ void runFrame()
     markFramePhase(FramePhase::Hud, PhaseEnd::Resumes);
 
     // A restart ends a pause (the input handling saw to that), so paused means no rule at all.
-    if (!paused) {
-        applyLoseRule(*player);
-        const bool restarting = restartRequested;
-        restartIfRequested(*player);
-        applyWinRule(*player);
-        applyRunRules(gameOver, restarting, gameWon);
-    }
+    if (!paused)
+        applyRules(*player);
     markFramePhase(FramePhase::Rules);
     // The after-run panel says it on its heading; after a restart that keeps the game won, or
     // with no menu, the HUD does.
@@ -435,15 +352,14 @@ void runFrame()
     if (gameWon) {
         if (!panelShown)
             renderFitted(tr("You won"), -0.3f, 0.0f, 0.01f); // H7
-        player->hasHat = false;
-        santa->hasHat = true;
+        settleWin(*player, *santa);
     }
     drawControlsHud();
     markFramePhase(FramePhase::Hud);
     if (hudShown)
         drawRunClock();
     markFramePhase(FramePhase::TimeTrial);
-    followCamera(*player);
+    playerControl.face(*player);
     markFramePhase(FramePhase::Rules);
     presentFrame();
 }

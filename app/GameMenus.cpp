@@ -22,6 +22,8 @@
 #include "input/Input.h"
 #include "input/KeyNames.h"
 #include "locale/Translation.h"
+#include "play/CameraFollow.h"
+#include "play/GameRules.h"
 #include "records/TimeTrial.h"
 #include "ui/MenuHost.h"
 #include "ui/Menus.h"
@@ -469,7 +471,7 @@ void followMenus(GLFWwindow* window)
         steerWithStick();
     // No step runs under the title, and the fixed step is what aims the camera at the rabbit.
     if (onTitle())
-        aimActiveCamera();
+        cameraFollow.aim();
     steerWithPointer(window);
     followRunEnd();
     showWhatThePassNeeds();

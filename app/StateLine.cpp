@@ -14,6 +14,7 @@
 #include "game/Snowball.h"
 #include "game/WayArrow.h"
 #include "physics/Physics.h"
+#include "play/GameRules.h"
 #include "records/TimeTrial.h"
 #include "render/Camera.h"
 #include "ui/Menus.h"
