@@ -164,7 +164,8 @@ void finishRun()
     const RecordStore::Offer offer = trial.store->offer(trial.level, steps, runText, carrots.collected);
     Comparison against;
     const std::string time = clockText(steps);
-    trial.finished = FinishedRun{time};
+    trial.finished = FinishedRun{};
+    trial.finished.time = time;
     if (offer == RecordStore::Offer::NewBest) {
         against.add(kNewBest, {});
         trial.finished.newBest = true;

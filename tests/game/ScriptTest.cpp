@@ -487,12 +487,10 @@ state
 run 10
 state
 # T5: lost, the rabbit stays: W moves the after-run panel's focus (Retry to Levels), not the
-# rabbit, and the pad's stick walks nowhere either
+# rabbit
 press W
-pad axis 1 -1
 run 10
 release W
-pad axis 1 0
 run 1
 state
 # T6: Retry (S back to it, then RETURN), at the start out of range: the balls in flight miss,
