@@ -193,13 +193,15 @@ void drawHudTexts() // H3, H4, H5
     if (appContext->showFrameTime)
         renderHudText(frameTimeText(shownFrameTimeMs), 0.35f, 0.9f, 0.006f);
     goalTimerMs += deltaTimeMs;
-    if (goalTimerMs <= kGoalShownMs) {
+    // A menu over the game says what to do there: the goal, its hint row and the level's name
+    // give way to it.
+    const bool menuShown = menusOpen();
+    if (goalTimerMs <= kGoalShownMs && !menuShown) {
         renderFitted(tr("Bring Santa his hat!"), -0.7f, -0.5f, 0.01f);
-        // A menu's own key hints fill the bottom row where this one stands.
-        if (!menusOpen())
-            drawControlsHint(appContext->keys);
+        drawControlsHint(appContext->keys);
     }
-    drawLevelTitle();
+    if (!menuShown)
+        drawLevelTitle();
     drawCarrotCount();
     // The way is the player camera's: the debug camera's view has no "ahead" for the rabbit.
     drawWayArrow(*playerCamera, appContext->showWay && currentLevel().plan().showWay && !gameWon && !gameOver);

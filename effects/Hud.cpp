@@ -120,6 +120,12 @@ void createHeartSprite()
 // The face stays open for the glyphs that texts meet later (any letter the font has).
 FT_Library fontLibrary = nullptr;
 FT_Face fontFace = nullptr;
+// The same font at four times the size: the glyphs are drawn from these larger bitmaps, mipmapped,
+// into the boxes the 16-pixel glyphs lay out, so that text magnified on a large window stays
+// sharp. A glyph without one draws from its 16-pixel bitmap.
+constexpr FT_UInt kSharpPixelSize = 64;
+FT_Face sharpFace = nullptr;
+std::map<char32_t, GLuint> sharpTextures; // 0 for a code point the sharp face could not draw
 Character boxGlyph;
 
 // The missing-glyph box: a one-pixel outline, capital-sized, on the baseline.
@@ -195,6 +201,13 @@ void loadGlyphs()
         std::printf("FT error: char size\n");
     if (FT_Set_Pixel_Sizes(fontFace, 0, kGlyphPixelSize))
         std::printf("FT error: pixel size\n");
+    // Quietly without: the 16-pixel bitmaps are drawn instead.
+    if (!fontFace || FT_New_Face(fontLibrary, dataPath(kFontPath).c_str(), 0, &sharpFace) ||
+        FT_Set_Pixel_Sizes(sharpFace, 0, kSharpPixelSize)) {
+        if (sharpFace)
+            FT_Done_Face(sharpFace);
+        sharpFace = nullptr;
+    }
 
     // Glyph rows are tightly packed bytes; any width must upload without skew.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -212,6 +225,9 @@ void loadGlyphs()
 
 void closeFont()
 {
+    if (sharpFace)
+        FT_Done_Face(sharpFace);
+    sharpFace = nullptr;
     if (fontFace)
         FT_Done_Face(fontFace);
     if (fontLibrary)
@@ -306,6 +322,35 @@ const Character& glyphFor(char32_t codePoint)
     return characters.emplace(codePoint, character).first->second;
 }
 
+namespace {
+
+// The texture a code point's glyph is drawn from: its sharp bitmap when there is one.
+GLuint drawingTexture(char32_t codePoint, const Character& glyph)
+{
+    if (!sharpFace || glyph.textureId == boxGlyph.textureId || glyph.size.x <= 0 || glyph.size.y <= 0)
+        return glyph.textureId;
+    const auto known = sharpTextures.find(codePoint);
+    if (known != sharpTextures.end())
+        return known->second != 0 ? known->second : glyph.textureId;
+    GLuint texture = 0;
+    if (!FT_Load_Char(sharpFace, static_cast<FT_ULong>(codePoint), FT_LOAD_RENDER) && sharpFace->glyph->bitmap.width > 0 &&
+        sharpFace->glyph->bitmap.rows > 0) {
+        const FT_Bitmap& bitmap = sharpFace->glyph->bitmap;
+        GLint alignment = 1;
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        texture = uploadGlyphTexture(static_cast<int>(bitmap.width), static_cast<int>(bitmap.rows), bitmap.buffer);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+        // Drawn smaller than it is on most windows: mipmaps keep it smooth at any size.
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    }
+    sharpTextures.emplace(codePoint, texture);
+    return texture != 0 ? texture : glyph.textureId;
+}
+
+} // namespace
+
 float textWidth(const std::string& text, float scale)
 {
     float width = 0.0f;
@@ -360,14 +405,19 @@ void drawFlat(const glm::vec4* vertices, int count, const glm::vec3& color)
 
 } // namespace
 
-void drawPanel(float left, float bottom, float right, float top, const glm::vec3& color, float opacity)
+void drawPanel(float left, float bottom, float right, float top, const glm::vec3& color, float opacity,
+               HudAnchor anchor)
 {
     if (!textShader || panelTexture == 0)
         return;
+    // Across, always about the centre: a panel is centred on its texts.
     left = hudX(left, HudAnchor::Centre);
     right = hudX(right, HudAnchor::Centre);
-    bottom = hudY(bottom, HudAnchor::Centre);
-    top = hudY(top, HudAnchor::Centre);
+    // Up and down as its texts: both edges kept from the edge nearer its middle.
+    const float middle = (bottom + top) / 2.0f;
+    const float shift = hudY(middle, anchor) - middle * hudUnit.y;
+    bottom = bottom * hudUnit.y + shift;
+    top = top * hudUnit.y + shift;
     drawnPanels.push_back(pixelBox(left, bottom, right, top));
     const float u = panelLevelU(opacity);
     const std::array<glm::vec4, 6> vertices{glm::vec4(left, top, u, 0.5f),     glm::vec4(left, bottom, u, 0.5f),
@@ -439,7 +489,7 @@ void renderText(const std::string& text, float x, float y, float scale, const gl
         }
 
         glUniform1i(glGetUniformLocation(textShader->program, "text"), static_cast<GLint>(kTextTextureUnit));
-        glBindTexture(GL_TEXTURE_2D, glyph.textureId);
+        glBindTexture(GL_TEXTURE_2D, drawingTexture(codePoint, glyph));
         glBindBuffer(GL_ARRAY_BUFFER, textVbo);
         glBufferSubData(GL_ARRAY_BUFFER, 0, kQuadBytes, vertices.data());
         glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -504,6 +554,11 @@ void drawHearts(float lives)
 
 void releaseHud()
 {
+    for (auto& [code, texture] : sharpTextures) {
+        if (texture != 0)
+            glDeleteTextures(1, &texture);
+    }
+    sharpTextures.clear();
     for (auto& [code, glyph] : characters) {
         if (glyph.textureId != 0 && glyph.textureId != boxGlyph.textureId)
             glDeleteTextures(1, &glyph.textureId);

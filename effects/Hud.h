@@ -110,9 +110,11 @@ inline constexpr float kHudRightEdge = 0.97f;
 float fittingScale(const std::string& text, float x, float scale, float right = kHudRightEdge);
 
 // A flat rectangle of colour at the given opacity (0..1), blended over what is drawn, to keep
-// text readable on the bright snow and the sky alike; in layout units, placed about the centre.
-// Leaves blending off.
-void drawPanel(float left, float bottom, float right, float top, const glm::vec3& color, float opacity);
+// text readable on the bright snow and the sky alike; in layout units, placed about the centre
+// (Centre) or, up and down, kept from the nearer edge as the HUD's texts are (Auto). Leaves
+// blending off.
+void drawPanel(float left, float bottom, float right, float top, const glm::vec3& color, float opacity,
+               HudAnchor anchor = HudAnchor::Centre);
 
 // Flat triangles of colour (three corners each, NDC as they stand, not squeezed: the caller
 // keeps the shape's proportions) at the given opacity: the HUD's shapes that are no rectangle. Leaves blending off.

@@ -36,7 +36,9 @@ std::vector<ControlsLine> controlsTable(const KeyBindings& bindings, bool debugT
     for (const bool debug : {false, true}) {
         for (const ActionRow& row : kActionRows) {
             if (row.debug == debug && (!debug || debugTools))
-                lines.push_back({keyLabels(bindings, row.action), tr(row.pad), tr(row.what)});
+                // A button keeps the name printed on it; the stick is words.
+                lines.push_back({keyLabels(bindings, row.action), padButtonOf(row) >= 0 ? row.pad : tr(row.pad),
+                                 tr(row.what)});
         }
     }
     return lines;

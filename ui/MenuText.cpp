@@ -52,6 +52,8 @@ constexpr std::array kTexts{
     Row{MenuText::HintChoose, translatable("Return: choose")},
     Row{MenuText::HintBack, translatable("Escape: back")},
     Row{MenuText::HintQuit, translatable("Escape: quit")},
+    Row{MenuText::HintResume, translatable("Escape: resume")},
+    Row{MenuText::HintPause, translatable("Escape: pause")},
     // TRANSLATORS: the title screen's first entry; {1} is the level's title.
     Row{MenuText::PlayLevel, translatable("Play: {1}")},
     // The panel after a run.

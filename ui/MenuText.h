@@ -43,6 +43,8 @@ enum class MenuText {
     HintChoose,
     HintBack,
     HintQuit,
+    HintResume,
+    HintPause,
     PlayLevel,
     YouWon,
     GameOver,

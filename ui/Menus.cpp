@@ -39,6 +39,7 @@ constexpr float kHintY = -0.93f;
 // How far out a panel may reach, in NDC: a little inside the window's edges.
 constexpr float kFitEdge = 0.98f;
 constexpr const char* kHintGap = "   ";
+const std::string kFocusMark = "> ";
 // The menus' ticks stay well under the game's own sounds.
 constexpr float kMenuSoundGain = 0.5f;
 
@@ -103,8 +104,11 @@ MenuLayout layOutMenuAt(Screen& screen, const std::vector<MenuEntry>& entries, f
     const float line = rowHeight(entries.size() + details.size() + 2) * shrink;
     layout.scale = line * kScalePerLine;
     float half = kMinHalfWidth * shrink;
+    // The heading, larger than the rows, may be the widest line.
+    half = std::max(half, textWidth(screen.heading(), layout.scale * kHeadingScaleFactor) / 2.0f + kMargin);
     for (const MenuEntry& entry : entries) {
-        float width = textWidth(entry.label, layout.scale);
+        // Measured as drawn focused, with its mark in front.
+        float width = textWidth(kFocusMark + entry.label, layout.scale);
         if (!entry.value.empty())
             width += kValueGap * shrink + textWidth(entry.value, layout.scale);
         half = std::max(half, width / 2.0f + kMargin);
@@ -158,7 +162,7 @@ std::string menuHint(Screen& screen, const std::vector<MenuEntry>& entries)
         add(MenuText::HintChange);
     if (chooses)
         add(MenuText::HintChoose);
-    add(screen.isTitle() ? MenuText::HintQuit : MenuText::HintBack);
+    add(screen.escapeHint());
     return hint;
 }
 
@@ -315,7 +319,7 @@ void Menus::draw()
         if (focused)
             drawPanel(box.left, box.bottom, box.right, box.top, kFocusColor, kFocusOpacity);
         const glm::vec3& color = focused ? kHeadingColor : kTextColor;
-        const std::string label = (focused ? "> " : "") + entries[i].label;
+        const std::string label = (focused ? kFocusMark : "") + entries[i].label;
         renderText(label, box.left + kMargin, box.baseline, layout.scale, color, HudAnchor::Centre);
         const std::string& value = entries[i].value;
         if (!value.empty())
@@ -331,9 +335,11 @@ void Menus::draw()
     }
     const std::string hint = menuHint(*screen, entries);
     if (!hint.empty()) {
+        // The bottom row of the window, whatever its shape.
         const float hintHalf = textWidth(hint, kHintScale) / 2.0f + kMargin;
-        drawPanel(-hintHalf, kHintY - kMargin, hintHalf, kHintY + kMargin * 1.2f, kPanelColor, kPanelOpacity);
-        drawCentred(hint, kHintY, kHintScale, kTextColor);
+        drawPanel(-hintHalf, kHintY - kMargin, hintHalf, kHintY + kMargin * 1.2f, kPanelColor, kPanelOpacity,
+                  HudAnchor::Auto);
+        renderText(hint, -textWidth(hint, kHintScale) / 2.0f, kHintY, kHintScale, kTextColor, HudAnchor::Auto);
     }
     makeOpaque();
 }

@@ -11,6 +11,7 @@ public:
     const char* name() const override { return won_ ? "won" : "gameover"; }
     std::string heading() const override;
     std::vector<MenuEntry> entries() override;
+    MenuText escapeHint() const override { return MenuText::HintPause; }
     std::vector<std::string> details() const override;
     bool won() const { return won_; }
 
