@@ -1504,7 +1504,7 @@ run 1
 button left release
 run 1
 state
-cursor 120 85
+cursor 120 91
 run 1
 button left press
 run 1
