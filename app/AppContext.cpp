@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <iostream>
 #include <string>
-#include <system_error>
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -14,6 +12,7 @@
 #include "effects/Hud.h"
 #include "files/SettingRange.h"
 #include "files/UserFolders.h"
+#include "platform/FileSystem.h"
 #include "render/Console.h"
 #include "render/DataPaths.h"
 
@@ -23,8 +22,7 @@ AppContext* appContext = nullptr;
 std::string settingsPath()
 {
     const std::string user = userSettingsPath();
-    std::error_code error;
-    if (!user.empty() && std::filesystem::is_regular_file(user, error))
+    if (!user.empty() && isRegularFile(user))
         return user;
     return dataPath(kSettingsPath);
 }

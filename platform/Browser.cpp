@@ -39,3 +39,18 @@ bool vetsModelsInChild()
 {
     return false;
 }
+
+std::string gameFolderName()
+{
+    return "kesto";
+}
+
+// As on Linux, the environment's variables say it.
+std::string preferredLanguages()
+{
+    return "";
+}
+
+void prepareStandardStreams()
+{
+}

@@ -21,3 +21,18 @@ bool vetsModelsInChild()
 {
     return true;
 }
+
+std::string gameFolderName()
+{
+    return "kesto";
+}
+
+// LANGUAGE, LC_ALL, LC_MESSAGES and LANG say it.
+std::string preferredLanguages()
+{
+    return "";
+}
+
+void prepareStandardStreams()
+{
+}

@@ -28,6 +28,7 @@
 #include "platform/Platform.h"
 #include "records/TimeTrial.h"
 #include "render/Camera.h"
+#include "render/PngFile.h"
 
 namespace {
 
@@ -279,33 +280,13 @@ void teleport(const glm::vec3& centre)
     body->setLinearVelocity(glm::vec3(0.0f), true);
 }
 
-std::string shellQuoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text) {
-        if (c == '\'')
-            quoted += "'\\''";
-        else
-            quoted += c;
-    }
-    return quoted + "'";
-}
-
 void saveScreenshot(const ScriptCommand& command)
 {
     if (runner.lastFrame.empty()) {
         std::printf("screenshot %s: no frame presented yet (line %d)\n", command.text.c_str(), command.line);
         return;
     }
-    const std::string convert = "/usr/bin/convert -size " + std::to_string(runner.lastFrameWidth) + "x" +
-                                std::to_string(runner.lastFrameHeight) + " -depth 8 rgba:- -flip " +
-                                shellQuoted(command.text);
-    FILE* pipe = popen(convert.c_str(), "w");
-    bool saved = false;
-    if (pipe) {
-        const std::size_t written = std::fwrite(runner.lastFrame.data(), 1, runner.lastFrame.size(), pipe);
-        saved = pclose(pipe) == 0 && written == runner.lastFrame.size();
-    }
+    const bool saved = writePng(command.text, runner.lastFrameWidth, runner.lastFrameHeight, runner.lastFrame.data());
     std::printf(saved ? "screenshot %s\n" : "screenshot %s: could not be saved\n", command.text.c_str());
 }
 
