@@ -13,6 +13,7 @@
 #include "files/SettingRange.h"
 #include "files/UserFolders.h"
 #include "platform/FileSystem.h"
+#include "platform/Platform.h"
 #include "render/Console.h"
 #include "render/DataPaths.h"
 
@@ -54,7 +55,8 @@ int AppContext::loadSettings()
     width = checkedInteger(reader, "window", "width", kDefaultWidth, 1, kMaxWindowSize);
     height = checkedInteger(reader, "window", "height", kDefaultHeight, 1, kMaxWindowSize);
     title = reader.Get("window", "title", "Kesto");
-    fullscreen = reader.GetBoolean("window", "fullscreen", false);
+    // A page cannot start full-screen (its full screen follows the player's key or click).
+    fullscreen = reader.GetBoolean("window", "fullscreen", false) && fullScreenIsTheWindows();
     refresh = checkedInteger(reader, "window", "refresh", 60, 1, kMaxRefresh);
     brightness = checkedReal(reader, "window", "brightness", 1.0f, 0.0, kUnbounded);
     fov = checkedReal(reader, "camera", "fov", kDefaultFov, 1.0, 179.0);

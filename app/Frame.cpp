@@ -19,6 +19,7 @@
 #include "effects/ParticleSystem.h"
 #include "game/GameObject.h"
 #include "game/Level.h"
+#include "game/LevelMotion.h"
 #include "game/LevelOrder.h"
 #include "game/Lumox.h"
 #include "game/Pause.h"

@@ -22,6 +22,7 @@
 #include "input/Input.h"
 #include "input/KeyNames.h"
 #include "locale/Translation.h"
+#include "platform/Platform.h"
 #include "play/CameraFollow.h"
 #include "play/GameRules.h"
 #include "records/TimeTrial.h"
@@ -71,7 +72,6 @@ struct Pointing {
     bool stickPushed = false;
     double cursorX = -1.0;
     double cursorY = -1.0;
-    bool buttonDown = false;
 };
 Pointing pointing;
 
@@ -200,7 +200,7 @@ public:
         if (key == "text_size")
             return c.textSize;
         if (key == "fullscreen")
-            return c.fullscreen;
+            return fullScreenIsTheWindows() ? c.fullscreen : isFullscreen();
         return 0.0;
     }
 
@@ -237,7 +237,9 @@ public:
             keepSettings({{"window", key, textSizeName(c.textSize)}});
         } else if (key == "fullscreen") {
             setFullscreen(on);
-            keepSettings({{"window", key, flagText(on)}});
+            // A page's full screen is never a start-up setting: no page may begin full-screen.
+            if (fullScreenIsTheWindows())
+                keepSettings({{"window", key, flagText(on)}});
         }
     }
 
@@ -432,10 +434,10 @@ void steerWithPointer(GLFWwindow* window)
     int height = 0;
     glfwGetWindowSize(window, &width, &height);
     const bool moved = x != pointing.cursorX || y != pointing.cursorY;
-    const bool clicked = leftMouseDown && !pointing.buttonDown;
+    const bool clicked = leftClicks > 0;
+    leftClicks = 0;
     pointing.cursorX = x;
     pointing.cursorY = y;
-    pointing.buttonDown = leftMouseDown;
     if (width <= 0 || height <= 0 || !menus.isOpen())
         return;
     const float ndcX = static_cast<float>(2.0 * x / width - 1.0);

@@ -15,6 +15,7 @@
 #include "input/Input.h"
 #include "play/PlayerControl.h"
 #include "physics/Physics.h"
+#include "platform/Platform.h"
 #include "records/TimeTrial.h"
 #include "render/Camera.h"
 
@@ -42,6 +43,10 @@ void actOnPress(Action action, bool grounded, RigidDynamic& body)
         say(appContext->showFrameTime ? "frame time on\n" : "frame time off\n");
         break;
     case Action::Wireframe:
+        if (!drawsWireframe()) {
+            say("no wireframe view on this platform\n");
+            break;
+        }
         appContext->wireframe = !appContext->wireframe;
         glPolygonMode(GL_FRONT_AND_BACK, appContext->wireframe ? GL_LINE : GL_FILL);
         say(appContext->wireframe ? "wireframe on\n" : "wireframe off\n");
@@ -141,7 +146,7 @@ void handleInput(GLFWwindow* window, float deltaMs)
 {
     inputPasses = std::min(inputPasses + 1, 2);
     // A menu shows the cursor and lets it go; playing captures it.
-    glfwSetInputMode(window, GLFW_CURSOR, menusOpen() ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_DISABLED);
+    glfwSetInputMode(window, GLFW_CURSOR, menusOpen() || !capturesCursor() ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_DISABLED);
     pollGamepad();
 
     const auto player = findObject("Lumox");

@@ -10,6 +10,11 @@ void runLoop(bool (*pass)(), void (*finished)())
     finished();
 }
 
+bool passesMayWait()
+{
+    return true;
+}
+
 std::string runningExecutable()
 {
     std::error_code error;
@@ -35,4 +40,26 @@ std::string preferredLanguages()
 
 void prepareStandardStreams()
 {
+}
+
+bool fullScreenIsTheWindows()
+{
+    return true;
+}
+
+void setPageFullScreen(bool) {}
+
+bool pageFullScreen()
+{
+    return false;
+}
+
+bool drawsWireframe()
+{
+    return true;
+}
+
+bool capturesCursor()
+{
+    return true;
 }

@@ -11,6 +11,9 @@
 // browser calls it once per animation frame and returns to the page in between, so a pass never
 // waits for anything that only another pass, an event or a child process would bring.
 void runLoop(bool (*pass)(), void (*finished)());
+// Whether a pass may wait on the wall clock (a script's "sleep"): the desktop's may; a browser's
+// must return to the page, which cannot draw or answer while a pass runs.
+bool passesMayWait();
 
 // The running program's own file, or "" when it cannot be read; the data folder is found from it
 // (render/DataPaths.h).
@@ -39,3 +42,21 @@ void prepareStandardStreams();
 // (render/ImportCheck.h). A platform without child processes vets its shipped models when the
 // build is made and imports only those; there every file counts as vetted.
 bool vetsModelsInChild();
+
+// Whose full screen the game's key and option ask for: its window's (the desktop: the window
+// fills the monitor, and the setting starts the next game so) or the page's around the game (the
+// browser: the Fullscreen API, which only follows a player's key or click and is never a
+// start-up setting, as a page cannot begin full-screen).
+bool fullScreenIsTheWindows();
+// The page's full screen, where fullScreenIsTheWindows() is false: asked for or left (the answer
+// comes later; a refusal is said on the console), and whether it is on now.
+void setPageFullScreen(bool on);
+bool pageFullScreen();
+
+// Whether the GL draws faces as lines (the wireframe view, F3): WebGL has no polygon mode.
+bool drawsWireframe();
+
+// Whether playing captures the cursor. A page may capture it only at a click, and a browser
+// refuses any other request with an error, so there the cursor stays free and the camera turns
+// with a held button.
+bool capturesCursor();

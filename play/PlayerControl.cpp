@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <glm/gtc/constants.hpp>
 

@@ -60,6 +60,7 @@ struct RunnerState {
     int lastFrameHeight = 0;
     long glErrors = 0;
     GamepadState pad; // connected once the script first touches it
+    std::chrono::steady_clock::time_point wakeAt; // the end of the last "sleep"
 };
 
 RunnerState runner;
@@ -359,7 +360,9 @@ bool execute(const ScriptCommand& command)
         printSoundClock();
         break;
     case K::Sleep:
-        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(command.values[0]));
+        runner.wakeAt = std::chrono::steady_clock::now() +
+                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                            std::chrono::duration<double, std::milli>(command.values[0]));
         break;
     case K::Language:
         // As the settings' [game] language would choose it at start; the texts change from the next pass on.
@@ -405,6 +408,18 @@ bool execute(const ScriptCommand& command)
     return true;
 }
 
+// Whether a "sleep" still holds the script. The desktop waits it out here; a page must not stop
+// its tab that long, so the script comes back to it at the page's next frames.
+bool stillAsleep()
+{
+    if (std::chrono::steady_clock::now() >= runner.wakeAt)
+        return false;
+    if (!passesMayWait())
+        return true;
+    std::this_thread::sleep_until(runner.wakeAt);
+    return false;
+}
+
 // Where the script stands: the next command, and the passes of a `run` done so far.
 struct ScriptPosition {
     const std::vector<ScriptCommand>* commands = nullptr;
@@ -419,6 +434,8 @@ bool scriptPass()
 {
     const std::vector<ScriptCommand>& commands = *script.commands;
     while (script.next < commands.size()) {
+        if (stillAsleep())
+            return true;
         const ScriptCommand& command = commands[script.next];
         if (command.kind != ScriptCommand::Kind::Run) {
             ++script.next;
