@@ -1,5 +1,7 @@
 #include "app/GameMenus.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -25,6 +27,7 @@
 #include "platform/Platform.h"
 #include "play/CameraFollow.h"
 #include "play/GameRules.h"
+#include "play/PlayerControl.h"
 #include "records/TimeTrial.h"
 #include "ui/MenuHost.h"
 #include "ui/Menus.h"
@@ -87,6 +90,16 @@ std::string flagText(bool on)
     return on ? "true" : "false";
 }
 
+// The text sizes by their place among the option's choices.
+constexpr std::array kTextSizes{kTextSizeSmall, kTextSizeNormal, kTextSizeLarge};
+
+double textSizeChoice(float size)
+{
+    if (size < (kTextSizeSmall + kTextSizeNormal) / 2.0f)
+        return 0.0;
+    return size > (kTextSizeNormal + kTextSizeLarge) / 2.0f ? 2.0 : 1.0;
+}
+
 // The settings' name of a text size.
 std::string textSizeName(float size)
 {
@@ -100,6 +113,26 @@ void openTitle()
     setPaused(true);
     menus.closeAll();
     menus.open(std::make_unique<TitleScreen>());
+}
+
+// The style and the camera's options take effect from the next frame (a replay goes through the
+// same menus, so it changes them at the same pass).
+void setControlOption(const std::string& key, int value)
+{
+    AppContext& c = *appContext;
+    if (key == "style") {
+        c.style = static_cast<ControlStyle>(value);
+        playerControl.style = c.style;
+        keepSettings({{"controls", key, styleName(c.style)}});
+    } else if (key == "camera_distance") {
+        c.cameraDistance = static_cast<CameraDistance>(value);
+        orbitDistance = orbitDistanceFor(c.cameraDistance);
+        keepSettings({{"controls", key, cameraDistanceName(c.cameraDistance)}});
+    } else {
+        c.cameraFollow = static_cast<FollowSpeed>(value);
+        playerControl.followSpeed = c.cameraFollow;
+        keepSettings({{"controls", key, followSpeedName(c.cameraFollow)}});
+    }
 }
 
 class GameMenuHost : public MenuHost {
@@ -161,6 +194,9 @@ public:
             lines.push_back(fillIn(menuText(MenuText::RunAuthorTime), run->author));
         if (!run->carrots.empty())
             lines.push_back(fillIn(menuText(MenuText::RunCarrots), run->carrots));
+        const bool follow = std::string(run->style) == "follow";
+        lines.push_back(std::string(menuText(MenuText::ControlStyle)) + ": " +
+                        menuText(follow ? MenuText::StyleFollow : MenuText::StyleClassic));
         return lines;
     }
 
@@ -198,9 +234,15 @@ public:
         if (key == "show_fps")
             return c.showFps;
         if (key == "text_size")
-            return c.textSize;
+            return textSizeChoice(c.textSize);
         if (key == "fullscreen")
             return fullScreenIsTheWindows() ? c.fullscreen : isFullscreen();
+        if (key == "style")
+            return static_cast<double>(c.style);
+        if (key == "camera_distance")
+            return static_cast<double>(c.cameraDistance);
+        if (key == "camera_follow")
+            return static_cast<double>(c.cameraFollow);
         return 0.0;
     }
 
@@ -232,7 +274,7 @@ public:
             c.showFps = on;
             keepSettings({{"window", key, flagText(on)}});
         } else if (key == "text_size") {
-            c.textSize = static_cast<float>(value);
+            c.textSize = kTextSizes[static_cast<std::size_t>(std::clamp(std::lround(value), 0L, 2L))];
             setHudWindow(c.width, c.height, c.textSize);
             keepSettings({{"window", key, textSizeName(c.textSize)}});
         } else if (key == "fullscreen") {
@@ -240,6 +282,8 @@ public:
             // A page's full screen is never a start-up setting: no page may begin full-screen.
             if (fullScreenIsTheWindows())
                 keepSettings({{"window", key, flagText(on)}});
+        } else if (key == "style" || key == "camera_distance" || key == "camera_follow") {
+            setControlOption(key, static_cast<int>(std::lround(value)));
         }
     }
 
@@ -473,7 +517,7 @@ void followMenus(GLFWwindow* window)
         steerWithStick();
     // No step runs under the title, and the fixed step is what aims the camera at the rabbit.
     if (onTitle())
-        cameraFollow.aim();
+        cameraFollow.aim(0.0f);
     steerWithPointer(window);
     followRunEnd();
     showWhatThePassNeeds();

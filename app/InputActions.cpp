@@ -38,6 +38,9 @@ void actOnPress(Action action, bool grounded, RigidDynamic& body)
     case Action::Jump:
         playerControl.jump(grounded, body);
         break;
+    case Action::CameraBehind:
+        playerControl.requestCameraBehind();
+        break;
     case Action::FrameTime:
         appContext->showFrameTime = !appContext->showFrameTime;
         say(appContext->showFrameTime ? "frame time on\n" : "frame time off\n");

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
 #include <glm/gtc/constants.hpp>
 
@@ -53,15 +54,17 @@ struct TimeTrial {
     RunProof proof = nullptr;
     bool hasAuthorRun = false;
     AuthorRun author;
+    const char* style = "classic"; // the control style the run plays in
 };
 
 // The finish line on standard output (scripts read it; the screen has the after-run panel): the
-// run's time, then how it compares.
+// run's time, then how it compares, then the control style it was played in.
 constexpr const char* kFinished = "Finished in %s (%s)";
 constexpr const char* kNewBest = "new best";
 constexpr const char* kBest = "best %s";
 constexpr const char* kAuthor = "; author %s";
 constexpr const char* kCarrots = "; carrots %s";
+constexpr const char* kStyle = "; %s style";
 
 TimeTrial trial;
 
@@ -106,9 +109,10 @@ std::shared_ptr<Lumox> player()
 GhostPose poseNow()
 {
     GhostPose pose;
-    if (const auto lumox = player())
+    if (const auto lumox = player()) {
         pose.feet = lumox->body->getGlobalPose().p - glm::vec3(0.0f, kFeetBelowBody, 0.0f);
-    pose.yaw = playerCamera ? playerCamera->yaw - glm::pi<float>() : 0.0f;
+        pose.yaw = lumox->facing;
+    }
     return pose;
 }
 
@@ -184,6 +188,9 @@ void finishRun()
         trial.finished.carrots = carrotCountText(carrots);
         against.add(kCarrots, {trial.finished.carrots});
     }
+    const bool follow = std::string_view(trial.style) == "follow";
+    trial.finished.style = follow ? "follow" : "classic";
+    against.add(kStyle, {trial.finished.style});
     trial.finishText = fillIn(kFinished, {time, against.english});
     std::printf("%s\n", trial.finishText.c_str());
     std::fflush(stdout);
@@ -195,6 +202,11 @@ void useTrialSettings(bool keepRecords, bool& showGhost)
 {
     trial.keepRecords = keepRecords;
     trial.showGhost = &showGhost;
+}
+
+void nameRunStyle(const char* style)
+{
+    trial.style = style;
 }
 
 void proveRunsWith(RunProof proof)

@@ -36,6 +36,8 @@ void noticeRunInput(bool moved);
 void countRunStep();
 // Frame pass, after the lose, restart and win rules of this frame.
 void applyRunRules(bool lost, bool restarted, bool won);
+// The control style the run plays in ("follow", "classic"), named on the finish line.
+void nameRunStyle(const char* style);
 // Frame pass: the ghost after the scene's objects, the clock and the finish among the HUD texts.
 void drawGhost(float dt);
 void drawRunClock();
@@ -54,6 +56,7 @@ struct FinishedRun {
     std::string best;    // the best time it was measured against ("" for a new best)
     std::string author;  // the author's time, "" on a level without an author run
     std::string carrots; // "6/8", "" on a level without carrots
+    const char* style = "classic"; // the control style it was played in: "follow" or "classic"
 };
 // The finished run, or null while this run has not finished (the level started anew or a
 // restart since).

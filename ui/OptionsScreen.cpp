@@ -42,21 +42,17 @@ double steppedOption(OptionRow::Kind kind, double value, int direction)
         return kFactorSteps.front();
     case OptionRow::Kind::Flag:
         return value != 0.0 ? 0.0 : 1.0;
-    case OptionRow::Kind::Size: {
-        // The size nearest value, then its neighbour in the direction, the ends held.
-        std::size_t at = 0;
-        for (std::size_t i = 1; i < kTextSizes.size(); ++i) {
-            if (std::fabs(kTextSizes[i] - value) < std::fabs(kTextSizes[at] - value))
-                at = i;
-        }
-        if (direction > 0 && at + 1 < kTextSizes.size())
-            ++at;
-        else if (direction < 0 && at > 0)
-            --at;
-        return kTextSizes[at];
-    }
+    case OptionRow::Kind::Choice:
+        break; // its names are the row's
     }
     return value;
+}
+
+double steppedOption(const OptionRow& row, double value, int direction)
+{
+    if (row.kind != OptionRow::Kind::Choice)
+        return steppedOption(row.kind, value, direction);
+    return std::fmin(std::fmax(std::round(value) + direction, 0.0), row.choiceCount - 1.0);
 }
 
 std::string optionText(OptionRow::Kind kind, double value)
@@ -71,12 +67,18 @@ std::string optionText(OptionRow::Kind kind, double value)
         return text;
     case OptionRow::Kind::Flag:
         return menuText(value != 0.0 ? MenuText::On : MenuText::Off);
-    case OptionRow::Kind::Size:
-        if (value < (kTextSizeSmall + kTextSizeNormal) / 2.0f)
-            return menuText(MenuText::Small);
-        return menuText(value > (kTextSizeNormal + kTextSizeLarge) / 2.0f ? MenuText::Large : MenuText::Normal);
+    case OptionRow::Kind::Choice:
+        break; // its names are the row's
     }
     return "";
+}
+
+std::string optionText(const OptionRow& row, double value)
+{
+    if (row.kind != OptionRow::Kind::Choice)
+        return optionText(row.kind, value);
+    const long at = std::lround(value);
+    return at >= 0 && at < row.choiceCount ? menuText(row.choices[at]) : "";
 }
 
 std::string OptionsScreen::heading() const
@@ -89,12 +91,12 @@ std::vector<MenuEntry> OptionsScreen::entries()
     std::vector<MenuEntry> entries;
     for (const OptionRow& row : kOptionRows) {
         const std::string key = row.key;
-        const OptionRow::Kind kind = row.kind;
-        const auto step = [key, kind](int direction) {
-            menuHost->setOption(key, steppedOption(kind, menuHost->option(key), direction));
+        const OptionRow* shown = &row;
+        const auto step = [key, shown](int direction) {
+            menuHost->setOption(key, steppedOption(*shown, menuHost->option(key), direction));
         };
-        MenuEntry entry{key, menuText(row.label), optionText(kind, menuHost->option(key)), {}, step};
-        if (kind == OptionRow::Kind::Flag)
+        MenuEntry entry{key, menuText(row.label), optionText(row, menuHost->option(key)), {}, step};
+        if (row.kind == OptionRow::Kind::Flag)
             entry.choose = [step] { step(+1); };
         entries.push_back(std::move(entry));
     }
