@@ -35,10 +35,11 @@ std::vector<ControlsLine> controlsTable(const KeyBindings& bindings, bool debugT
     std::vector<ControlsLine> lines;
     for (const bool debug : {false, true}) {
         for (const ActionRow& row : kActionRows) {
-            if (row.debug == debug && (!debug || debugTools))
-                // A button keeps the name printed on it ("A", "Back"); words ("left stick") are translated.
-                const bool words = std::string(row.pad).find(' ') != std::string::npos;
-                lines.push_back({keyLabels(bindings, row.action), words ? tr(row.pad) : row.pad, tr(row.what)});
+            if (row.debug != debug || (debug && !debugTools))
+                continue;
+            // A button keeps the name printed on it ("A", "Back"); words ("left stick") are translated.
+            const bool words = std::string(row.pad).find(' ') != std::string::npos;
+            lines.push_back({keyLabels(bindings, row.action), words ? tr(row.pad) : row.pad, tr(row.what)});
         }
     }
     return lines;
