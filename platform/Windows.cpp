@@ -5,10 +5,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <string>
 #include <vector>
 
 #include <windows.h>
+#include <objbase.h>
 #include <shlobj.h>
 
 #include "platform/WindowsText.h"
@@ -159,6 +161,34 @@ void prepareStandardStreams()
 {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
+}
+
+bool fullScreenIsTheWindows()
+{
+    return true;
+}
+
+void setPageFullScreen(bool) {}
+
+bool pageFullScreen()
+{
+    return false;
+}
+
+bool drawsWireframe()
+{
+    return true;
+}
+
+bool capturesCursor()
+{
+    return true;
+}
+
+// The rest as on the Linux desktop: a native window under GLFW.
+bool passesMayWait()
+{
+    return true;
 }
 
 bool fullScreenIsTheWindows()
