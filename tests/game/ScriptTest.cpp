@@ -1678,14 +1678,17 @@ ScriptRun walkForwardThenRight(const std::string& name, const std::string& befor
     return runScript(name, before + readFile("tests/game/fixtures/w-then-d.kesto"));
 }
 
-// A state line as the game printed it before the rabbit's facing was on it.
-std::string withoutFacing(const std::string& line)
+// A state line as the game printed it before the rabbit's facing and the way arrow were on it.
+std::string withoutFacing(std::string line)
 {
-    const auto at = line.find(" facing=");
-    if (at == std::string::npos)
-        return line;
-    const auto end = line.find(' ', at + 1);
-    return line.substr(0, at) + (end == std::string::npos ? "" : line.substr(end));
+    for (const char* field : {" facing=", " way="}) {
+        const auto at = line.find(field);
+        if (at == std::string::npos)
+            continue;
+        const auto end = line.find(' ', at + 1);
+        line = line.substr(0, at) + (end == std::string::npos ? "" : line.substr(end));
+    }
+    return line;
 }
 
 float horizontalSpeed(const State& state)
