@@ -30,6 +30,7 @@
 #include "play/PlayerControl.h"
 #include "records/TimeTrial.h"
 #include "ui/MenuHost.h"
+#include "ui/LevelSelectScreen.h"
 #include "ui/Menus.h"
 #include "ui/MenuText.h"
 #include "ui/PauseScreen.h"
@@ -45,6 +46,7 @@ constexpr float kStickPush = 0.5f;
 constexpr float kStickRest = 0.3f;
 
 std::string chosenLevel;
+WatchChoice chosenWatch = WatchChoice::None;
 // A retry starts the level it plays anew without making it the one Play starts.
 bool rememberChoice = true;
 
@@ -148,20 +150,49 @@ public:
     std::vector<LevelChoice> levels() const override
     {
         std::vector<LevelChoice> choices;
-        for (const std::string& name : readLevelOrder(kLevelOrderPath)) {
-            LevelPlan plan;
-            std::string error;
-            // A level that does not read is still listed; choosing it says what is wrong.
-            const std::string title = LevelFile::read(LevelFile::pathFor(name), plan, error) ? plan.title : name;
-            choices.push_back({name, title, bestTimeText(name), authorTimeText(name)});
+        for (const LevelSet& set : readLevelSets(kLevelOrderPath)) {
+            for (const std::string& name : set.names)
+                choices.push_back(choiceFor(name, set.title));
         }
         return choices;
+    }
+
+    static LevelChoice choiceFor(const std::string& name, const std::string& set)
+    {
+        LevelPlan plan;
+        std::string error;
+        // A level that does not read is still listed; choosing it says what is wrong.
+        const std::string title = LevelFile::read(LevelFile::pathFor(name), plan, error) ? plan.title : name;
+        const LevelStanding standing = levelStanding(name, plan);
+        LevelChoice choice;
+        choice.name = name;
+        choice.title = title;
+        choice.best = standing.best;
+        choice.author = standing.author;
+        if (standing.medal != Medal::None)
+            choice.medal = medalName(standing.medal);
+        if (standing.carrotsInLevel > 0 && !standing.best.empty())
+            choice.carrots = std::to_string(standing.carrots) + "/" + std::to_string(standing.carrotsInLevel);
+        choice.medals = medalCount(standing.medal);
+        choice.medalsOffered = standing.medalsOffered;
+        choice.hasBestRun = standing.hasBestRun;
+        choice.set = set;
+        return choice;
     }
 
     void playLevel(const std::string& name) override
     {
         chosenLevel = name;
         rememberChoice = true;
+        chosenWatch = WatchChoice::None;
+        backToTheGame();
+    }
+
+    void watchRun(const std::string& name, bool author) override
+    {
+        chosenLevel = name;
+        rememberChoice = true;
+        chosenWatch = author ? WatchChoice::Author : WatchChoice::Best;
         backToTheGame();
     }
 
@@ -189,11 +220,15 @@ public:
         if (!run)
             return {};
         std::vector<std::string> lines{fillIn(menuText(MenuText::RunTime), run->time)};
-        lines.push_back(run->newBest ? menuText(MenuText::NewBest) : fillIn(menuText(MenuText::BestTime), run->best));
+        if (!run->watched)
+            lines.push_back(run->newBest ? menuText(MenuText::NewBest)
+                                         : fillIn(menuText(MenuText::BestTime), run->best));
         if (!run->author.empty())
             lines.push_back(fillIn(menuText(MenuText::RunAuthorTime), run->author));
         if (!run->carrots.empty())
             lines.push_back(fillIn(menuText(MenuText::RunCarrots), run->carrots));
+        if (!run->medal.empty())
+            lines.push_back(run->medal);
         const bool follow = std::string(run->style) == "follow";
         lines.push_back(std::string(menuText(MenuText::ControlStyle)) + ": " +
                         menuText(follow ? MenuText::StyleFollow : MenuText::StyleClassic));
@@ -497,6 +532,8 @@ void setUpMenus()
     menus.leaveBottom = [] {
         if (onTitle())
             host.quitGame();
+        else if (runEndShown() && watchingRun())
+            leaveWatchingForLevels(); // as Escape leaves a watched run before its end
         else if (runEndShown())
             setPaused(true); // Escape pauses, as it does while playing
         else
@@ -554,6 +591,24 @@ void rememberChosenLevel(const std::string& name)
         return;
     appContext->level = name;
     keepSettings({{"game", "level", name}});
+}
+
+WatchChoice takeChosenWatch()
+{
+    const WatchChoice watch = chosenWatch;
+    chosenWatch = WatchChoice::None;
+    return watch;
+}
+
+void leaveWatchingForLevels()
+{
+    stopWatching();
+    // Back in the game (Resume), the level plays from its start.
+    restartRequested = true;
+    setPaused(true);
+    menus.closeAll();
+    menus.open(std::make_unique<PauseScreen>());
+    menus.open(std::make_unique<LevelSelectScreen>());
 }
 
 std::string takeChosenLevel()

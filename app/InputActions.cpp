@@ -36,7 +36,8 @@ void actOnPress(Action action, bool grounded, RigidDynamic& body)
 {
     switch (action) {
     case Action::Jump:
-        playerControl.jump(grounded, body);
+        if (!watchingRun())
+            playerControl.jump(grounded, body);
         break;
     case Action::CameraBehind:
         playerControl.requestCameraBehind();
@@ -157,8 +158,11 @@ void handleInput(GLFWwindow* window, float deltaMs)
     auto& body = static_cast<RigidDynamic&>(*player->getActor());
 
     jumpPressed = false;
-    if (!paused)
+    // A watched run steers itself; the view may still be turned.
+    if (!paused && !watchingRun())
         playerControl.steer(deltaMs, grounded, body, steeringSettings());
+    else if (!paused)
+        playerControl.orbit(deltaMs, steeringSettings());
 
     Action action = Action::Forward;
     for (int key = 0; key < kKeyCount; ++key) {
@@ -167,6 +171,12 @@ void handleInput(GLFWwindow* window, float deltaMs)
         keysPressed[key] = false;
         if (menusTakePress(key, -1))
             continue;
+        // A watched run is left the way it was chosen: Escape goes back to the level select (P
+        // still pauses it to look).
+        if (key == GLFW_KEY_ESCAPE && watchingRun() && !paused) {
+            leaveWatchingForLevels();
+            continue;
+        }
         if (appContext->keys.actionForKey(key, action))
             pressed(action, grounded, body);
     }

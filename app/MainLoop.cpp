@@ -134,7 +134,9 @@ void runFixedStep()
     moveLevelParts();
     physicsScene->simulate(kPhysicsStepSeconds);
     physicsScene->fetchResults(true);
+    followWatchedRun();
     collectTouchedCarrots();
+    lightTouchedCheckpoints();
     countRunStep();
     cameraFollow.aim(kFixedStepMs);
 }

@@ -6,6 +6,7 @@
 #include "app/MainLoop.h"
 #include "app/Recording.h"
 #include "platform/Platform.h"
+#include "records/TimeTrial.h"
 #include "render/Trace.h"
 
 namespace {
@@ -34,7 +35,8 @@ int main(int argc, char** argv)
                              {{"--record", "FILE", "play and write the session to FILE, to replay with kesto-script"},
                               {"--level", "NAME", "start with level NAME: a name in the data folder's levels/ or a path"},
                               {"--debug", "", "list the developer's keys and show the frame rate, as [debug] tools = true"},
-                              {"--verbose", "", "print the traces of loading (geometry, model nodes, textures) too"}},
+                              {"--verbose", "", "print the traces of loading (geometry, model nodes, textures) too"},
+                              {"--watch", "FILE", "watch the run in FILE (a best run the game kept, an author run) on its level"}},
                              gameFilesHelp() + "  FILE of --record\n      written there, relative to the working directory\n"});
     if (const int status = commandLine.parse(argc, argv); status >= 0)
         return status;
@@ -45,8 +47,14 @@ int main(int argc, char** argv)
     // Standard output is for warnings, errors and the lines scripts read, unless asked for more.
     traceOutput = commandLine.given("--verbose");
     context.debugTools = commandLine.given("--debug");
+    const std::string watched = commandLine.given("--watch") ? commandLine.value("--watch") : "";
+    if (!watched.empty()) {
+        startLevel = levelOfRunFile(watched);
+        if (startLevel.empty())
+            return 1;
+    }
     // A recording replays from the level's start, as kesto-script starts.
-    startOnTitle = !commandLine.given("--level") && !recording;
+    startOnTitle = !commandLine.given("--level") && !recording && watched.empty();
     if (recording && !startRecording(commandLine.value("--record")))
         return 1;
 
@@ -55,6 +63,10 @@ int main(int argc, char** argv)
     if (startUp() != 0)
         return 1;
     attachRecording(startOnTitle);
+    if (!watched.empty() && !watchRunFile(watched)) {
+        shutDown();
+        return 1;
+    }
     runLoop(runLoopPass, endGame);
     return 0;
 }

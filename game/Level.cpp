@@ -8,6 +8,7 @@
 #include "effects/Hud.h"
 #include "effects/ParticleSystem.h"
 #include "game/Carrot.h"
+#include "game/Checkpoint.h"
 #include "game/Castle.h"
 #include "game/House.h"
 #include "game/Iceblock.h"
@@ -126,6 +127,9 @@ void addPiece(const LevelPiece& piece)
     }
     case K::Carrot:
         addObject(place<Carrot>(piece.position));
+        break;
+    case K::Checkpoint:
+        addObject(place<Checkpoint>(piece.position));
         break;
     }
 }

@@ -58,7 +58,7 @@ constexpr Field ranged(const char* name, float lo, float hi)
     return {name, Type::Number, lo, hi};
 }
 
-enum class Line { Piece, Title, Sun, Lamp, Snow, HideWay };
+enum class Line { Piece, Title, Sun, Lamp, Snow, HideWay, Medals };
 
 struct Syntax {
     Line line;
@@ -66,6 +66,10 @@ struct Syntax {
     std::vector<Field> fields;
     bool pathFollows = false; // the fields are followed by the points X Y Z of a path
 };
+
+// A medal time from a tenth of a second to a day of play.
+constexpr float kMinMedalSeconds = 0.1f;
+constexpr float kMaxMedalSeconds = 86400.0f;
 
 constexpr float kMinPlatformSpeed = 0.1f;
 constexpr float kMaxPlatformSpeed = 100.0f;
@@ -95,12 +99,17 @@ const std::map<std::string, Syntax>& syntaxTable()
         {"iceblock", {Line::Piece, K::Iceblock, blockFields()}},
         {"tree", {Line::Piece, K::Tree, kPosition}},
         {"carrot", {Line::Piece, K::Carrot, kPosition}},
+        {"checkpoint", {Line::Piece, K::Checkpoint, kPosition}},
         {"platform", {Line::Piece, K::Platform,
                       {{"NAME", Type::Name, 0.0f, 0.0f}, size("WIDTH"), size("HEIGHT"), size("DEPTH"),
                        ranged("SPEED", kMinPlatformSpeed, kMaxPlatformSpeed), {"MODE", Type::Mode, 0.0f, 0.0f}},
                       true}},
         {"title", {Line::Title, K::Tree, {}}},
         {"hide_way", {Line::HideWay, K::Tree, {}}},
+        {"medals", {Line::Medals, K::Tree,
+                    {ranged("GOLD", kMinMedalSeconds, kMaxMedalSeconds),
+                     ranged("SILVER", kMinMedalSeconds, kMaxMedalSeconds),
+                     ranged("BRONZE", kMinMedalSeconds, kMaxMedalSeconds)}}},
         {"sun", {Line::Sun, K::Tree,
                  {ranged("DX", -1.0f, 1.0f), ranged("DY", -1.0f, 1.0f), ranged("DZ", -1.0f, 1.0f), color("R"),
                   color("G"), color("B")}}},
@@ -273,6 +282,7 @@ struct Seen {
     int lamp = 0;
     int snow = 0;
     int hideWay = 0;
+    int medals = 0;
 };
 
 std::optional<std::string> once(int& seenOn, int line, const char* what)
@@ -418,9 +428,24 @@ private:
                 return reason;
             plan_.showWay = false;
             return std::nullopt;
+        case Line::Medals:
+            if (auto reason = once(seen_.medals, line, "medals line"))
+                return reason;
+            return takeMedals(v, line);
         case Line::Title:
             break;
         }
+        return std::nullopt;
+    }
+
+    // A better medal asks a faster run: gold before silver before bronze.
+    std::optional<std::string> takeMedals(const std::vector<float>& v, int line)
+    {
+        if (!(v[0] < v[1]))
+            return "GOLD " + shownNumber(v[0]) + " is not faster than SILVER " + shownNumber(v[1]);
+        if (!(v[1] < v[2]))
+            return "SILVER " + shownNumber(v[1]) + " is not faster than BRONZE " + shownNumber(v[2]);
+        plan_.medals = {v[0], v[1], v[2], line};
         return std::nullopt;
     }
 

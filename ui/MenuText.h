@@ -6,6 +6,7 @@
 
 enum class MenuText {
     GameName,
+    Play,
     Levels,
     Options,
     Quit,
@@ -15,7 +16,12 @@ enum class MenuText {
     QuitToTitle,
     Back,
     NotYetWon,
-    AuthorTime,
+    MedalAndTime,
+    CarrotsKept,
+    MedalCount,
+    WatchBest,
+    WatchAuthor,
+    OtherSet,
     Volume,
     Mute,
     MouseSensitivity,

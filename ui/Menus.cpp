@@ -198,6 +198,20 @@ std::string Menus::screenName() const
     return stack_.empty() ? "playing" : top()->name();
 }
 
+std::string Menus::focusedValue() const
+{
+    if (stack_.empty())
+        return "-";
+    const std::vector<MenuEntry> entries = top()->entries();
+    const int focus = top()->focus;
+    if (focus < 0 || focus >= static_cast<int>(entries.size()) || entries[static_cast<std::size_t>(focus)].value.empty())
+        return "-";
+    std::string value = entries[static_cast<std::size_t>(focus)].value;
+    for (char& c : value)
+        c = c == ' ' ? '_' : c;
+    return value;
+}
+
 std::string Menus::focusedItem() const
 {
     if (stack_.empty())
