@@ -1517,19 +1517,20 @@ state
     // replay's starts there too, and runs from then on.
     EXPECT_GT(watching.number("time"), 0.0);
     EXPECT_LT(watching.number("time"), 0.5);
+    // The finish opens the after-run panel, as a run played does, with the run's own time.
     const State& watched = menus.states[5];
-    EXPECT_EQ(watched.at("screen"), "replay");
+    EXPECT_EQ(watched.at("screen"), "won");
     EXPECT_EQ(watched.flag("gameWon"), 1);
     EXPECT_EQ(watched.at("time"), first.states[2].at("time")) << "the same finish as the run's own";
     EXPECT_EQ(watched.at("medal"), "author");
-    EXPECT_EQ(menus.states[6].at("screen"), "levels") << "Escape leaves the replay for the level select";
+    EXPECT_EQ(menus.states[6].at("screen"), "levels") << "Escape leaves the replay's panel for the level select";
 
     // The alley's author run, walked and jumped with keys alone: its replay ends where and when
     // the run did, over the last place of its track (the run won in mid-jump; the rabbit, standing
     // still from there, has come down since).
     const State& alley = menus.states[7];
     EXPECT_EQ(alley.at("level"), "alley");
-    EXPECT_EQ(alley.at("screen"), "replay");
+    EXPECT_EQ(alley.at("screen"), "won");
     EXPECT_EQ(alley.flag("gameWon"), 1);
     EXPECT_EQ(alley.at("time"), "23.200");
     const std::string track = readFile("assets/levels/alley.author.kesto");
@@ -1733,7 +1734,7 @@ run 1
 button left release
 run 1
 state
-cursor 120 91
+cursor 120 76
 run 1
 button left press
 run 1
@@ -1960,7 +1961,23 @@ TEST(KestoScript, EveryScreenFitsTheWindowInEveryLanguage)
             tap("DOWN");
             tap("RETURN");
             dump("levels", language, size);
+            tap("RIGHT");
+            dump("levels", language, size); // the second set
+            tap("LEFT");
+            tap("RETURN");
+            dump("level", language, size);
+            // Up from Play wraps to Back, then Watch the author's run (which every shipped level has).
+            tap("UP");
+            tap("UP");
+            tap("RETURN");
+            script += "frametime 50\nrun 3\nframetime 0\n";
+            dump("replay", language, size);
+            // Escape leaves it for the level select over the pause menu, whose Quit to title is up.
             tap("ESCAPE");
+            tap("ESCAPE");
+            tap("UP");
+            tap("RETURN");
+            tap("DOWN");
             tap("DOWN");
             tap("RETURN");
             dump("options", language, size);
@@ -2011,8 +2028,8 @@ TEST(KestoScript, EveryScreenFitsTheWindowInEveryLanguage)
             EXPECT_EQ(shown, "playing");
         else
             EXPECT_EQ(shown, name);
-        EXPECT_GE(d.texts.size(), name == "playing" ? 3u : 4u) << "the screen's texts are drawn";
-        const auto& size = sizes[i / (languages.size() * 9)];
+        EXPECT_GE(d.texts.size(), name == "playing" || name == "replay" ? 3u : 4u) << "the screen's texts are drawn";
+        const auto& size = sizes[i / (screens.size() / sizes.size())];
         EXPECT_EQ(d.width, size.first);
         EXPECT_EQ(d.height, size.second);
         constexpr float kSlack = 0.5f; // pixels: the ink's box is rounded to the pixel grid
