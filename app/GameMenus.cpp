@@ -13,6 +13,7 @@
 #include "app/Frame.h"
 #include "app/MainLoop.h"
 #include "app/WindowShape.h"
+#include "editor/LevelFolder.h"
 #include "audio/Audio.h"
 #include "effects/Hud.h"
 #include "files/SettingsFile.h"
@@ -44,6 +45,10 @@ namespace {
 // A stick pushed past this moves the focus once; it must come back inside kStickRest first.
 constexpr float kStickPush = 0.5f;
 constexpr float kStickRest = 0.3f;
+
+// The level select's set of the player's own levels (the levels folder), after the shipped sets.
+// TRANSLATORS: the title of the level select's set of the levels the player made or was sent.
+constexpr const char* kOwnLevelsSet = translatable("Your levels");
 
 std::string chosenLevel;
 WatchChoice chosenWatch = WatchChoice::None;
@@ -154,7 +159,24 @@ public:
             for (const std::string& name : set.names)
                 choices.push_back(choiceFor(name, set.title));
         }
+        for (const PlayerLevel& own : LevelFolder::list())
+            choices.push_back(ownChoice(own));
         return choices;
+    }
+
+    // Played by its path; its records are kept under its name, as `kesto --level PATH` keeps them.
+    static LevelChoice ownChoice(const PlayerLevel& own)
+    {
+        LevelChoice choice;
+        if (own.error.empty())
+            choice = choiceFor(own.path, kOwnLevelsSet);
+        choice.name = own.path;
+        choice.title = own.title;
+        choice.set = kOwnLevelsSet;
+        choice.own = true;
+        choice.proven = own.proven && !choice.author.empty();
+        choice.error = own.error;
+        return choice;
     }
 
     static LevelChoice choiceFor(const std::string& name, const std::string& set)
@@ -163,7 +185,7 @@ public:
         std::string error;
         // A level that does not read is still listed; choosing it says what is wrong.
         const std::string title = LevelFile::read(LevelFile::pathFor(name), plan, error) ? plan.title : name;
-        const LevelStanding standing = levelStanding(name, plan);
+        const LevelStanding standing = levelStanding(plan.name.empty() ? name : plan.name, plan);
         LevelChoice choice;
         choice.name = name;
         choice.title = title;
