@@ -249,8 +249,8 @@ public:
             lines.push_back(fillIn(menuText(MenuText::RunAuthorTime), run->author));
         if (!run->carrots.empty())
             lines.push_back(fillIn(menuText(MenuText::RunCarrots), run->carrots));
-        if (!run->medal.empty())
-            lines.push_back(run->medal);
+        if (run->hasMedals)
+            lines.push_back(medalLine(*run));
         const bool follow = std::string(run->style) == "follow";
         lines.push_back(std::string(menuText(MenuText::ControlStyle)) + ": " +
                         menuText(follow ? MenuText::StyleFollow : MenuText::StyleClassic));

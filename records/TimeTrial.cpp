@@ -84,8 +84,14 @@ constexpr const char* kNextMedal = translatable("; %s at %s, %s faster");
 constexpr const char* kReplayFinish = "replay";
 // TRANSLATORS: beside the clock while a kept run is watched.
 constexpr const char* kReplayMark = translatable("Replay");
-// Where "Replay" ends: a little left of the clock, whatever its length in the player's language.
-constexpr float kReplayMarkRight = 0.58f;
+// "Replay" stands under the clock, smaller, ending where it ends: beside it, a long translation
+// would reach the way arrow at the top's middle in a narrow window.
+constexpr float kReplayMarkY = 0.71f;
+constexpr float kReplayMarkScale = 0.0045f;
+// The run clock, at the top right.
+constexpr float kClockX = 0.62f;
+constexpr float kClockY = 0.78f;
+constexpr float kClockScale = 0.006f;
 constexpr const char* kStyle = "; %s style";
 
 TimeTrial trial;
@@ -207,20 +213,19 @@ bool watchedClockAtEnd()
 void sayMedal(long steps)
 {
     trial.medalText.clear();
-    if (!trial.medals.any())
+    FinishedRun& run = trial.finished;
+    run.hasMedals = trial.medals.any();
+    if (!run.hasMedals)
         return;
-    std::string english = fillIn(kMedalLine, {englishMedalName(trial.finishMedal)});
-    std::string shown = fillIn(tr(kMedalLine), {medalName(trial.finishMedal)});
-    const Medal next = nextMedal(trial.finishMedal, trial.medals);
-    if (next != Medal::None) {
-        const long limit = trial.medals.timeOf(next);
-        const std::string at = clockText(limit);
-        const std::string faster = clockText(steps - limit);
-        english += fillIn(kNextMedal, {englishMedalName(next), at, faster});
-        shown += fillIn(tr(kNextMedal), {medalName(next), at, faster});
+    run.medal = trial.finishMedal;
+    run.next = nextMedal(trial.finishMedal, trial.medals);
+    trial.medalText = fillIn(kMedalLine, {englishMedalName(run.medal)});
+    if (run.next != Medal::None) {
+        const long limit = trial.medals.timeOf(run.next);
+        run.nextAt = clockText(limit);
+        run.nextFaster = clockText(steps - limit);
+        trial.medalText += fillIn(kNextMedal, {englishMedalName(run.next), run.nextAt, run.nextFaster});
     }
-    trial.medalText = english;
-    trial.finished.medal = shown;
     std::printf("%s\n", trial.medalText.c_str());
 }
 
@@ -405,11 +410,25 @@ void drawGhost(float dt)
 void drawRunClock()
 {
     // The finished run's time and how it compares are on the after-run panel.
-    renderHudText(clockText(trial.clock.steps()), 0.62f, 0.78f, 0.006f);
+    const std::string clock = clockText(trial.clock.steps());
+    renderHudText(clock, kClockX, kClockY, kClockScale);
     if (trial.watching) {
         const std::string mark = tr(kReplayMark);
-        renderHudText(mark, kReplayMarkRight - textWidth(mark, 0.006f), 0.78f, 0.006f);
+        const float right = kClockX + textWidth(clock, kClockScale);
+        // Kept right of kHudRightSide, so that it keeps to the right edge with the clock.
+        const float x = std::max(kHudRightSide, right - textWidth(mark, kReplayMarkScale));
+        renderHudText(mark, x, kReplayMarkY, fittingScale(mark, x, kReplayMarkScale));
     }
+}
+
+std::string medalLine(const FinishedRun& run)
+{
+    if (!run.hasMedals)
+        return "";
+    std::string line = fillIn(tr(kMedalLine), {medalName(run.medal)});
+    if (run.next != Medal::None)
+        line += fillIn(tr(kNextMedal), {medalName(run.next), run.nextAt, run.nextFaster});
+    return line;
 }
 
 const FinishedRun* finishedRun()

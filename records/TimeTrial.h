@@ -59,9 +59,16 @@ struct FinishedRun {
     std::string author;  // the author's time, "" on a level without an author run
     std::string carrots; // "6/8", "" on a level without carrots
     const char* style = "classic"; // the control style it was played in: "follow" or "classic"
-    std::string medal;   // the medal line in the player's language, "" on a level without medals
     bool watched = false; // a kept run watched, not played: it kept nothing
+    bool hasMedals = false; // the level offers medals
+    Medal medal = Medal::None; // the medal it earned
+    Medal next = Medal::None;  // the next better medal, None after the best
+    std::string nextAt;        // that medal's time, and how much faster it is than this run
+    std::string nextFaster;
 };
+// "Medal: gold; author at 0:44.03, 0:01.20 faster" in the player's language, "" on a level
+// without medals.
+std::string medalLine(const FinishedRun& run);
 // The finished run, or null while this run has not finished (the level started anew or a
 // restart since).
 const FinishedRun* finishedRun();
