@@ -93,6 +93,9 @@ int AppContext::loadSettings()
     keepRecords = reader.GetBoolean("game", "keep_records", true);
     showGhost = reader.GetBoolean("game", "ghost", true);
     showWay = reader.GetBoolean("game", "show_way", true);
+    shareTimes = reader.GetBoolean("share", "enabled", false);
+    boardAddress = reader.Get("share", "board", kDefaultBoard);
+    playerName = reader.Get("share", "player", "");
     showFps = reader.GetBoolean("window", "show_fps", false);
     textSize = textSizeOf(reader.Get("window", "text_size", "normal"));
     // --debug may have set it already; the file only adds to it.

@@ -38,6 +38,11 @@ struct AppContext {
     bool keepRecords = true; // best times and runs written to the player's data folder
     bool showGhost = true;   // the best run's ghost; also switched by the G key
     bool showWay = true;     // the arrow to the hat, then to Santa, on levels that allow it
+    // [share]: new bests sent to a times board (off until the player turns it on), its address and
+    // the player's name there ("" : one made from the player's token).
+    bool shareTimes = false;
+    std::string boardAddress;
+    std::string playerName;
     std::string language;    // the on-screen texts' language ("de"); "" follows the environment
     // [debug] tools (or --debug): the developer's switches are listed in the Keys screen and the
     // controls table. Their keys act either way.
@@ -85,3 +90,5 @@ inline constexpr float kDefaultSensitivity = 1.0f;
 inline constexpr double kMinSensitivity = 0.1;
 inline constexpr double kMaxSensitivity = 10.0;
 inline constexpr const char* kDefaultLevel = "village";
+// The times board a game with sharing on sends to unless [share] board names another.
+inline constexpr const char* kDefaultBoard = "http://127.0.0.1:8870";

@@ -12,6 +12,7 @@
 #include "app/AppContext.h"
 #include "app/Frame.h"
 #include "app/MainLoop.h"
+#include "app/MainLoop.h"
 #include "app/WindowShape.h"
 #include "editor/LevelFolder.h"
 #include "audio/Audio.h"
@@ -251,6 +252,9 @@ public:
             lines.push_back(fillIn(menuText(MenuText::RunCarrots), run->carrots));
         if (run->hasMedals)
             lines.push_back(medalLine(*run));
+        // The times board's answer for this new best, once it comes.
+        if (run->newBest && !run->watched && !sharedRunLine().empty())
+            lines.push_back(sharedRunLine());
         const bool follow = std::string(run->style) == "follow";
         lines.push_back(std::string(menuText(MenuText::ControlStyle)) + ": " +
                         menuText(follow ? MenuText::StyleFollow : MenuText::StyleClassic));
@@ -286,6 +290,8 @@ public:
             return c.padInvertY;
         if (key == "ghost")
             return c.showGhost;
+        if (key == "share_times")
+            return c.shareTimes;
         if (key == "show_way")
             return c.showWay;
         if (key == "show_fps")
@@ -324,6 +330,10 @@ public:
         } else if (key == "ghost") {
             c.showGhost = on;
             keepSettings({{"game", key, flagText(on)}});
+        } else if (key == "share_times") {
+            c.shareTimes = on;
+            shareTimes(sharingSettings());
+            keepSettings({{"share", "enabled", flagText(on)}});
         } else if (key == "show_way") {
             c.showWay = on;
             keepSettings({{"game", key, flagText(on)}});

@@ -25,6 +25,8 @@
 #include "play/GameRules.h"
 #include "play/PlayerControl.h"
 #include "records/TimeTrial.h"
+#include "share/TimesBoard.h"
+#include "files/KeptFile.h"
 #include "render/Camera.h"
 #include "render/Console.h"
 #include "render/DataPaths.h"
@@ -115,6 +117,8 @@ int startUp()
     callHook(initCallback);
     keepVettedModels(awaitVetting());
     useTrialSettings(appContext->keepRecords, appContext->showGhost);
+    shareTimes(sharingSettings());
+    tellNewBestsTo(sendNewBest);
     startTimeTrial(gameWon);
     setUpMenus();
 
@@ -166,8 +170,23 @@ bool runLoopPass()
     return true;
 }
 
+SharingSettings sharingSettings()
+{
+    return {appContext->shareTimes, appContext->boardAddress, appContext->playerName, playerDataFolder()};
+}
+
+void sendNewBest(const std::string& level, const std::string& levelPath, long steps, const std::string& runText)
+{
+    std::string levelText;
+    std::string error;
+    bool missing = false;
+    if (readKeptFile(dataPath(levelPath), levelText, missing, error))
+        sendBest(level, levelText, steps, runText);
+}
+
 void shutDown()
 {
+    stopSharing();
     shutdownPhysics();
     callHook(cleanupCallback);
     // Everything that owns GL objects goes while the context is still current.

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "share/TimesBoard.h"
+
 using Hook = void (*)();
 
 extern Hook initCallback;
@@ -37,6 +39,10 @@ int startUp();
 bool runLoopPass();
 // Physics, clean-up hook, GPU resources, sound, window system.
 void shutDown();
+// What the times board's sender is told of the settings ([share] and the player's data folder).
+SharingSettings sharingSettings();
+// A new best, with the level file it was won on, to the times board (when sharing is on).
+void sendNewBest(const std::string& level, const std::string& levelPath, long steps, const std::string& runText);
 
 // One fixed step: contacts cleared, one 1/60 s simulation, the run clock counts it, the active
 // camera re-aimed.

@@ -6,9 +6,9 @@
 #include "platform/Platform.h"
 
 bool replaceKeptFile(const FolderLock& folder, const std::string& name, const std::string& contents,
-                     std::string& error)
+                     std::string& error, bool privateFile)
 {
-    return folder.replace(name, contents, error);
+    return folder.replace(name, contents, error, privateFile);
 }
 
 bool readKeptFile(const std::string& path, std::string& contents, bool& missing, std::string& error)

@@ -14,8 +14,9 @@
 
 // Replaces name in the locked folder by contents, atomically. On failure returns false with the
 // reason in error, removes the lock and leaves name as it was.
+// A private file (privateFile) is its owner's alone to read (mode 0600).
 bool replaceKeptFile(const FolderLock& folder, const std::string& name, const std::string& contents,
-                     std::string& error);
+                     std::string& error, bool privateFile = false);
 
 // The whole file, or false with the reason (a directory, unreadable, ...). Missing is reported
 // as false with missing set.

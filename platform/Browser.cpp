@@ -1,4 +1,5 @@
 #include "platform/Platform.h"
+#include "platform/HttpClient.h"
 
 #include <emscripten/emscripten.h>
 
@@ -99,4 +100,10 @@ bool drawsWireframe()
 bool capturesCursor()
 {
     return false;
+}
+
+// The page reaches no times board yet (platform/HttpClient.h): the game plays as without one.
+HttpAnswer httpPost(const std::string&, const std::string&, const std::string&, int, int)
+{
+    return {};
 }

@@ -37,8 +37,10 @@ public:
 
     // Replaces name in this folder by contents: written to "name.lock", flushed to the disk and
     // moved over name, then the move itself made durable. On failure false with the reason in
-    // error, the lock removed and name as it was.
-    bool replace(const std::string& name, const std::string& contents, std::string& error) const;
+    // error, the lock removed and name as it was. A private file (a secret) is readable and
+    // writable by its owner alone, whatever the umask, where the platform has modes.
+    bool replace(const std::string& name, const std::string& contents, std::string& error,
+                 bool privateFile = false) const;
     // Removes name from this folder; false when it could not (a missing file included).
     bool remove(const std::string& name) const;
 

@@ -145,7 +145,8 @@ FolderLock::~FolderLock()
         ::close(static_cast<int>(handle_)); // lets go of the flock
 }
 
-bool FolderLock::replace(const std::string& name, const std::string& contents, std::string& error) const
+bool FolderLock::replace(const std::string& name, const std::string& contents, std::string& error,
+                         bool privateFile) const
 {
     if (!locked()) {
         error = error_;
@@ -156,18 +157,19 @@ bool FolderLock::replace(const std::string& name, const std::string& contents, s
     // The player's choice of who may read the file (0600, 0444) outlives the replacement.
     struct stat old {};
     const bool kept = ::fstatat(folder, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
-    int fd = ::openat(folder, lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const mode_t mode = privateFile ? 0600 : 0644;
+    int fd = ::openat(folder, lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0 && errno == EEXIST) {
         // We hold the folder lock, so no living writer owns it: left by one that died.
         ::unlinkat(folder, lock.c_str(), 0);
-        fd = ::openat(folder, lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        fd = ::openat(folder, lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     }
     if (fd < 0) {
         error = reason(lock);
         return false;
     }
     // Set outright: the creation mode passes through the umask. A new file keeps what that gives.
-    bool written = !kept || ::fchmod(fd, old.st_mode & 07777) == 0;
+    bool written = privateFile ? ::fchmod(fd, 0600) == 0 : !kept || ::fchmod(fd, old.st_mode & 07777) == 0;
     if (!written)
         error = reason("chmod " + lock);
     if (written && !writeAll(fd, contents)) {

@@ -1,4 +1,5 @@
 #include "platform/Platform.h"
+#include "platform/HttpClient.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -156,4 +157,10 @@ void prepareStandardStreams()
 {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
+}
+
+// No times board is reached from Windows yet (platform/HttpClient.h).
+HttpAnswer httpPost(const std::string&, const std::string&, const std::string&, int, int)
+{
+    return {};
 }

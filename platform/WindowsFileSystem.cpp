@@ -193,7 +193,8 @@ FolderLock::~FolderLock()
         CloseHandle(reinterpret_cast<HANDLE>(handle_)); // lets go of the lock
 }
 
-bool FolderLock::replace(const std::string& name, const std::string& contents, std::string& error) const
+// A private file needs no more here: a profile's folders are its owner's.
+bool FolderLock::replace(const std::string& name, const std::string& contents, std::string& error, bool) const
 {
     if (!locked()) {
         error = error_;

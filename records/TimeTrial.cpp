@@ -56,6 +56,7 @@ struct TimeTrial {
     bool keepRecords = true;
     bool* showGhost = nullptr;
     RunProof proof = nullptr;
+    NewBestListener newBestListener = nullptr;
     bool hasAuthorRun = false;
     AuthorRun author;
     MedalTimes medals;
@@ -271,6 +272,8 @@ void finishRun()
         trial.finished.newBest = true;
         if (trial.run.size() == static_cast<std::size_t>(steps) + 1)
             trial.best = trial.run;
+        if (trial.newBestListener && !runText.empty())
+            trial.newBestListener(trial.level, currentLevel().path(), steps, runText);
     } else {
         const Record* record = trial.store->best(trial.level);
         trial.finished.best = clockText(record ? record->steps : steps);
@@ -304,6 +307,11 @@ void useTrialSettings(bool keepRecords, bool& showGhost)
 void nameRunStyle(const char* style)
 {
     trial.style = style;
+}
+
+void tellNewBestsTo(NewBestListener listener)
+{
+    trial.newBestListener = listener;
 }
 
 void proveRunsWith(RunProof proof)

@@ -25,6 +25,11 @@ void useTrialSettings(bool keepRecords, bool& showGhost);
 // session is not kept in memory) a best time is kept without its run.
 using RunProof = std::string (*)();
 void proveRunsWith(RunProof proof);
+// Told of every new best kept with its run: the level's name, its file's path, the time and the
+// run file (the times board's sender).
+using NewBestListener = void (*)(const std::string& level, const std::string& levelPath, long steps,
+                                 const std::string& runText);
+void tellNewBestsTo(NewBestListener listener);
 
 // The level the records are kept for.
 std::string currentLevelName();

@@ -48,6 +48,7 @@ constexpr std::array kTexts{
     Row{MenuText::PadSensitivity, translatable("Gamepad sensitivity")},
     Row{MenuText::InvertPad, translatable("Gamepad: invert up and down")},
     Row{MenuText::Ghost, translatable("Best run's ghost")},
+    Row{MenuText::ShareTimes, translatable("Share times")},
     Row{MenuText::ShowTheWay, translatable("Show the way")},
     Row{MenuText::FullScreen, translatable("Full screen")},
     Row{MenuText::ShowFps, translatable("Frame rate")},

@@ -32,6 +32,7 @@ enum class MenuText {
     PadSensitivity,
     InvertPad,
     Ghost,
+    ShareTimes,
     ShowTheWay,
     FullScreen,
     ShowFps,

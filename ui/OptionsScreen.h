@@ -37,6 +37,7 @@ inline constexpr std::array kOptionRows{
     OptionRow{"pad_sensitivity", MenuText::PadSensitivity, OptionRow::Kind::Factor},
     OptionRow{"pad_invert_y", MenuText::InvertPad, OptionRow::Kind::Flag},
     OptionRow{"ghost", MenuText::Ghost, OptionRow::Kind::Flag},
+    OptionRow{"share_times", MenuText::ShareTimes, OptionRow::Kind::Flag},
     OptionRow{"show_way", MenuText::ShowTheWay, OptionRow::Kind::Flag},
     OptionRow{"fullscreen", MenuText::FullScreen, OptionRow::Kind::Flag},
     OptionRow{"show_fps", MenuText::ShowFps, OptionRow::Kind::Flag},

@@ -83,6 +83,9 @@ void check(const ScriptCommand& command, bool& screenshotAfter)
     case K::Sleep:
         require(command.values[0] >= 0.0 && command.values[0] <= 60000.0);
         break;
+    case K::Board:
+        require(command.values[0] >= 0.0 && command.values[0] <= 600000.0);
+        break;
     case K::Run:
         require(command.count >= 0);
         // Only the last run before a screenshot reads its frame back (commands are checked backwards).

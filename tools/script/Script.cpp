@@ -75,6 +75,7 @@ const std::map<std::string, Syntax>& syntaxTable()
         {"find", {K::Find, 1, "find NAME"}},
         {"glerrors", {K::GlErrors, 0, "glerrors"}},
         {"soundclock", {K::SoundClock, 0, "soundclock"}},
+        {"board", {K::Board, 1, "board MS"}},
         {"sleep", {K::Sleep, 1, "sleep MS"}},
         {"clock", {K::Clock, 1, "clock SECONDS"}},
         {"camera", {K::Camera, 0, "camera"}},
@@ -156,6 +157,10 @@ std::string parseArguments(ScriptCommand& command, const std::vector<std::string
     case K::Sleep:
         if (!parseNumber(args[0], command.values[0]) || command.values[0] < 0.0 || command.values[0] > 60000.0)
             return "sleep takes milliseconds, 0 to 60000";
+        return "";
+    case K::Board:
+        if (!parseNumber(args[0], command.values[0]) || command.values[0] < 0.0 || command.values[0] > 600000.0)
+            return "board takes milliseconds, 0 to 600000";
         return "";
     case K::Run:
         if (!parseCount(args[0], command.count))

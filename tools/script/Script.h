@@ -36,6 +36,7 @@ struct ScriptCommand {
         Language,   // language CODE
         Layout,     // layout
         Style,      // style classic|follow [off|slow|normal [TUNING]]
+        Board,      // board MS: waits for the times board's answer to the last new best sent
     };
 
     Kind kind = Kind::State;

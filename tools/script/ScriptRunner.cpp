@@ -29,6 +29,7 @@
 #include "play/Feel.h"
 #include "play/PlayerControl.h"
 #include "records/TimeTrial.h"
+#include "share/TimesBoard.h"
 #include "render/Camera.h"
 #include "render/PngFile.h"
 
@@ -376,6 +377,11 @@ bool execute(const ScriptCommand& command)
     case K::SoundClock:
         printSoundClock();
         break;
+    case K::Board: {
+        const std::string line = awaitSharedAnswer(static_cast<int>(command.values[0]));
+        std::printf("board %s\n", line.empty() ? "-" : line.c_str());
+        break;
+    }
     case K::Sleep:
         runner.wakeAt = std::chrono::steady_clock::now() +
                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
