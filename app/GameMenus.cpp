@@ -21,6 +21,7 @@
 #include "input/Gamepad.h"
 #include "input/Input.h"
 #include "input/KeyNames.h"
+#include "platform/GameWindow.h"
 #include "platform/Platform.h"
 #include "play/CameraFollow.h"
 #include "play/PlayerControl.h"
@@ -152,7 +153,7 @@ public:
 
     void quitToTitle() override { openTitle(); }
 
-    void quitGame() override { glfwSetWindowShouldClose(appContext->window, GLFW_TRUE); }
+    void quitGame() override { gameWindow().askClose(); }
 
     double option(const std::string& key) const override
     {
@@ -373,7 +374,7 @@ void steerWithPointer(GLFWwindow* window)
     readCursor(window, &x, &y);
     int width = 0;
     int height = 0;
-    glfwGetWindowSize(window, &width, &height);
+    gameWindow().size(width, height);
     const bool moved = x != pointing.cursorX || y != pointing.cursorY;
     const bool clicked = leftClicks > 0;
     leftClicks = 0;
@@ -397,7 +398,7 @@ void setUpMenus()
         else
             host.resume();
     };
-    watchWindowShape(appContext->window);
+    watchWindowShape();
     if (startOnTitle)
         openTitle();
 }

@@ -15,6 +15,7 @@
 #include "input/Input.h"
 #include "play/PlayerControl.h"
 #include "physics/Physics.h"
+#include "platform/GameWindow.h"
 #include "platform/Platform.h"
 #include "records/TimeTrial.h"
 #include "render/Camera.h"
@@ -32,14 +33,14 @@ void say(const char* line)
     std::fflush(stdout);
 }
 
-void actOnPress(GLFWwindow* window, Action action, bool grounded, RigidDynamic& body)
+void actOnPress(Action action, bool grounded, RigidDynamic& body)
 {
     switch (action) {
     case Action::Quit:
         if (watchingRun())
             leaveWatchingForLevels();
         else
-            glfwSetWindowShouldClose(window, GLFW_TRUE);
+            gameWindow().askClose();
         break;
     case Action::Jump:
         if (!watchingRun())
@@ -115,10 +116,10 @@ void actOnPress(GLFWwindow* window, Action action, bool grounded, RigidDynamic& 
 }
 
 // A press acts unless the game is paused and the action is one that moves the world.
-void pressed(GLFWwindow* window, Action action, bool grounded, RigidDynamic& body)
+void pressed(Action action, bool grounded, RigidDynamic& body)
 {
     if (!paused || actionRow(action).whilePaused)
-        actOnPress(window, action, grounded, body);
+        actOnPress(action, grounded, body);
 }
 
 // The pad's buttons act as the actions of the table, by the same edge rule as keys.
@@ -151,11 +152,11 @@ void focusCallback(GLFWwindow*, int focused)
         setPaused(true);
 }
 
-void handleInput(GLFWwindow* window, float deltaMs)
+void handleInput(float deltaMs)
 {
     inputPasses = std::min(inputPasses + 1, 2);
     // A menu shows the cursor and lets it go; playing captures it.
-    glfwSetInputMode(window, GLFW_CURSOR, menusOpen() || !capturesCursor() ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_DISABLED);
+    gameWindow().freeCursor(menusOpen() || !capturesCursor());
     pollGamepad();
 
     const auto player = findObject("Lumox");
@@ -177,7 +178,7 @@ void handleInput(GLFWwindow* window, float deltaMs)
         if (menusTakePress(key, -1))
             continue;
         if (appContext->keys.actionForKey(key, action))
-            pressed(window, action, grounded, body);
+            pressed(action, grounded, body);
     }
     for (std::size_t button = 0; button < kPadButtonCount; ++button) {
         if (!padButtonsPressed[button])
@@ -186,6 +187,6 @@ void handleInput(GLFWwindow* window, float deltaMs)
         if (menusTakePress(-1, static_cast<int>(button)))
             continue;
         if (actionForPadButton(button, action))
-            pressed(window, action, grounded, body);
+            pressed(action, grounded, body);
     }
 }

@@ -32,7 +32,8 @@ int main(int argc, char** argv)
     CommandLine commandLine({"kesto", "", 0, "Kesto: a rabbit in a snowy village brings Santa his hat.",
                              {{"--record", "FILE", "play and write the session to FILE, to replay with kesto-script"},
                               {"--level", "NAME", "start with level NAME: a name in the data folder's levels/ or a path"},
-                              {"--watch", "FILE", "watch the run in FILE (a best run the game kept, an author run) on its level"}},
+                              {"--watch", "FILE", "watch the run in FILE (a best run the game kept, an author run) on its level"},
+                              {"--headless", "", "no window: draw into an OpenGL context of its own (also without a display)"}},
                              gameFilesHelp() + "  FILE of --record\n      written there, relative to the working directory\n"});
     if (const int status = commandLine.parse(argc, argv); status >= 0)
         return status;
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
     if (commandLine.given("--level"))
         startLevel = commandLine.value("--level");
     recording = commandLine.given("--record");
+    startHeadless = commandLine.given("--headless");
     const std::string watched = commandLine.given("--watch") ? commandLine.value("--watch") : "";
     if (!watched.empty()) {
         startLevel = levelOfRunFile(watched);
