@@ -6,7 +6,10 @@ WindowHandlers windowHandlers;
 
 namespace {
 
-std::unique_ptr<GameWindow> window;
+// Let go of only by stopWindowSystem, never by a destructor at exit: a program that ends without
+// stopping it (a fuzzer) keeps Mesa's driver loaded to the end, as LeakSanitizer needs to read
+// the driver's own allocations.
+GameWindow* window = nullptr;
 
 const std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
 
@@ -14,10 +17,11 @@ const std::chrono::steady_clock::time_point processStart = std::chrono::steady_c
 
 std::string startWindowSystem(bool headlessAsked)
 {
-    window = chooseGameWindow(headlessAsked);
+    stopWindowSystem();
+    window = chooseGameWindow(headlessAsked).release();
     std::string error = window->start();
     if (!error.empty())
-        window.reset();
+        stopWindowSystem();
     return error;
 }
 
@@ -33,7 +37,8 @@ bool windowSystemStarted()
 
 void stopWindowSystem()
 {
-    window.reset();
+    delete window;
+    window = nullptr;
 }
 
 double windowClock()
