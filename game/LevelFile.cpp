@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
@@ -191,15 +192,26 @@ std::optional<std::string> readNumber(const Field& field, const std::string& tok
     const char* last = token.data() + token.size();
     if (first != last && *first == '+' && last - first > 1 && first[1] != '-')
         ++first;
-    const auto [end, status] = std::from_chars(first, last, value);
+    // Read as a double, so that a number a float cannot hold (1e39, 1e-50) is judged by its range:
+    // only "inf" and "nan" are not finite.
+    double wide = 0.0;
+    const auto [end, status] = std::from_chars(first, last, wide);
     const bool whole = end == last && (status == std::errc() || status == std::errc::result_out_of_range);
     if (!whole)
         return std::string(field.name) + " is not a number: " + quoted(token);
-    if (status == std::errc::result_out_of_range || !std::isfinite(value))
+    const std::string outOfRange = std::string(field.name) + " = " + quoted(token) + " is out of range (" +
+                                   shownNumber(field.lo) + " to " + shownNumber(field.hi) + ")";
+    if (status == std::errc::result_out_of_range) {
+        // Beyond even a double: too large is out of every range; too small is as good as zero.
+        if (std::isinf(std::strtod(std::string(first, last).c_str(), nullptr)))
+            return outOfRange;
+        wide = 0.0;
+    }
+    if (!std::isfinite(wide))
         return std::string(field.name) + " is not a finite number: " + quoted(token);
-    if (value < field.lo || value > field.hi)
-        return std::string(field.name) + " = " + quoted(token) + " is out of range (" + shownNumber(field.lo) + " to " +
-               shownNumber(field.hi) + ")";
+    value = static_cast<float>(wide);
+    if (!std::isfinite(value) || value < field.lo || value > field.hi)
+        return outOfRange;
     if (field.type == Type::Whole && value != std::floor(value))
         return std::string(field.name) + " is not a whole number: " + quoted(token);
     return std::nullopt;
@@ -387,6 +399,8 @@ public:
         return std::nullopt;
     }
 
+    bool hasHat() const { return seen_.hat != 0; }
+
 private:
     struct PathLine {
         std::vector<glm::vec3> points;
@@ -524,6 +538,22 @@ std::vector<Solid> solidsOf(const LevelPiece& piece)
     }
 }
 
+} // namespace
+
+float lowestSolidPoint(const LevelPlan& plan)
+{
+    float lowest = 0.0f;
+    for (const LevelPiece& piece : plan.pieces) {
+        for (const Solid& solid : solidsOf(piece))
+            lowest = std::min(lowest, solid.centre.y - solid.half.y);
+        for (const glm::vec3& point : piece.path)
+            lowest = std::min(lowest, point.y - 0.5f * piece.size.y);
+    }
+    return lowest;
+}
+
+namespace {
+
 // Whether the hat's touch box lies wholly within the solid, where no rabbit can touch it.
 bool holds(const Solid& solid, const glm::vec3& hat)
 {
@@ -577,11 +607,13 @@ std::string errorLine(const std::string& path, int line, const std::string& what
 
 } // namespace
 
-bool LevelFile::parse(std::istream& in, const std::string& path, LevelPlan& plan, std::string& error)
+namespace {
+
+bool parseLevel(std::istream& in, const std::string& path, LevelPlan& plan, std::string& error, bool draft)
 {
     LevelPlan read;
     read.path = path;
-    read.name = nameOf(path);
+    read.name = LevelFile::nameOf(path);
     Reader reader(read);
     std::string text;
     int line = 0;
@@ -597,11 +629,12 @@ bool LevelFile::parse(std::istream& in, const std::string& path, LevelPlan& plan
         return false;
     }
     // What is missing is reported where the file ends.
-    if (auto reason = reader.missing()) {
-        error = errorLine(path, line > 0 ? line : 1, *reason);
+    const std::optional<std::string> missing = reader.missing();
+    if (missing && !draft) {
+        error = errorLine(path, line > 0 ? line : 1, *missing);
         return false;
     }
-    if (auto reason = hatOutOfReach(read)) {
+    if (auto reason = reader.hasHat() ? hatOutOfReach(read) : std::nullopt) {
         error = errorLine(path, reason->first, reason->second);
         return false;
     }
@@ -609,6 +642,49 @@ bool LevelFile::parse(std::istream& in, const std::string& path, LevelPlan& plan
         read.title = read.name;
     plan = std::move(read);
     return true;
+}
+
+LevelField::Type publicType(Type type)
+{
+    switch (type) {
+    case Type::Whole:
+        return LevelField::Type::Whole;
+    case Type::Name:
+        return LevelField::Type::Name;
+    case Type::Mode:
+        return LevelField::Type::Mode;
+    case Type::Number:
+        break;
+    }
+    return LevelField::Type::Number;
+}
+
+} // namespace
+
+bool LevelFile::parse(std::istream& in, const std::string& path, LevelPlan& plan, std::string& error)
+{
+    return parseLevel(in, path, plan, error, false);
+}
+
+bool LevelFile::parseDraft(std::istream& in, const std::string& path, LevelPlan& plan, std::string& error)
+{
+    return parseLevel(in, path, plan, error, true);
+}
+
+std::vector<LevelLineKind> LevelFile::lineKinds()
+{
+    using K = LevelPiece::Kind;
+    std::vector<LevelLineKind> kinds;
+    for (const auto& [word, syntax] : syntaxTable()) {
+        LevelLineKind kind{word, {}, syntax.pathFollows, syntax.line != Line::Piece};
+        const bool single = syntax.piece == K::Rabbit || syntax.piece == K::Hat || syntax.piece == K::Santa ||
+                            syntax.piece == K::Sign;
+        kind.once = kind.once || (syntax.line == Line::Piece && single);
+        for (const Field& field : syntax.fields)
+            kind.fields.push_back({field.name, publicType(field.type), field.lo, field.hi});
+        kinds.push_back(std::move(kind));
+    }
+    return kinds;
 }
 
 namespace {

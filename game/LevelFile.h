@@ -69,12 +69,33 @@ struct LevelPlan {
     MedalLine medals;
 };
 
+// The lowest point of anything solid in the level: the ground (y = 0), the bottoms of the props'
+// boxes and blocks, and of the platforms anywhere on their paths.
+float lowestSolidPoint(const LevelPlan& plan);
+
 inline constexpr const char* kLevelDirectory = "assets/levels/";
 inline constexpr const char* kLevelOrderPath = "assets/levels/order.txt";
 // More than this many objects is not a level but a mistake (or an attack on memory).
 inline constexpr std::size_t kMaxLevelPieces = 20000;
 // A level at the object limit takes under 2 MB; a file larger than this is not read at all.
 inline constexpr std::size_t kMaxLevelBytes = 4u << 20;
+
+// What a kind of line is made of, as the reader checks it: for tools that write lines (the level
+// editor), so that what they offer and refuse is what the reader takes.
+struct LevelField {
+    enum class Type { Number, Whole, Name, Mode };
+    std::string name; // as in the usage text: "X", "WIDTH", "MODE"
+    Type type = Type::Number;
+    float lo = 0.0f; // Number and Whole: the range the value must lie in
+    float hi = 0.0f;
+};
+
+struct LevelLineKind {
+    std::string word;                // the line's first word: "block"
+    std::vector<LevelField> fields;  // in order; for `title`, none (the rest of the line is the text)
+    bool pathFollows = false;        // the fields are followed by 2 to 16 points X Y Z
+    bool once = false;               // at most (or exactly) one such line in a level
+};
 
 class LevelFile {
 public:
@@ -83,6 +104,12 @@ public:
     static bool read(const std::string& path, LevelPlan& plan, std::string& error);
     // The same for text already open; path only names it in messages and in the plan.
     static bool parse(std::istream& in, const std::string& path, LevelPlan& plan, std::string& error);
+    // The same checks for a level still being made: what every level needs once (the rabbit,
+    // the hat, Santa, the sun, the lamp, the snow) may be missing yet.
+    static bool parseDraft(std::istream& in, const std::string& path, LevelPlan& plan, std::string& error);
+
+    // Every kind of line the reader takes, in alphabetical order of its word.
+    static std::vector<LevelLineKind> lineKinds();
 
     // "lake" is assets/levels/lake.txt; anything with a '/' or ending in ".txt" is a path.
     static std::string pathFor(const std::string& nameOrPath);

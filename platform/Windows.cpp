@@ -13,8 +13,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 
-// Only glfwGetCurrentContext: no GL header is needed.
-#define GLFW_INCLUDE_NONE
+// Only glfwGetCurrentContext: no GL header is needed (the Windows build defines GLFW_INCLUDE_NONE).
 #include <GLFW/glfw3.h>
 
 #include "platform/GameWindow.h"
