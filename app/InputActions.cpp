@@ -36,12 +36,6 @@ void say(const char* line)
 void actOnPress(Action action, bool grounded, RigidDynamic& body)
 {
     switch (action) {
-    case Action::Quit:
-        if (watchingRun())
-            leaveWatchingForLevels();
-        else
-            gameWindow().askClose();
-        break;
     case Action::Jump:
         if (!watchingRun())
             playerControl.jump(grounded, body);
@@ -140,6 +134,7 @@ SteeringSettings steeringSettings()
     settings.keys = &appContext->keys;
     settings.padSensitivity = appContext->padSensitivity;
     settings.padInvertY = appContext->padInvertY;
+    settings.mayWalk = !menusOpen();
     return settings;
 }
 
@@ -177,6 +172,12 @@ void handleInput(float deltaMs)
         keysPressed[key] = false;
         if (menusTakePress(key, -1))
             continue;
+        // A watched run is left the way it was chosen: Escape goes back to the level select (P
+        // still pauses it to look).
+        if (key == GLFW_KEY_ESCAPE && watchingRun() && !paused) {
+            leaveWatchingForLevels();
+            continue;
+        }
         if (appContext->keys.actionForKey(key, action))
             pressed(action, grounded, body);
     }
