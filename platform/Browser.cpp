@@ -2,6 +2,11 @@
 #include "platform/HttpClient.h"
 
 #include <emscripten/emscripten.h>
+// Only glfwGetCurrentContext: no GL header is needed.
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include "platform/GameWindow.h"
 
 namespace {
 
@@ -106,4 +111,15 @@ bool capturesCursor()
 HttpAnswer httpPost(const std::string&, const std::string&, const std::string&, int, int)
 {
     return {};
+}
+
+// The page has no headless play: its canvas is the window.
+std::unique_ptr<GameWindow> chooseGameWindow(bool)
+{
+    return glfwGameWindow();
+}
+
+bool glContextCurrent()
+{
+    return glfwGetCurrentContext() != nullptr;
 }

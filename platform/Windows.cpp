@@ -14,6 +14,10 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+// Only glfwGetCurrentContext: no GL header is needed (the Windows build defines GLFW_INCLUDE_NONE).
+#include <GLFW/glfw3.h>
+
+#include "platform/GameWindow.h"
 #include "platform/WindowsText.h"
 
 namespace {
@@ -163,4 +167,15 @@ void prepareStandardStreams()
 HttpAnswer httpPost(const std::string&, const std::string&, const std::string&, int, int)
 {
     return {};
+}
+
+// Windows has no headless play (EGL is Mesa's on Linux): --headless opens a window there.
+std::unique_ptr<GameWindow> chooseGameWindow(bool)
+{
+    return glfwGameWindow();
+}
+
+bool glContextCurrent()
+{
+    return glfwGetCurrentContext() != nullptr;
 }
