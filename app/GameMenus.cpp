@@ -8,6 +8,7 @@
 #include <GLFW/glfw3.h>
 
 #include "app/AppContext.h"
+#include "app/EditorMode.h"
 #include "app/Frame.h"
 #include "app/MainLoop.h"
 #include "app/WindowShape.h"
@@ -164,6 +165,14 @@ public:
         chosenWatch = author ? WatchChoice::Author : WatchChoice::Best;
         backToTheGame();
     }
+
+    void editLevel(const std::string& name) override
+    {
+        requestEditor(name);
+        menus.closeAll();
+    }
+
+    std::string ownLevelsSet() const override { return kOwnLevelsSet; }
 
     void resume() override { backToTheGame(); }
 
@@ -437,7 +446,7 @@ void followMenus(GLFWwindow* window)
     if (onTitle())
         cameraFollow.aim(0.0f);
     steerWithPointer(window);
-    if (!menus.isOpen() && paused)
+    if (!menus.isOpen() && paused && !editorShown()) // the editor holds its level still
         menus.open(std::make_unique<PauseScreen>());
     else if (menus.isOpen() && !onTitle() && !paused)
         menus.closeAll();

@@ -7,6 +7,7 @@
 #include <GLFW/glfw3.h>
 
 #include "app/AppContext.h"
+#include "app/EditorMode.h"
 #include "app/GameMenus.h"
 #include "audio/Audio.h"
 #include "game/GameObject.h"
@@ -174,7 +175,7 @@ void handleInput(GLFWwindow* window, float deltaMs)
         if (!keysPressed[key])
             continue;
         keysPressed[key] = false;
-        if (menusTakePress(key, -1))
+        if (editorTakesPress(key, -1) || menusTakePress(key, -1))
             continue;
         if (appContext->keys.actionForKey(key, action))
             pressed(window, action, grounded, body);
@@ -183,7 +184,7 @@ void handleInput(GLFWwindow* window, float deltaMs)
         if (!padButtonsPressed[button])
             continue;
         padButtonsPressed[button] = false;
-        if (menusTakePress(-1, static_cast<int>(button)))
+        if (editorTakesPress(-1, static_cast<int>(button)) || menusTakePress(-1, static_cast<int>(button)))
             continue;
         if (actionForPadButton(button, action))
             pressed(window, action, grounded, body);

@@ -4,6 +4,7 @@
 #include <GLFW/glfw3.h>
 
 #include "app/AppContext.h"
+#include "app/EditorMode.h"
 #include "app/FixedStep.h"
 #include "app/Frame.h"
 #include "app/FrameProfile.h"
@@ -155,6 +156,7 @@ bool runLoopPass()
     const bool wasPaused = paused;
     handleInput(appContext->window, deltaMs);
     followMenus(appContext->window);
+    followEditor(appContext->window);
     deltaTimeMs = worldFrameMs(deltaMs, wasPaused, paused);
     markFramePhase(FramePhase::Input);
     callHook(frameCallback);

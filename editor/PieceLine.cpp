@@ -118,6 +118,21 @@ void PieceLine::setField(std::size_t index, const std::string& text)
     words_.at(index + 1) = text;
 }
 
+void PieceLine::appendField(const std::string& text)
+{
+    if (!words_.empty())
+        gaps_.push_back(" ");
+    words_.push_back(text);
+}
+
+void PieceLine::removeLastField()
+{
+    if (words_.size() < 2)
+        return;
+    words_.pop_back();
+    gaps_.pop_back();
+}
+
 float PieceLine::number(std::size_t index) const
 {
     const std::string& text = field(index);

@@ -66,6 +66,7 @@ struct TimeTrial {
     std::string medalText;      // English, under the finish line
     std::string shownMedalText; // the same in the player's language
     const char* style = "classic"; // the control style the run plays in
+    bool held = false;             // a play-test: no clock, ghost or record
 };
 
 // TRANSLATORS: the run's time, such as 1:26.88, then how it compares (the texts below).
@@ -353,10 +354,18 @@ void startTimeTrial(bool alreadyWon)
     trial.run.clear();
     trial.run.reserve(static_cast<std::size_t>(120 * kStepsPerSecond));
     trial.wasWon = alreadyWon;
+    trial.held = false;
+}
+
+void holdTimeTrial(bool held)
+{
+    trial.held = held;
 }
 
 void noticeRunInput(bool moved)
 {
+    if (trial.held)
+        return;
     // A watched run's clock starts with it, whatever the keys do: once the level has run as many
     // steps as it had when that run's clock started, so that its platforms are where they were.
     const bool watchedStarts = trial.watching && levelSteps() >= trial.watchedStart;
@@ -378,6 +387,8 @@ void countRunStep()
 
 void applyRunRules(bool lost, bool restarted, bool won)
 {
+    if (trial.held)
+        return;
     // Once won the game stays won and the hat cannot be delivered again: a restart then keeps the
     // finished time on show instead of starting a run that could never end.
     if (restarted && !won) {
@@ -395,7 +406,7 @@ void applyRunRules(bool lost, bool restarted, bool won)
 
 void drawGhost(float dt)
 {
-    if (!ghostShown() || trial.best.empty() || !trial.ghost)
+    if (trial.held || !ghostShown() || trial.best.empty() || !trial.ghost)
         return;
     const long step = trial.clock.steps();
     const GhostPose& pose = trial.best.at(step);
@@ -408,6 +419,8 @@ void drawGhost(float dt)
 
 void drawRunClock()
 {
+    if (trial.held)
+        return;
     renderText(clockText(trial.clock.steps()), 0.62f, 0.78f, 0.006f, kHudTextColor);
     if (trial.watching) {
         const std::string mark = tr(kReplayMark);
