@@ -1,5 +1,6 @@
 #include "app/EditorMode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -45,6 +46,8 @@ constexpr double kClickSlop = 4.0;
 // Santa and a hat to run): far below anything a level may place.
 constexpr float kStandInDepth = -20000.0f;
 constexpr float kEditorStickRest = 0.2f;
+// The right stick turns the editor's camera this fast at full tilt, radians a second.
+constexpr float kStickTurnPerSecond = 2.0f;
 
 enum class Request { None, Open, PlayTest, BackToEditor, Leave };
 
@@ -144,6 +147,9 @@ void showDraft()
     session.shownRevision = session.editor.document().revision();
     resetRules();
     setPaused(true);
+    // This pass's fixed steps were counted before the editor came back: they would re-aim its
+    // camera at the rabbit.
+    deltaTimeMs = 0.0f;
     holdTimeTrial(true);
     placeCamera();
 }
@@ -499,6 +505,9 @@ void followEditor(GLFWwindow* window)
     const float up = (keysDown[GLFW_KEY_E] ? 1.0f : 0.0f) - (keysDown[GLFW_KEY_Q] ? 1.0f : 0.0f);
     // The editor's world is held still, so the frame's own time carries the camera.
     panCamera(right, forward, up, measuredFrameMs);
+    const float turn = kStickTurnPerSecond * measuredFrameMs / 1000.0f;
+    playerCamera->yaw += stick(GLFW_GAMEPAD_AXIS_RIGHT_X) * turn;
+    playerCamera->pitch = std::clamp(playerCamera->pitch + stick(GLFW_GAMEPAD_AXIS_RIGHT_Y) * turn, -kMaxPitch, kMaxPitch);
     pickWithPointer(window);
 }
 
@@ -543,7 +552,11 @@ void drawEditor()
     status.level = session.name;
     // TRANSLATORS: in the level editor's bar: the level has not been finished since its last change.
     status.proof = tr("not proven");
+    // On screen the file goes by its name: the folder is the player's levels folder.
     status.message = session.message;
+    const std::string folder = LevelFolder::path() + "/";
+    for (std::size_t at = status.message.find(folder); at != std::string::npos; at = status.message.find(folder))
+        status.message.erase(at, folder.size());
     drawEditorView(session.editor, *playerCamera, status);
 }
 

@@ -240,7 +240,8 @@ std::string PieceLine::numberText(float value)
         rounded = value; // beyond what rounding can hold: the reader will say it is out of range
     if (rounded == 0.0f)
         rounded = 0.0f; // never "-0"
-    char text[32];
-    const auto [end, status] = std::to_chars(text, text + sizeof text, rounded);
+    char text[64];
+    // Fixed, never "6e+05": the file is read by people.
+    const auto [end, status] = std::to_chars(text, text + sizeof text, rounded, std::chars_format::fixed);
     return status == std::errc() ? std::string(text, end) : "0";
 }
