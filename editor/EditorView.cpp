@@ -15,18 +15,15 @@
 
 namespace {
 
-// The editor's texts are smaller than the menus': the level must show between them. Laid out
-// against the window's edges as it is now (HUD units squeezed by hudWidthFactor), and smaller in a
-// window narrower than the start's, so that the columns keep to their sides.
+// The editor's texts are smaller than the menus': the level must show between them. Laid out by
+// the HUD's rule (layout units of hudUnit, so as large as the window's smaller side allows) against
+// the window's edges as they are now, so that the columns keep to their sides at any shape.
 constexpr float kTextScale = 0.0026f;
 constexpr float kRowHeight = 0.052f;
 constexpr float kEdgeGap = 0.015f;
 constexpr float kColumnGap = 0.04f;
 // At most this many rows of a column are shown; the focus keeps itself in view.
 constexpr int kMaxRows = 24;
-constexpr float kLeastShrink = 0.85f;
-constexpr float kTop = 1.0f;
-constexpr float kBottom = -1.0f;
 constexpr glm::vec3 kFocusColor{0.5f, 0.13f, 0.1f};
 constexpr glm::vec3 kRangeColor{0.7f, 0.75f, 0.85f};
 constexpr glm::vec3 kWarningColor{1.0f, 0.55f, 0.45f};
@@ -38,21 +35,19 @@ struct Layout {
     float scale = kTextScale;
     float row = kRowHeight;
     float margin = 0.02f;
-    float left = -1.0f; // the window's edges, HUD units
+    float left = -1.0f; // the window's edges, layout units, a little inside
     float right = 1.0f;
+    float top = 1.0f;    // the window's top and bottom edges
+    float bottom = -1.0f;
     float barBottom = 0.0f;
 
     Layout()
     {
-        const float edge = 1.0f / hudWidthFactor;
-        // Not below kLeastShrink: smaller, the thin glyphs (a minus sign) no longer show.
-        const float shrink = std::clamp(edge, kLeastShrink, 1.0f);
-        scale *= shrink;
-        row *= shrink;
-        margin *= shrink;
-        left = -edge + kEdgeGap;
-        right = edge - kEdgeGap;
-        barBottom = kTop - row - 2.0f * margin;
+        right = 1.0f / hudUnit.x - kEdgeGap;
+        left = -right;
+        top = 1.0f / hudUnit.y;
+        bottom = -top;
+        barBottom = top - row - 2.0f * margin;
     }
     float width(const std::string& line) const { return textWidth(line, scale); }
     void text(const std::string& line, float x, float y, const glm::vec3& color) const
@@ -74,7 +69,7 @@ bool projected(const Camera& camera, const glm::vec3& point, glm::vec2& at)
     const glm::vec4 clip = camera.projectionMatrix * camera.viewMatrix * glm::vec4(point, 1.0f);
     if (!(clip.w > 0.0f))
         return false;
-    at = {clip.x / clip.w / hudWidthFactor, clip.y / clip.w};
+    at = {clip.x / clip.w / hudUnit.x, clip.y / clip.w / hudUnit.y};
     return std::fabs(clip.x / clip.w) < 1.5f && std::fabs(at.y) < 1.5f;
 }
 
@@ -96,14 +91,15 @@ int firstShown(int focus, int count)
 
 void drawBar(const Layout& layout, const LevelEditor& editor, const EditorStatus& status)
 {
-    drawPanel(layout.left - kEdgeGap, layout.barBottom, layout.right + kEdgeGap, kTop, kPanelColor, kPanelOpacity);
+    drawPanel(layout.left - kEdgeGap, layout.barBottom, layout.right + kEdgeGap, layout.top, kPanelColor,
+              kPanelOpacity);
     // TRANSLATORS: the level editor's top bar: the level's name and how many pieces it has.
     std::string bar = fillIn(tr("Editing %s: %s pieces"), {status.level, std::to_string(editor.pieceCount())});
     bar += "   " + (editor.snapping() ? fillIn(tr("grid %s"), {PieceLine::numberText(editor.grid())})
                                       // TRANSLATORS: the level editor's grid with snapping switched off.
                                       : std::string(tr("grid off")));
     bar += "   " + status.proof;
-    layout.fitted(bar, layout.left + layout.margin, kTop - layout.row, kPanelHeadingColor);
+    layout.fitted(bar, layout.left + layout.margin, layout.top - layout.row, kPanelHeadingColor);
 }
 
 // A column of rows under a heading, at x, as wide as width; focus highlighted.
@@ -188,8 +184,8 @@ void drawKeys(const Layout& layout, const EditorStatus& status)
     const std::string second = tr("R: turn   [ ]: size   C: copy   Delete: remove   Z / Y: undo / redo   "
                                   "G / H: grid   F5: play-test   F2: save   Escape: leave");
     const float rows = status.message.empty() ? 2.0f : 3.0f;
-    const float bottom = kBottom + layout.margin;
-    drawPanel(layout.left - kEdgeGap, kBottom, layout.right + kEdgeGap, bottom + rows * layout.row, kPanelColor,
+    const float bottom = layout.bottom + layout.margin;
+    drawPanel(layout.left - kEdgeGap, layout.bottom, layout.right + kEdgeGap, bottom + rows * layout.row, kPanelColor,
               kPanelOpacity);
     const float x = layout.left + layout.margin;
     layout.fitted(second, x, bottom + layout.margin, kPanelTextColor);
@@ -215,7 +211,7 @@ void drawPlayTestHint()
     const Layout layout;
     // TRANSLATORS: over a level tried out from the level editor.
     const std::string hint = tr("Play-test: Escape goes back to the editor");
-    drawPanel(layout.left - kEdgeGap, kBottom, layout.right + kEdgeGap, kBottom + layout.row + layout.margin,
+    drawPanel(layout.left - kEdgeGap, layout.bottom, layout.right + kEdgeGap, layout.bottom + layout.row + layout.margin,
               kPanelColor, kPanelOpacity);
-    layout.fitted(hint, layout.left + layout.margin, kBottom + 2.0f * layout.margin, kPanelTextColor);
+    layout.fitted(hint, layout.left + layout.margin, layout.bottom + 2.0f * layout.margin, kPanelTextColor);
 }

@@ -29,10 +29,18 @@ public:
     const std::string& path() const { return plan_.path; }
     const LevelPlan& plan() const { return plan_; }
 
-    void setPlan(LevelPlan plan) { plan_ = std::move(plan); }
+    // The lowest point of anything solid in it (lowestSolidPoint).
+    float lowestPoint() const { return lowest_; }
+
+    void setPlan(LevelPlan plan)
+    {
+        plan_ = std::move(plan);
+        lowest_ = lowestSolidPoint(plan_);
+    }
 
 private:
     LevelPlan plan_;
+    float lowest_ = 0.0f;
 };
 
 // The level being played (before start-up: the one chosen to start with).

@@ -66,8 +66,13 @@ struct LevelPlan {
     glm::vec3 lampColor{0.0f};
     glm::vec3 lampAttenuation{1.0f, 0.0f, 0.0f}; // constant, linear, quadratic
     SnowEmitter snow;
+    bool showWay = true; // the way arrow may show ("hide_way" in the file: the level is found alone)
     MedalLine medals;
 };
+
+// The lowest point of anything solid in the level: the ground (y = 0), the bottoms of the props'
+// boxes and blocks, and of the platforms anywhere on their paths.
+float lowestSolidPoint(const LevelPlan& plan);
 
 inline constexpr const char* kLevelDirectory = "assets/levels/";
 inline constexpr const char* kLevelOrderPath = "assets/levels/order.txt";
