@@ -145,6 +145,7 @@ void showDraft()
 {
     showLevel(shownPlan());
     session.shownRevision = session.editor.document().revision();
+    menus.closeAll(); // a play-test's after-run panel stays with the play-test
     resetRules();
     setPaused(true);
     // This pass's fixed steps were counted before the editor came back: they would re-aim its
