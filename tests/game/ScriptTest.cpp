@@ -2102,7 +2102,9 @@ TEST(KestoScript, EveryScreenFitsTheWindowInEveryLanguage)
             tap("LEFT");
             tap("RETURN");
             dump("level", language, size);
-            // Up from Play wraps to Back, then Watch the author's run (which every shipped level has).
+            // Up from Play wraps to Back, then Edit a copy, then Watch the author's run (which every
+            // shipped level has).
+            tap("UP");
             tap("UP");
             tap("UP");
             tap("RETURN");
