@@ -26,6 +26,7 @@
 #include "input/Input.h"
 #include "input/KeyNames.h"
 #include "locale/Translation.h"
+#include "platform/GameWindow.h"
 #include "platform/Platform.h"
 #include "play/CameraFollow.h"
 #include "play/GameRules.h"
@@ -237,7 +238,7 @@ public:
 
     void quitToTitle() override { openTitle(); }
 
-    void quitGame() override { glfwSetWindowShouldClose(appContext->window, GLFW_TRUE); }
+    void quitGame() override { gameWindow().askClose(); }
 
     void nextLevel() override
     {
@@ -543,7 +544,7 @@ void steerWithPointer(GLFWwindow* window)
     readCursor(window, &x, &y);
     int width = 0;
     int height = 0;
-    glfwGetWindowSize(window, &width, &height);
+    gameWindow().size(width, height);
     const bool moved = x != pointing.cursorX || y != pointing.cursorY;
     const bool clicked = leftClicks > 0;
     leftClicks = 0;
@@ -571,7 +572,7 @@ void setUpMenus()
         else
             host.resume();
     };
-    watchWindowShape(appContext->window);
+    watchWindowShape();
     if (startOnTitle)
         openTitle();
 }
