@@ -1131,6 +1131,7 @@ state
     for (int i : {4, 5}) {
         SCOPED_TRACE(i);
         EXPECT_EQ(s[i].flag("gameOver"), 0);
+        EXPECT_EQ(s[i].at("screen"), "playing") << "no Game over panel: the run goes on";
         EXPECT_EQ(s[i].number("lives"), 3.0);
         EXPECT_EQ(s[i].at("checkpoint"), "2");
         EXPECT_EQ(s[i].at("collected"), "1/2");
@@ -1142,6 +1143,7 @@ state
     EXPECT_EQ(s[6].at("checkpoint"), "0") << "a restart puts every lantern out";
     EXPECT_VEC_NEAR(s[6].vec("pos"), glm::vec3(0.0f, 3.0f, 0.0f), 1.0f);
     EXPECT_EQ(s[7].flag("gameOver"), 1) << "no lantern lit: a fall is lost as ever";
+    EXPECT_EQ(s[7].at("screen"), "gameover");
 
     EXPECT_EQ(s[8].flag("gameWon"), 1);
     EXPECT_EQ(s[8].at("medal"), "silver");
