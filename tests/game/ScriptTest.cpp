@@ -1220,6 +1220,7 @@ run 2
 release N
 run 60
 state
+layout
 )");
     ASSERT_EQ(run.status, 0) << run.output;
     ASSERT_EQ(run.states.size(), 7u) << run.output;
@@ -1272,6 +1273,10 @@ state
     EXPECT_EQ(s[4].flag("gameWon"), 0);
     EXPECT_EQ(s[4].at("bodies"), "21") << "the lake's bodies are gone with it";
     EXPECT_EQ(s[4].at("collected"), "0/8");
+    const std::vector<std::string> drawn = run.linesStarting("text ");
+    EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(),
+                            [](const std::string& line) { return line.ends_with(" carrots 0/8"); }))
+        << "the HUD counts the garden's carrots";
     EXPECT_EQ(run.count("level garden started"), 1);
 }
 
