@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include <GL/glew.h>
-#include <GLFW/glfw3.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -30,6 +29,7 @@
 #include "input/ControlsOverlay.h"
 #include "input/Input.h"
 #include "locale/Translation.h"
+#include "platform/GameWindow.h"
 #include "play/CameraFollow.h"
 #include "play/GameRules.h"
 #include "play/PlayerControl.h"
@@ -53,7 +53,7 @@ float goalTimerMs = 0.0f;
 
 double cursorX = 0.0;
 double cursorY = 0.0;
-void (*readCursor)(GLFWwindow* window, double* x, double* y) = glfwGetCursorPos;
+void (*readCursor)(GLFWwindow* window, double* x, double* y) = windowCursor;
 
 namespace {
 
@@ -252,7 +252,7 @@ void presentFrame() // R10
 {
     pollEvents();
     markFramePhase(FramePhase::Input);
-    glfwSwapBuffers(appContext->window);
+    gameWindow().swapBuffers();
     markFramePhase(FramePhase::Swap);
 }
 
