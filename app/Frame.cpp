@@ -10,6 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/AppContext.h"
+#include "app/EditorMode.h"
 #include "app/FrameProfile.h"
 #include "app/GameMenus.h"
 #include "app/MainLoop.h"
@@ -105,8 +106,10 @@ void updateActiveCamera() // R2
     activeCamera->turnFactor = appContext->mouseSensitivity;
     activeCamera->invertY = appContext->invertY;
     // Paused, the view holds too; the cursor is still followed, so resuming does not jump.
-    activeCamera->update(orbitDistance, truncateCursor(cursorX), truncateCursor(cursorY), leftMouseDown && !paused,
-                         rightMouseDown && !paused);
+    // The editor holds its level still and turns its camera all the same.
+    const bool steered = !paused || editorShown();
+    activeCamera->update(orbitDistance, truncateCursor(cursorX), truncateCursor(cursorY), leftMouseDown && steered,
+                         rightMouseDown && steered);
 }
 
 // The ears are where the eyes are: the active camera's place and orientation.
@@ -214,6 +217,7 @@ void drawHudTexts() // H3, H4, H5
 // Over everything else: the menus, then the controls table if F1 asked for it.
 void drawControlsHud()
 {
+    drawEditor();
     drawMenus();
     if (showControls)
         drawControlsOverlay(appContext->keys, appContext->debugTools);
@@ -307,12 +311,14 @@ void runFrame()
     handOnDrawFlags();
     clearFrame();
     updateActiveCamera();
-    cameraFollow.keepOutOfWalls(orbitDistance, deltaTimeMs);
+    if (!editorShown()) // the editor's camera goes where it is put, walls or not
+        cameraFollow.keepOutOfWalls(orbitDistance, deltaTimeMs);
     moveListenerToCamera();
     updateCullingFrustum();
     activeCamera->uploadData(*spriteShader); // R4
 
     changeLevelIfRequested();
+    changeEditorIfRequested();
     const auto player = std::static_pointer_cast<Lumox>(findObject("Lumox"));
     float watchedYaw = 0.0f;
     bool watchedWalking = false;
@@ -348,7 +354,7 @@ void runFrame()
     drawSnow(*player);
     markFramePhase(FramePhase::Particles);
     // The title stands in for the HUD.
-    const bool hudShown = !titleShown();
+    const bool hudShown = !titleShown() && !editorShown();
     if (hudShown)
         drawHearts(player->lives); // H2
     if (activeCamera == debugCamera)
