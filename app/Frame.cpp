@@ -3,12 +3,14 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include <GL/glew.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/AppContext.h"
+#include "app/EditorMode.h"
 #include "app/FrameProfile.h"
 #include "app/GameMenus.h"
 #include "app/MainLoop.h"
@@ -104,8 +106,10 @@ void updateActiveCamera() // R2
     activeCamera->turnFactor = appContext->mouseSensitivity;
     activeCamera->invertY = appContext->invertY;
     // Paused, the view holds too; the cursor is still followed, so resuming does not jump.
-    activeCamera->update(orbitDistance, truncateCursor(cursorX), truncateCursor(cursorY), leftMouseDown && !paused,
-                         rightMouseDown && !paused);
+    // The editor holds its level still and turns its camera all the same.
+    const bool steered = !paused || editorShown();
+    activeCamera->update(orbitDistance, truncateCursor(cursorX), truncateCursor(cursorY), leftMouseDown && steered,
+                         rightMouseDown && steered);
 }
 
 // The ears are where the eyes are: the active camera's place and orientation.
@@ -181,7 +185,9 @@ void drawCarrotCount()
     if (count.total == 0)
         return;
     // TRANSLATORS: %s counts the carrots picked up of the level's, such as 3/5.
-    const std::string text = fillIn(tr("carrots %s"), {carrotCountText(count)});
+    // The pattern as a string_view: the menus' fillIn ("{1}"), seen here in a unity build, would
+    // take a std::string pattern and leave the "%s" standing.
+    const std::string text = fillIn(std::string_view(tr("carrots %s")), {carrotCountText(count)});
     renderHudText(text, kCarrotCountRight - textWidth(text, kHudSmallScale), 0.70f, kHudSmallScale);
 }
 
@@ -211,6 +217,7 @@ void drawHudTexts() // H3, H4, H5
 // Over everything else: the menus, then the controls table if F1 asked for it.
 void drawControlsHud()
 {
+    drawEditor();
     drawMenus();
     if (showControls)
         drawControlsOverlay(appContext->keys, appContext->debugTools);
@@ -304,12 +311,14 @@ void runFrame()
     handOnDrawFlags();
     clearFrame();
     updateActiveCamera();
-    cameraFollow.keepOutOfWalls(orbitDistance, deltaTimeMs);
+    if (!editorShown()) // the editor's camera goes where it is put, walls or not
+        cameraFollow.keepOutOfWalls(orbitDistance, deltaTimeMs);
     moveListenerToCamera();
     updateCullingFrustum();
     activeCamera->uploadData(*spriteShader); // R4
 
     changeLevelIfRequested();
+    changeEditorIfRequested();
     const auto player = std::static_pointer_cast<Lumox>(findObject("Lumox"));
     float watchedYaw = 0.0f;
     bool watchedWalking = false;
@@ -345,7 +354,7 @@ void runFrame()
     drawSnow(*player);
     markFramePhase(FramePhase::Particles);
     // The title stands in for the HUD.
-    const bool hudShown = !titleShown();
+    const bool hudShown = !titleShown() && !editorShown();
     if (hudShown)
         drawHearts(player->lives); // H2
     if (activeCamera == debugCamera)

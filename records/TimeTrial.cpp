@@ -67,6 +67,7 @@ struct TimeTrial {
     long runStart = 0;     // the same for this run
     std::string medalText;      // English, under the finish line
     const char* style = "classic"; // the control style the run plays in
+    bool held = false;             // a play-test: no clock, ghost or record
 };
 
 // The finish line on standard output (scripts read it; the screen has the after-run panel): the
@@ -85,9 +86,11 @@ constexpr const char* kNextMedal = translatable("; %s at %s, %s faster");
 constexpr const char* kReplayFinish = "replay";
 // TRANSLATORS: beside the clock while a kept run is watched.
 constexpr const char* kReplayMark = translatable("Replay");
-// "Replay" stands under the clock, smaller, ending where it ends: beside it, a long translation
-// would reach the way arrow at the top's middle in a narrow window.
+// "Replay" stands under the clock (and under the carrot count on a level with carrots), smaller,
+// ending where the clock ends: beside it, a long translation would reach the way arrow at the
+// top's middle in a narrow window.
 constexpr float kReplayMarkY = 0.71f;
+constexpr float kReplayMarkBelowCarrotsY = 0.63f;
 constexpr float kReplayMarkScale = 0.0045f;
 // The run clock, at the top right.
 constexpr float kClockX = 0.62f;
@@ -362,10 +365,18 @@ void startTimeTrial(bool alreadyWon)
     trial.run.clear();
     trial.run.reserve(static_cast<std::size_t>(120 * kStepsPerSecond));
     trial.wasWon = alreadyWon;
+    trial.held = false;
+}
+
+void holdTimeTrial(bool held)
+{
+    trial.held = held;
 }
 
 void noticeRunInput(bool moved)
 {
+    if (trial.held)
+        return;
     // A watched run's clock starts with it, whatever the keys do: once the level has run as many
     // steps as it had when that run's clock started, so that its platforms are where they were.
     const bool watchedStarts = trial.watching && levelSteps() >= trial.watchedStart;
@@ -387,6 +398,8 @@ void countRunStep()
 
 void applyRunRules(bool lost, bool restarted, bool won)
 {
+    if (trial.held)
+        return;
     // Once won the game stays won and the hat cannot be delivered again: a restart then keeps the
     // finished time on show instead of starting a run that could never end.
     if (restarted && !won) {
@@ -403,7 +416,7 @@ void applyRunRules(bool lost, bool restarted, bool won)
 
 void drawGhost(float dt)
 {
-    if (!ghostShown() || trial.best.empty() || !trial.ghost)
+    if (trial.held || !ghostShown() || trial.best.empty() || !trial.ghost)
         return;
     const long step = trial.clock.steps();
     const GhostPose& pose = trial.best.at(step);
@@ -417,6 +430,8 @@ void drawGhost(float dt)
 
 void drawRunClock()
 {
+    if (trial.held)
+        return;
     // The finished run's time and how it compares are on the after-run panel.
     const std::string clock = clockText(trial.clock.steps());
     renderHudText(clock, kClockX, kClockY, kClockScale);
@@ -425,7 +440,8 @@ void drawRunClock()
         const float right = kClockX + textWidth(clock, kClockScale);
         // Kept right of kHudRightSide, so that it keeps to the right edge with the clock.
         const float x = std::max(kHudRightSide, right - textWidth(mark, kReplayMarkScale));
-        renderHudText(mark, x, kReplayMarkY, fittingScale(mark, x, kReplayMarkScale));
+        const float y = carrotCount().total > 0 ? kReplayMarkBelowCarrotsY : kReplayMarkY;
+        renderHudText(mark, x, y, fittingScale(mark, x, kReplayMarkScale));
     }
 }
 
