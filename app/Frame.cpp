@@ -1,5 +1,6 @@
 #include "app/Frame.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "effects/DropShadow.h"
 #include "effects/Hud.h"
 #include "effects/ParticleSystem.h"
+#include "effects/Sky.h"
 #include "game/CameraCollision.h"
 #include "game/GameObject.h"
 #include "game/Level.h"
@@ -37,6 +39,7 @@
 #include "render/DirectionalLight.h"
 #include "render/Frustum.h"
 #include "render/Geometry.h"
+#include "render/LevelLook.h"
 #include "render/MeshPass.h"
 #include "render/ModelImport.h"
 #include "render/PointLight.h"
@@ -59,7 +62,6 @@ void (*readCursor)(GLFWwindow* window, double* x, double* y) = glfwGetCursorPos;
 
 namespace {
 
-constexpr glm::vec3 kSkyColor{0.3f, 0.35f, 1.0f};
 constexpr float kQuarterTurn = 1.5707964f;
 // The level's name, over the middle of the screen for its first seconds.
 constexpr float kLevelTitleShownMs = 4000.0f;
@@ -71,7 +73,17 @@ constexpr float kCarrotCountRight = 0.93f;
 // The level's lights: one sun, one lamp.
 constexpr LightCounts kLevelLights{1, 1};
 
+// After a win the view draws back and up from the rabbit and Santa over a few seconds, so that
+// the end shows the level's place and sky instead of a close-up: this many times the orbit's
+// distance, from this pitch (radians above the rabbit), reached after this long.
+constexpr float kWinViewDistance = 4.5f;
+constexpr float kWinViewPitch = 0.45f;
+constexpr float kWinViewMs = 3000.0f;
+
 CameraCollision cameraCollision;
+float winViewMs = 0.0f;      // since the win, while it is shown
+float winView = 0.0f;        // how far the view has drawn back: 0 to 1
+float pitchBeforeWin = 0.0f; // the player's own pitch, which the win view leaves from
 std::vector<ShadowSpot> shadowSpots; // refilled every frame; its room is reused
 
 // With the cursor captured its position is unbounded; keep the truncation defined.
@@ -98,8 +110,36 @@ void handOnDrawFlags()
 void clearFrame() // R1
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    // Set after the clear: the very first frame still shows the start-up white.
-    glClearColor(kSkyColor.r, kSkyColor.g, kSkyColor.b, 1.0f);
+    // Set after the clear: the very first frame still shows the start-up white. The sky covers
+    // what the scene leaves; the clear colour shows only where the sky is not drawn (wireframe).
+    const glm::vec3 horizon = currentLevel().look().horizon;
+    glClearColor(horizon.r, horizon.g, horizon.b, 1.0f);
+    chooseHudInk(horizon);
+}
+
+// Once a frame, before the camera moves: how far the win view has gone, 0 (playing) to 1, eased
+// at both ends. The player's own pitch comes back when the win is over (a restart, the next level).
+void advanceWinView()
+{
+    if (!gameWon) {
+        if (winView > 0.0f)
+            playerCamera->pitch = pitchBeforeWin;
+        winViewMs = 0.0f;
+        winView = 0.0f;
+        pitchBeforeWin = playerCamera->pitch;
+        return;
+    }
+    if (!paused)
+        winViewMs = std::min(winViewMs + deltaTimeMs, kWinViewMs);
+    const float t = winViewMs / kWinViewMs;
+    winView = t * t * (3.0f - 2.0f * t);
+    playerCamera->pitch = pitchBeforeWin + (std::max(pitchBeforeWin, kWinViewPitch) - pitchBeforeWin) * winView;
+}
+
+// The player camera's distance from the rabbit: the orbit's, or more while the win is shown.
+float viewDistance()
+{
+    return orbitDistance * (1.0f + (kWinViewDistance - 1.0f) * winView);
 }
 
 void updateActiveCamera() // R2
@@ -107,8 +147,10 @@ void updateActiveCamera() // R2
     readCursor(appContext->window, &cursorX, &cursorY);
     activeCamera->turnFactor = appContext->mouseSensitivity;
     activeCamera->invertY = appContext->invertY;
+    advanceWinView();
+    const float distance = activeCamera == playerCamera ? viewDistance() : orbitDistance;
     // Paused, the view holds too; the cursor is still followed, so resuming does not jump.
-    activeCamera->update(orbitDistance, truncateCursor(cursorX), truncateCursor(cursorY), leftMouseDown && !paused,
+    activeCamera->update(distance, truncateCursor(cursorX), truncateCursor(cursorY), leftMouseDown && !paused,
                          rightMouseDown && !paused);
 }
 
@@ -121,7 +163,7 @@ void keepCameraOutOfWalls()
         return;
     }
     const float distance = cameraCollision.distanceFor(playerCamera->target, playerCamera->position, deltaTimeMs);
-    if (distance < orbitDistance)
+    if (distance < viewDistance())
         playerCamera->update(distance, playerCamera->lastMouseX, playerCamera->lastMouseY, false, false);
 }
 
@@ -153,12 +195,23 @@ void uploadLights() // R5
     activeCamera->uploadData(*colorShader);
     sun->uploadData(*cellShader);
     lamp->uploadData(*cellShader);
+    uploadLevelLook(*cellShader, currentLevel().look());
+    uploadLevelLook(*colorShader, currentLevel().look());
     // The cel program's variants have the light counts built in; they are chosen by these.
     sceneLights = kLevelLights;
     cellShader->use();
     cellShader->setUniform("dl_count", kLevelLights.suns);
     cellShader->setUniform("pl_count", kLevelLights.lamps);
     cellShader->setUniform("sl_count", 0);
+}
+
+// The title and its menus have the calm loop; a level, the one its file names, dimmed while the
+// game is paused. Asked every frame: a loop that plays already goes on.
+void chooseMusic()
+{
+    const bool title = titleShown();
+    playMusic(title ? Music::Menu : musicNamed(currentLevel().plan().music));
+    dimMusic(paused && !title);
 }
 
 void pickUpHat(Lumox& player)
@@ -170,6 +223,12 @@ void pickUpHat(Lumox& player)
         player.hasHat = true;
         playSound(Sound::HatPickUp);
     }
+}
+
+// After the solid objects, so that it shades only the pixels they leave; before anything blended.
+void drawSky()
+{
+    sky->draw(*activeCamera, currentLevel().look(), *sun, paused ? 0.0f : deltaTimeMs);
 }
 
 // After the objects, so that each disc lies over the surface already drawn, and before the snow.
@@ -190,7 +249,7 @@ void drawSnow(Lumox& player) // R8
 // A message where the HUD puts it, smaller only when its translation would run off the window.
 void renderFitted(const std::string& text, float x, float y, float scale)
 {
-    renderText(text, x, y, fittingScale(text, x, scale), kHudTextColor);
+    renderText(text, x, y, fittingScale(text, x, scale), hudTextColor);
 }
 
 void drawLevelTitle()
@@ -199,7 +258,7 @@ void drawLevelTitle()
         return;
     const std::string title = tr(currentLevel().title());
     const float scale = fittingScale(title, -kHudRightEdge, kLevelTitleScale);
-    renderText(title, -0.5f * textWidth(title, scale), kLevelTitleY, scale, kHudTextColor);
+    renderText(title, -0.5f * textWidth(title, scale), kLevelTitleY, scale, hudTextColor);
 }
 
 // Under the run clock, its right end where the clock's is, on a level that has carrots.
@@ -210,14 +269,14 @@ void drawCarrotCount()
         return;
     // TRANSLATORS: %s counts the carrots picked up of the level's, such as 3/5.
     const std::string text = fillIn(tr("carrots %s"), {carrotCountText(count)});
-    renderText(text, kCarrotCountRight - textWidth(text, kHudSmallScale), 0.70f, kHudSmallScale, kHudTextColor);
+    renderText(text, kCarrotCountRight - textWidth(text, kHudSmallScale), 0.70f, kHudSmallScale, hudTextColor);
 }
 
 void drawHudTexts() // H3, H4, H5
 {
-    renderText(fpsText(shownFps), -0.1f, 0.9f, 0.006f, kHudTextColor);
+    renderText(fpsText(shownFps), -0.1f, 0.9f, 0.006f, hudTextColor);
     if (appContext->showFrameTime)
-        renderText(frameTimeText(shownFrameTimeMs), 0.35f, 0.9f, 0.006f, kHudTextColor);
+        renderText(frameTimeText(shownFrameTimeMs), 0.35f, 0.9f, 0.006f, hudTextColor);
     goalTimerMs += deltaTimeMs;
     if (goalTimerMs <= kGoalShownMs) {
         renderFitted(tr("Bring Santa his hat!"), -0.7f, -0.5f, 0.01f);
@@ -372,6 +431,7 @@ void runFrame()
     activeCamera->uploadData(*spriteShader); // R4
 
     changeLevelIfRequested();
+    chooseMusic();
     const auto player = std::static_pointer_cast<Lumox>(findObject("Lumox"));
     player->animate = playerMoving;
     noticeRunInput(playerMoving || jumpPressed);
@@ -394,6 +454,7 @@ void runFrame()
     countFrame(measuredFrameMs);             // H1: the read-outs count paused frames too
     drawSceneObjects(deltaTimeMs);
     meshPass.end();
+    drawSky(); // counted with the objects: it paints what they leave
     markFramePhase(FramePhase::Objects);
     drawShadows();
     markFramePhase(FramePhase::Shadows);

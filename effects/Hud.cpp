@@ -22,6 +22,13 @@ GLuint textVbo = 0;
 std::shared_ptr<Geometry> heartSprite;
 GLuint panelTexture = 0;
 float hudWidthFactor = 1.0f;
+glm::vec3 hudTextColor = kHudTextColor;
+
+void chooseHudInk(const glm::vec3& horizon)
+{
+    const float luminance = 0.2126f * horizon.r + 0.7152f * horizon.g + 0.0722f * horizon.b;
+    hudTextColor = luminance < kHudNightSky ? kHudNightTextColor : kHudTextColor;
+}
 
 namespace {
 

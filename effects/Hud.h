@@ -13,8 +13,15 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-// The HUD texts' dark red, which reads on the white snow and on the blue sky.
+// The HUD texts' dark red, which reads on the white snow and on a day's sky; under a night's
+// sky, a warm white.
 constexpr glm::vec3 kHudTextColor{0.1f, 0.0f, 0.0f};
+constexpr glm::vec3 kHudNightTextColor{1.0f, 0.95f, 0.82f};
+// The ink of the HUD's texts over the running level: kHudTextColor, or kHudNightTextColor under
+// a sky whose horizon is darker than kHudNightSky (its luminance, 0 to 1).
+extern glm::vec3 hudTextColor;
+constexpr float kHudNightSky = 0.3f;
+void chooseHudInk(const glm::vec3& horizon);
 
 // The panels' look (the controls table, the menus): light text on a dark, nearly opaque panel
 // reads on the white snow, the blue sky and the rabbit's ears alike; headings in gold.

@@ -12,12 +12,14 @@ class DirectionalLight;
 class PointLight;
 class ParticleSystem;
 class DropShadow;
+class Sky;
 
 extern std::shared_ptr<Geometry> signModel; // the level's sign, if any; drawn by the frame pass, not an object
 extern std::shared_ptr<DirectionalLight> sun;
 extern std::shared_ptr<PointLight> lamp;
 extern std::shared_ptr<ParticleSystem> particleSystem; // the snow
 extern std::shared_ptr<DropShadow> dropShadow;         // the discs under the characters
+extern std::shared_ptr<Sky> sky;                       // the dome and the water behind everything
 
 class Level {
 public:
@@ -28,11 +30,16 @@ public:
     // The file it was read from, as given.
     const std::string& path() const { return plan_.path; }
     const LevelPlan& plan() const { return plan_; }
+    // Its sky, fog and water as the level's cameras see them (the fog whole before their far plane).
+    const LevelLook& look() const { return look_; }
 
     void setPlan(LevelPlan plan) { plan_ = std::move(plan); }
+    // Fits the look to the cameras that will show the level: at its build, when they are known.
+    void seeWith(float farPlane) { look_ = withinSight(plan_.look, farPlane); }
 
 private:
     LevelPlan plan_;
+    LevelLook look_;
 };
 
 // The level being played (before start-up: the one chosen to start with).

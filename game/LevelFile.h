@@ -9,6 +9,8 @@
 
 #include <glm/vec3.hpp>
 
+#include "render/LevelLook.h"
+
 // One object of the level, in the order of its line.
 struct LevelPiece {
     enum class Kind { Rabbit, Snowman, House, Sign, Castle, Hat, Santa, Block, Iceblock, Tree, Platform, Carrot };
@@ -57,6 +59,8 @@ struct LevelPlan {
     glm::vec3 lampColor{0.0f};
     glm::vec3 lampAttenuation{1.0f, 0.0f, 0.0f}; // constant, linear, quadratic
     SnowEmitter snow;
+    LevelLook look;             // sky, fog and water; as LevelLook's defaults where the file is silent
+    std::string music = "day"; // the loop played while the level runs (audio/MusicNames.h)
 };
 
 inline constexpr const char* kLevelDirectory = "assets/levels/";

@@ -286,10 +286,10 @@ void drawGhost(float dt)
 
 void drawRunClock()
 {
-    renderText(clockText(trial.clock.steps()), 0.62f, 0.78f, 0.006f, kHudTextColor);
+    renderText(clockText(trial.clock.steps()), 0.62f, 0.78f, 0.006f, hudTextColor);
     if (trial.clock.phase() == RunClock::Phase::Finished && !trial.finishText.empty())
         renderText(trial.shownFinishText, -0.55f, -0.15f, fittingScale(trial.shownFinishText, -0.55f, 0.006f),
-                   kHudTextColor);
+                   hudTextColor);
 }
 
 void toggleGhost()
