@@ -97,7 +97,8 @@ int startUp()
     if (appContext->createWindow() != 0)
         return 1;
     // Before the level: it starts the wind.
-    startAudio(appContext->volume, appContext->mute, dataPath(kSoundDirectory));
+    startAudio(appContext->volume, appContext->mute, dataPath(kSoundDirectory), appContext->musicVolume,
+               dataPath(kMusicDirectory));
 
     initCallback = setUpLevel;
     frameCallback = runFrame;

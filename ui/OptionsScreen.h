@@ -19,7 +19,8 @@ struct OptionRow {
 };
 
 inline constexpr std::array kOptionRows{
-    OptionRow{"volume", MenuText::Volume, OptionRow::Kind::Fraction},
+    OptionRow{"volume", MenuText::Effects, OptionRow::Kind::Fraction},
+    OptionRow{"music_volume", MenuText::Music, OptionRow::Kind::Fraction},
     OptionRow{"mute", MenuText::Mute, OptionRow::Kind::Flag},
     OptionRow{"mouse_sensitivity", MenuText::MouseSensitivity, OptionRow::Kind::Factor},
     OptionRow{"invert_y", MenuText::InvertMouse, OptionRow::Kind::Flag},
