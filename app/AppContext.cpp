@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <iostream>
 #include <string>
-#include <system_error>
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -13,6 +11,8 @@
 
 #include "files/SettingRange.h"
 #include "files/UserFolders.h"
+#include "platform/FileSystem.h"
+#include "platform/Platform.h"
 #include "render/Console.h"
 #include "render/DataPaths.h"
 
@@ -22,8 +22,7 @@ AppContext* appContext = nullptr;
 std::string settingsPath()
 {
     const std::string user = userSettingsPath();
-    std::error_code error;
-    if (!user.empty() && std::filesystem::is_regular_file(user, error))
+    if (!user.empty() && isRegularFile(user))
         return user;
     return dataPath(kSettingsPath);
 }
@@ -42,7 +41,8 @@ int AppContext::loadSettings()
     width = checkedInteger(reader, "window", "width", kDefaultWidth, 1, kMaxWindowSize);
     height = checkedInteger(reader, "window", "height", kDefaultHeight, 1, kMaxWindowSize);
     title = reader.Get("window", "title", "Kesto");
-    fullscreen = reader.GetBoolean("window", "fullscreen", false);
+    // A page cannot start full-screen (its full screen follows the player's key or click).
+    fullscreen = reader.GetBoolean("window", "fullscreen", false) && fullScreenIsTheWindows();
     refresh = checkedInteger(reader, "window", "refresh", 60, 1, kMaxRefresh);
     brightness = checkedReal(reader, "window", "brightness", 1.0f, 0.0, kUnbounded);
     fov = checkedReal(reader, "camera", "fov", kDefaultFov, 1.0, 179.0);

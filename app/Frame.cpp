@@ -8,7 +8,6 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <glm/geometric.hpp>
-#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/AppContext.h"
@@ -20,7 +19,6 @@
 #include "effects/Hud.h"
 #include "effects/ParticleSystem.h"
 #include "effects/Sky.h"
-#include "game/CameraCollision.h"
 #include "game/GameObject.h"
 #include "game/Level.h"
 #include "game/LevelMotion.h"
@@ -28,12 +26,13 @@
 #include "game/Lumox.h"
 #include "game/Pause.h"
 #include "game/Santa.h"
-#include "game/Santahat.h"
 #include "game/ShadowCasters.h"
 #include "input/ControlsOverlay.h"
 #include "input/Input.h"
 #include "locale/Translation.h"
-#include "physics/Physics.h"
+#include "play/CameraFollow.h"
+#include "play/GameRules.h"
+#include "play/PlayerControl.h"
 #include "records/TimeTrial.h"
 #include "render/Camera.h"
 #include "render/DirectionalLight.h"
@@ -46,9 +45,6 @@
 #include "render/Shader.h"
 #include "render/ShaderVariants.h"
 #include "render/SharedShaders.h"
-
-bool gameOver = false;
-bool gameWon = false;
 
 float fpsAccumulatorMs = 0.0f;
 float frameCounter = 0.0f;
@@ -73,17 +69,6 @@ constexpr float kCarrotCountRight = 0.93f;
 // The level's lights: one sun, one lamp.
 constexpr LightCounts kLevelLights{1, 1};
 
-// After a win the view draws back and up from the rabbit and Santa over a few seconds, so that
-// the end shows the level's place and sky instead of a close-up: this many times the orbit's
-// distance, from this pitch (radians above the rabbit), reached after this long.
-constexpr float kWinViewDistance = 4.5f;
-constexpr float kWinViewPitch = 0.45f;
-constexpr float kWinViewMs = 3000.0f;
-
-CameraCollision cameraCollision;
-float winViewMs = 0.0f;      // since the win, while it is shown
-float winView = 0.0f;        // how far the view has drawn back: 0 to 1
-float pitchBeforeWin = 0.0f; // the player's own pitch, which the win view leaves from
 std::vector<ShadowSpot> shadowSpots; // refilled every frame; its room is reused
 
 // With the cursor captured its position is unbounded; keep the truncation defined.
@@ -117,54 +102,16 @@ void clearFrame() // R1
     chooseHudInk(horizon);
 }
 
-// Once a frame, before the camera moves: how far the win view has gone, 0 (playing) to 1, eased
-// at both ends. The player's own pitch comes back when the win is over (a restart, the next level).
-void advanceWinView()
-{
-    if (!gameWon) {
-        if (winView > 0.0f)
-            playerCamera->pitch = pitchBeforeWin;
-        winViewMs = 0.0f;
-        winView = 0.0f;
-        pitchBeforeWin = playerCamera->pitch;
-        return;
-    }
-    if (!paused)
-        winViewMs = std::min(winViewMs + deltaTimeMs, kWinViewMs);
-    const float t = winViewMs / kWinViewMs;
-    winView = t * t * (3.0f - 2.0f * t);
-    playerCamera->pitch = pitchBeforeWin + (std::max(pitchBeforeWin, kWinViewPitch) - pitchBeforeWin) * winView;
-}
-
-// The player camera's distance from the rabbit: the orbit's, or more while the win is shown.
-float viewDistance()
-{
-    return orbitDistance * (1.0f + (kWinViewDistance - 1.0f) * winView);
-}
-
-void updateActiveCamera() // R2
+// distance: how far the player camera stays from the rabbit this frame (the debug camera keeps
+// the orbit's distance).
+void updateActiveCamera(float distance) // R2
 {
     readCursor(appContext->window, &cursorX, &cursorY);
     activeCamera->turnFactor = appContext->mouseSensitivity;
     activeCamera->invertY = appContext->invertY;
-    advanceWinView();
-    const float distance = activeCamera == playerCamera ? viewDistance() : orbitDistance;
     // Paused, the view holds too; the cursor is still followed, so resuming does not jump.
-    activeCamera->update(distance, truncateCursor(cursorX), truncateCursor(cursorY), leftMouseDown && !paused,
+    activeCamera->update(activeCamera == playerCamera ? distance : orbitDistance, truncateCursor(cursorX), truncateCursor(cursorY), leftMouseDown && !paused,
                          rightMouseDown && !paused);
-}
-
-// The player camera comes in front of any wall between it and the rabbit; the debug camera flies
-// free. A second update with no cursor movement re-places the camera at the shorter distance.
-void keepCameraOutOfWalls()
-{
-    if (activeCamera != playerCamera || !(orbitDistance > 0.0f)) {
-        cameraCollision.reset();
-        return;
-    }
-    const float distance = cameraCollision.distanceFor(playerCamera->target, playerCamera->position, deltaTimeMs);
-    if (distance < viewDistance())
-        playerCamera->update(distance, playerCamera->lastMouseX, playerCamera->lastMouseY, false, false);
 }
 
 // The ears are where the eyes are: the active camera's place and orientation.
@@ -212,17 +159,6 @@ void chooseMusic()
     const bool title = titleShown();
     playMusic(title ? Music::Menu : musicNamed(currentLevel().plan().music));
     dimMusic(paused && !title);
-}
-
-void pickUpHat(Lumox& player)
-{
-    const auto hat = std::dynamic_pointer_cast<Santahat>(findObject("Santahat"));
-    if (hat && (isInContact(player.getActor(), hat->getActor()) ||
-                hat->touchedBy(player.body->getGlobalPose().p, kLumoxHalfExtents))) {
-        hat->active = false;
-        player.hasHat = true;
-        playSound(Sound::HatPickUp);
-    }
 }
 
 // After the solid objects, so that it shades only the pixels they leave; before anything blended.
@@ -296,52 +232,6 @@ void drawControlsHud()
         drawControlsOverlay(appContext->keys);
 }
 
-void applyLoseRule(Lumox& player)
-{
-    const bool wasOver = gameOver;
-    gameOver = gameOver || isInContact(player.getActor(), groundPlane) || player.lives <= 0.0f;
-    if (gameOver && !wasOver)
-        playSound(Sound::GameOver);
-}
-
-void restartIfRequested(Lumox& player)
-{
-    if (!restartRequested)
-        return;
-    gameOver = false;
-    if (!findObject("Santahat")) {
-        auto hat = std::make_shared<Santahat>();
-        hat->setPosition(currentLevel().plan().hatStart);
-        hat->setName("Santahat");
-        addObject(hat);
-    }
-    player.restart();
-    restartLevelMotion();
-    restartRequested = false;
-    playSound(Sound::Restart);
-}
-
-void applyWinRule(Lumox& player)
-{
-    const float d = glm::length(findObject("Santa")->getPosition() - findObject("Lumox")->getPosition());
-    if (d <= kWinDistance && player.hasHat && !gameWon) {
-        gameWon = true;
-        playSound(Sound::Win);
-    }
-}
-
-// Lumox turns with the camera (a half turn off, so it shows its back), and the keys walk
-// relative to the camera. Both freeze while the debug camera is in use.
-void followCamera(Lumox& player)
-{
-    if (freeCamera)
-        return;
-    const float yaw = activeCamera->yaw;
-    player.getModel()->setRotation(yaw - glm::pi<float>(), kModelVertical);
-    walkBack = glm::vec3(std::cos(yaw + kQuarterTurn), 0.0f, std::sin(yaw + kQuarterTurn));
-    walkRight = glm::vec3(std::cos(yaw), 0.0f, std::sin(yaw));
-}
-
 // N after a win moves on to the next level; F9 reads the running level's file again. Either way
 // the level is built anew and played from its start; a bad file keeps the running level.
 void changeLevelIfRequested()
@@ -411,9 +301,7 @@ bool playLevel(const std::string& nameOrPath, const char* verb)
         return false;
     std::printf("level %s %s\n", currentLevel().name().c_str(), verb);
     std::fflush(stdout);
-    gameOver = false;
-    gameWon = false;
-    restartRequested = false;
+    resetRules();
     goalTimerMs = 0.0f;
     // A new level is a new race: its own best time and ghost, and a clock waiting for the first step.
     startTimeTrial(gameWon);
@@ -424,8 +312,9 @@ void runFrame()
 {
     handOnDrawFlags();
     clearFrame();
-    updateActiveCamera();
-    keepCameraOutOfWalls();
+    const float viewDistance = cameraFollow.viewDistance(orbitDistance, gameWon, paused, deltaTimeMs);
+    updateActiveCamera(viewDistance);
+    cameraFollow.keepOutOfWalls(viewDistance, deltaTimeMs);
     moveListenerToCamera();
     updateCullingFrustum();
     activeCamera->uploadData(*spriteShader); // R4
@@ -473,27 +362,21 @@ void runFrame()
     markFramePhase(FramePhase::Hud, PhaseEnd::Resumes);
 
     // A restart ends a pause (the input handling saw to that), so paused means no rule at all.
-    if (!paused) {
-        applyLoseRule(*player);
-        const bool restarting = restartRequested;
-        restartIfRequested(*player);
-        applyWinRule(*player);
-        applyRunRules(gameOver, restarting, gameWon);
-    }
+    if (!paused)
+        applyRules(*player);
     markFramePhase(FramePhase::Rules);
     if (gameOver)
         renderFitted(tr("Gameover"), -0.3f, 0.0f, 0.01f); // H6
     if (gameWon) {
         renderFitted(tr("You won"), -0.3f, 0.0f, 0.01f); // H7
-        player->hasHat = false;
-        santa->hasHat = true;
+        settleWin(*player, *santa);
     }
     drawControlsHud();
     markFramePhase(FramePhase::Hud);
     if (hudShown)
         drawRunClock();
     markFramePhase(FramePhase::TimeTrial);
-    followCamera(*player);
+    playerControl.face(*player);
     markFramePhase(FramePhase::Rules);
     presentFrame();
 }

@@ -6,9 +6,6 @@
 
 struct GLFWwindow;
 
-extern bool gameOver; // lost; cleared only by a restart
-extern bool gameWon;  // the hat was delivered; never cleared
-
 // HUD read-outs.
 extern float fpsAccumulatorMs; // frame time summed since the read-out changed
 extern float frameCounter;     // frames counted since then
@@ -22,7 +19,6 @@ extern double cursorY;
 // Where the cursor comes from: glfwGetCursorPos unless the script runner replaces it.
 extern void (*readCursor)(GLFWwindow* window, double* x, double* y);
 
-inline constexpr float kWinDistance = 5.0f;
 inline constexpr float kGoalShownMs = 10000.0f;
 
 // Counts one frame of deltaMs for the frames-per-second read-out; refreshes it once per second.

@@ -21,6 +21,8 @@
 #include "input/Gamepad.h"
 #include "input/Input.h"
 #include "input/KeyNames.h"
+#include "platform/Platform.h"
+#include "play/CameraFollow.h"
 #include "records/TimeTrial.h"
 #include "ui/MenuHost.h"
 #include "ui/Menus.h"
@@ -42,7 +44,6 @@ struct Pointing {
     bool stickPushed = false;
     double cursorX = -1.0;
     double cursorY = -1.0;
-    bool buttonDown = false;
 };
 Pointing pointing;
 
@@ -126,7 +127,7 @@ public:
         if (key == "ghost")
             return c.showGhost;
         if (key == "fullscreen")
-            return c.fullscreen;
+            return fullScreenIsTheWindows() ? c.fullscreen : isFullscreen();
         return 0.0;
     }
 
@@ -157,7 +158,9 @@ public:
             keepSettings({{"game", key, flagText(on)}});
         } else if (key == "fullscreen") {
             setFullscreen(on);
-            keepSettings({{"window", key, flagText(on)}});
+            // A page's full screen is never a start-up setting: no page may begin full-screen.
+            if (fullScreenIsTheWindows())
+                keepSettings({{"window", key, flagText(on)}});
         }
     }
 
@@ -323,10 +326,10 @@ void steerWithPointer(GLFWwindow* window)
     int height = 0;
     glfwGetWindowSize(window, &width, &height);
     const bool moved = x != pointing.cursorX || y != pointing.cursorY;
-    const bool clicked = leftMouseDown && !pointing.buttonDown;
+    const bool clicked = leftClicks > 0;
+    leftClicks = 0;
     pointing.cursorX = x;
     pointing.cursorY = y;
-    pointing.buttonDown = leftMouseDown;
     if (width <= 0 || height <= 0 || !menus.isOpen())
         return;
     const float ndcX = static_cast<float>(2.0 * x / width - 1.0);
@@ -360,7 +363,7 @@ void followMenus(GLFWwindow* window)
         steerWithStick();
     // No step runs under the title, and the fixed step is what aims the camera at the rabbit.
     if (onTitle())
-        aimActiveCamera();
+        cameraFollow.aim();
     steerWithPointer(window);
     if (!menus.isOpen() && paused)
         menus.open(std::make_unique<PauseScreen>());

@@ -7,14 +7,15 @@
 #include <GLFW/glfw3.h>
 
 #include "app/AppContext.h"
-#include "app/Frame.h"
 #include "app/GameMenus.h"
 #include "audio/Audio.h"
 #include "game/GameObject.h"
 #include "game/Pause.h"
 #include "input/Gamepad.h"
 #include "input/Input.h"
+#include "play/PlayerControl.h"
 #include "physics/Physics.h"
+#include "platform/Platform.h"
 #include "records/TimeTrial.h"
 #include "render/Camera.h"
 
@@ -31,90 +32,6 @@ void say(const char* line)
     std::fflush(stdout);
 }
 
-double sign(float value)
-{
-    return value > 0.0f ? 1.0 : (value < 0.0f ? -1.0 : 0.0);
-}
-
-bool walks(Action action)
-{
-    return action == Action::Forward || action == Action::Back || action == Action::Left ||
-           action == Action::Right;
-}
-
-bool anyDirectionKeyDown()
-{
-    Action action = Action::Forward;
-    for (int key = 0; key < kKeyCount; ++key) {
-        if (keysDown[key] && appContext->keys.actionForKey(key, action) && walks(action))
-            return true;
-    }
-    return false;
-}
-
-// The four contributions of one frame's held keys; the two keys of a pair share one.
-struct Walk {
-    glm::vec3 forward{0.0f};
-    glm::vec3 back{0.0f};
-    glm::vec3 left{0.0f};
-    glm::vec3 right{0.0f};
-};
-
-void walk(const Walk& w, RigidDynamic& body)
-{
-    const glm::vec3 velocity = kWalkSpeed * (w.forward + w.back + w.left + w.right);
-    const glm::vec3 u = body.getLinearVelocity();
-    body.setLinearVelocity(glm::vec3(velocity.x, u.y, velocity.z), true);
-    playerMoving = true;
-}
-
-void actWhileHeld(Action action, float deltaMs, Walk& w, RigidDynamic& body)
-{
-    const float step = deltaMs * kFreeCameraSpeed;
-    switch (action) {
-    case Action::Forward:
-        if (freeCamera) {
-            freeCameraPoint.z -= step;
-        } else {
-            w.forward = -walkBack;
-            walk(w, body);
-        }
-        break;
-    case Action::Back:
-        if (freeCamera) {
-            freeCameraPoint.z += step;
-        } else {
-            w.back = walkBack;
-            walk(w, body);
-        }
-        break;
-    case Action::Left:
-        if (freeCamera) {
-            freeCameraPoint.x -= step;
-        } else {
-            w.left = -walkRight;
-            walk(w, body);
-        }
-        break;
-    case Action::Right:
-        if (freeCamera) {
-            freeCameraPoint.x += step;
-        } else {
-            w.right = walkRight;
-            walk(w, body);
-        }
-        break;
-    case Action::DebugUp:
-        freeCameraPoint.y += step;
-        break;
-    case Action::DebugDown:
-        freeCameraPoint.y -= step;
-        break;
-    default:
-        break;
-    }
-}
-
 void actOnPress(GLFWwindow* window, Action action, bool grounded, RigidDynamic& body)
 {
     switch (action) {
@@ -122,19 +39,17 @@ void actOnPress(GLFWwindow* window, Action action, bool grounded, RigidDynamic& 
         glfwSetWindowShouldClose(window, GLFW_TRUE);
         break;
     case Action::Jump:
-        playerMoving = false;
-        jumpPressed = true;
-        if (grounded) {
-            const glm::vec3 u = body.getLinearVelocity();
-            body.setLinearVelocity(glm::vec3(u.x, kJumpSpeed, u.z), true);
-            playSound(Sound::Jump);
-        }
+        playerControl.jump(grounded, body);
         break;
     case Action::FrameTime:
         appContext->showFrameTime = !appContext->showFrameTime;
         say(appContext->showFrameTime ? "frame time on\n" : "frame time off\n");
         break;
     case Action::Wireframe:
+        if (!drawsWireframe()) {
+            say("no wireframe view on this platform\n");
+            break;
+        }
         appContext->wireframe = !appContext->wireframe;
         glPolygonMode(GL_FRONT_AND_BACK, appContext->wireframe ? GL_LINE : GL_FILL);
         say(appContext->wireframe ? "wireframe on\n" : "wireframe off\n");
@@ -199,35 +114,6 @@ void pressed(GLFWwindow* window, Action action, bool grounded, RigidDynamic& bod
         actOnPress(window, action, grounded, body);
 }
 
-// The left stick walks like the direction keys, at a speed scaled by its deflection; the keys win
-// while one of them is held. With the debug view on it moves the debug camera's point instead.
-void walkWithStick(float deltaMs, RigidDynamic& body)
-{
-    const Stick stick = deadZoned(gamepad.axes[GLFW_GAMEPAD_AXIS_LEFT_X], gamepad.axes[GLFW_GAMEPAD_AXIS_LEFT_Y]);
-    if ((stick.x == 0.0f && stick.y == 0.0f) || gameOver || anyDirectionKeyDown())
-        return;
-    if (freeCamera) {
-        freeCameraPoint.x += stick.x * deltaMs * kFreeCameraSpeed;
-        freeCameraPoint.z += stick.y * deltaMs * kFreeCameraSpeed;
-        return;
-    }
-    // Stick y is positive when pulled back, towards the player.
-    Walk w;
-    w.back = walkBack * stick.y;
-    w.right = walkRight * stick.x;
-    walk(w, body);
-}
-
-// The right stick orbits the active camera, as a drag with the left mouse button does.
-void orbitWithStick(float deltaMs)
-{
-    const Stick stick = deadZoned(gamepad.axes[GLFW_GAMEPAD_AXIS_RIGHT_X], gamepad.axes[GLFW_GAMEPAD_AXIS_RIGHT_Y]);
-    const float turn = kStickOrbitSpeed * appContext->padSensitivity * deltaMs / 1000.0f;
-    const float up = appContext->padInvertY ? -1.0f : 1.0f;
-    activeCamera->yaw += stick.x * turn;
-    activeCamera->pitch = std::clamp(activeCamera->pitch + up * stick.y * turn, -kMaxPitch, kMaxPitch);
-}
-
 // The pad's buttons act as the actions of the table, by the same edge rule as keys.
 bool actionForPadButton(std::size_t button, Action& action)
 {
@@ -240,31 +126,13 @@ bool actionForPadButton(std::size_t button, Action& action)
     return false;
 }
 
-// Braking, the held keys and the sticks: everything that moves the player or the cameras.
-void steer(float deltaMs, bool grounded, RigidDynamic& body)
+SteeringSettings steeringSettings()
 {
-    if (!anyDirectionKeyDown()) {
-        glm::vec3 v = body.getLinearVelocity();
-        if (grounded) {
-            v.x = static_cast<float>(v.x - sign(v.x) * kBrakeStep);
-            v.z = static_cast<float>(v.z - sign(v.z) * kBrakeStep);
-        }
-        body.setLinearVelocity(v, true);
-    }
-
-    playerMoving = false;
-    Walk w;
-    Action action = Action::Forward;
-    for (int key = 0; key < kKeyCount; ++key) {
-        if (!keysDown[key])
-            continue;
-        if (gameOver)
-            break;
-        if (appContext->keys.actionForKey(key, action) && actionRow(action).held)
-            actWhileHeld(action, deltaMs, w, body);
-    }
-    walkWithStick(deltaMs, body);
-    orbitWithStick(deltaMs);
+    SteeringSettings settings;
+    settings.keys = &appContext->keys;
+    settings.padSensitivity = appContext->padSensitivity;
+    settings.padInvertY = appContext->padInvertY;
+    return settings;
 }
 
 } // namespace
@@ -280,7 +148,7 @@ void handleInput(GLFWwindow* window, float deltaMs)
 {
     inputPasses = std::min(inputPasses + 1, 2);
     // A menu shows the cursor and lets it go; playing captures it.
-    glfwSetInputMode(window, GLFW_CURSOR, menusOpen() ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_DISABLED);
+    glfwSetInputMode(window, GLFW_CURSOR, menusOpen() || !capturesCursor() ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_DISABLED);
     pollGamepad();
 
     const auto player = findObject("Lumox");
@@ -289,7 +157,7 @@ void handleInput(GLFWwindow* window, float deltaMs)
 
     jumpPressed = false;
     if (!paused)
-        steer(deltaMs, grounded, body);
+        playerControl.steer(deltaMs, grounded, body, steeringSettings());
 
     Action action = Action::Forward;
     for (int key = 0; key < kKeyCount; ++key) {

@@ -21,6 +21,8 @@
 #include "locale/Translation.h"
 #include "physics/Physics.h"
 #include "platform/Platform.h"
+#include "play/CameraFollow.h"
+#include "play/GameRules.h"
 #include "records/TimeTrial.h"
 #include "render/Camera.h"
 #include "render/Console.h"
@@ -65,17 +67,6 @@ void callHook(Hook hook)
 }
 
 } // namespace
-
-void aimActiveCamera()
-{
-    if (freeCamera) {
-        activeCamera->target = freeCameraPoint;
-        return;
-    }
-    // The level always registers the player; without one the camera simply stays put.
-    if (const auto player = findObject("Lumox"))
-        activeCamera->target = player->getPosition() + glm::vec3(0.0f, 7.5f, 0.0f);
-}
 
 int startUp()
 {
@@ -130,7 +121,7 @@ void runFixedStep()
     physicsScene->fetchResults(true);
     collectTouchedCarrots();
     countRunStep();
-    aimActiveCamera();
+    cameraFollow.aim();
 }
 
 bool runLoopPass()

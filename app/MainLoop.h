@@ -34,9 +34,6 @@ bool runLoopPass();
 // Physics, clean-up hook, GPU resources, sound, window system.
 void shutDown();
 
-// The active camera at the debug point, or above the player.
-void aimActiveCamera();
-
 // One fixed step: contacts cleared, one 1/60 s simulation, the run clock counts it, the active
 // camera re-aimed.
 void runFixedStep();

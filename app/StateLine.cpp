@@ -13,6 +13,7 @@
 #include "game/Santa.h"
 #include "game/Snowball.h"
 #include "physics/Physics.h"
+#include "play/GameRules.h"
 #include "records/TimeTrial.h"
 #include "render/Camera.h"
 #include "ui/Menus.h"

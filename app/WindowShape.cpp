@@ -5,6 +5,7 @@
 
 #include "app/AppContext.h"
 #include "effects/Hud.h"
+#include "platform/Platform.h"
 #include "render/Camera.h"
 #include "render/Frustum.h"
 #include "render/Geometry.h"
@@ -72,12 +73,18 @@ void framebufferSizeCallback(GLFWwindow*, int width, int height)
 
 bool isFullscreen()
 {
+    if (!fullScreenIsTheWindows())
+        return pageFullScreen();
     return appContext->window && glfwGetWindowMonitor(appContext->window) != nullptr;
 }
 
 void setFullscreen(bool on)
 {
     GLFWwindow* window = appContext->window;
+    if (!fullScreenIsTheWindows()) {
+        setPageFullScreen(on);
+        return;
+    }
     appContext->fullscreen = on;
     if (on == isFullscreen())
         return;

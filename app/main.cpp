@@ -26,6 +26,7 @@ int main(int argc, char** argv)
     // thousands of brk calls a frame. A generous threshold and pad keep the heap steady.
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
     mallopt(M_TOP_PAD, 64 * 1024 * 1024);
+    prepareStandardStreams();
 
     CommandLine commandLine({"kesto", "", 0, "Kesto: a rabbit in a snowy village brings Santa his hat.",
                              {{"--record", "FILE", "play and write the session to FILE, to replay with kesto-script"},

@@ -3,7 +3,7 @@
 // 800x800), timed between its two state lines; and the navigation's time to the first frame.
 // Both draw in software here: the browser through SwiftShader, the native game through llvmpipe.
 //
-//   node bench/web-frame.mjs NATIVE_KESTO_SCRIPT BUILD_WEB
+//   node bench/web-frame.mjs NATIVE_KESTO_SCRIPT BUILD_WEB_SITE (build-web/site)
 // (run through kslot, from the repository root, with a private X server for the native game)
 import http from 'node:http';
 import fs from 'node:fs';

@@ -1,157 +1,48 @@
 #include "files/KeptFile.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
-namespace {
-
-std::string reason(const std::string& what)
-{
-    return what + ": " + std::strerror(errno);
-}
-
-bool writeAll(int fd, const std::string& contents)
-{
-    const char* data = contents.data();
-    std::size_t left = contents.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-} // namespace
-
-FolderLock::FolderLock(const std::string& folder)
-{
-    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0) {
-        error_ = reason(folder);
-        return;
-    }
-    while (::flock(fd_, LOCK_EX) != 0) {
-        if (errno == EINTR)
-            continue;
-        error_ = reason("locking " + folder);
-        ::close(fd_);
-        fd_ = -1;
-        return;
-    }
-}
-
-FolderLock::~FolderLock()
-{
-    if (fd_ >= 0)
-        ::close(fd_); // lets go of the flock
-}
+#include "platform/Platform.h"
 
 bool replaceKeptFile(const FolderLock& folder, const std::string& name, const std::string& contents,
                      std::string& error)
 {
-    if (!folder.locked()) {
-        error = folder.error();
-        return false;
-    }
-    const std::string lock = name + ".lock";
-    int fd = ::openat(folder.fd(), lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0 && errno == EEXIST) {
-        // We hold the folder lock, so no living writer owns it: left by one that died.
-        ::unlinkat(folder.fd(), lock.c_str(), 0);
-        fd = ::openat(folder.fd(), lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    }
-    if (fd < 0) {
-        error = reason(lock);
-        return false;
-    }
-    bool written = writeAll(fd, contents);
-    if (!written)
-        error = reason("writing " + lock);
-    if (written && ::fsync(fd) != 0) {
-        error = reason("fsync " + lock);
-        written = false;
-    }
-    if (::close(fd) != 0 && written) {
-        error = reason("closing " + lock);
-        written = false;
-    }
-    if (written && ::renameat(folder.fd(), lock.c_str(), folder.fd(), name.c_str()) != 0) {
-        error = reason("renaming " + lock);
-        written = false;
-    }
-    if (!written) {
-        ::unlinkat(folder.fd(), lock.c_str(), 0);
-        return false;
-    }
-    // The rename is in the folder's own data.
-    if (::fsync(folder.fd()) != 0) {
-        error = reason("fsync of the folder");
-        return false;
-    }
-    return true;
+    return folder.replace(name, contents, error);
 }
 
 bool readKeptFile(const std::string& path, std::string& contents, bool& missing, std::string& error)
 {
-    contents.clear();
-    missing = false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        missing = errno == ENOENT || errno == ENOTDIR; // no file, or no folder to hold one
-        error = reason(path);
-        return false;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const FileRead read = readRegularFile(path, UINTMAX_MAX, contents);
+    missing = read.result == FileRead::Result::Missing;
+    switch (read.result) {
+    case FileRead::Result::Read:
+        return true;
+    case FileRead::Result::NotRegular:
         error = path + ": not a regular file";
-        ::close(fd);
-        return false;
+        break;
+    case FileRead::Result::TooLarge: // no limit was asked for
+    case FileRead::Result::Missing:
+    case FileRead::Result::Failed:
+        error = path + ": " + read.reason;
+        break;
     }
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            error = reason(path);
-            ::close(fd);
-            return false;
-        }
-        if (n == 0)
-            break;
-        contents.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return true;
+    contents.clear();
+    return false;
 }
 
 bool makeFolders(const std::string& folder, std::string& error)
 {
-    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+    // Each folder on the way down, from the first name after the root ("/" or "C:/").
+    std::size_t from = folder.find('/', 1);
+    if (from != std::string::npos && from == 2 && folder[1] == ':')
+        from = folder.find('/', from + 1);
+    for (std::size_t slash = from;; slash = folder.find('/', slash + 1)) {
         const std::string part = folder.substr(0, slash);
-        if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            error = reason(part);
+        if (!part.empty() && !makeFolder(part, error))
             return false;
-        }
         if (slash == std::string::npos)
             break;
-    }
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        error = folder + ": not a folder";
-        return false;
     }
     return true;
 }
@@ -160,23 +51,15 @@ std::string moveAside(const std::string& path)
 {
     for (int n = 1; n <= 100; ++n) {
         const std::string aside = path + ".bad" + (n == 1 ? "" : "." + std::to_string(n));
-        struct stat info {};
-        if (::lstat(aside.c_str(), &info) == 0)
+        if (pathExists(aside))
             continue; // an older damaged file: kept
-        if (::rename(path.c_str(), aside.c_str()) == 0)
-            return aside;
-        return "";
+        return renamePath(path, aside) ? aside : "";
     }
     return "";
 }
 
 std::string playerDataFolder()
 {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data && data[0] == '/')
-        return std::string(data) + "/kesto";
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/')
-        return std::string(home) + "/.local/share/kesto";
-    return "";
+    const std::string data = userBaseFolder("XDG_DATA_HOME", "/.local/share");
+    return data.empty() ? "" : data + "/" + gameFolderName();
 }

@@ -4,28 +4,13 @@
 // renamed over "name"; then the folder is fsync'ed so that the rename itself is on disk. A process
 // killed at any instant leaves the old file or the new one, never a mix and never nothing.
 //
-// Writers of one folder take turns through a FolderLock (an flock on the folder, which the kernel
-// lets go of when its holder dies), so a "name.lock" found by the holder of the FolderLock was left
+// Writers of one folder take turns through a FolderLock (platform/FileSystem.h), which the system
+// lets go of when its holder dies, so a "name.lock" found by the holder of the FolderLock was left
 // by a writer that died and is cleared.
 
 #include <string>
 
-// An open folder, exclusively locked for the life of this object.
-class FolderLock {
-public:
-    explicit FolderLock(const std::string& folder);
-    ~FolderLock();
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-
-    bool locked() const { return fd_ >= 0; }
-    int fd() const { return fd_; }
-    const std::string& error() const { return error_; }
-
-private:
-    int fd_ = -1;
-    std::string error_;
-};
+#include "platform/FileSystem.h"
 
 // Replaces name in the locked folder by contents, atomically. On failure returns false with the
 // reason in error, removes the lock and leaves name as it was.

@@ -1,9 +1,8 @@
 #include "files/MipLevelFiles.h"
 
 #include <algorithm>
-#include <filesystem>
+#include <cstdint>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "files/KeptFile.h"
@@ -28,19 +27,19 @@ bool loadLevels(const std::string& key, std::string& bytes)
 }
 
 // Beyond kMipLevelFilesKept, the files written longest ago go (under the folder's lock).
-void dropOldest(const std::string& where)
+void dropOldest(const FolderLock& lock)
 {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    std::vector<std::pair<fs::file_time_type, fs::path>> files;
-    for (const fs::directory_entry& entry : fs::directory_iterator(where, error))
-        if (isSha256Hex(entry.path().filename().string()))
-            files.emplace_back(entry.last_write_time(error), entry.path());
+    std::vector<std::pair<std::int64_t, std::string>> files; // written when, name
+    for (const std::string& name : folderEntries(lock.folder())) {
+        FileStamp stamp;
+        if (isSha256Hex(name) && fileStamp(lock.folder() + "/" + name, stamp))
+            files.emplace_back(stamp.changedNs, name);
+    }
     if (files.size() <= kMipLevelFilesKept)
         return;
     std::sort(files.begin(), files.end());
     for (std::size_t i = 0; i < files.size() - kMipLevelFilesKept; ++i)
-        fs::remove(files[i].second, error);
+        lock.remove(files[i].second);
 }
 
 void saveLevels(const std::string& key, const std::string& bytes)
@@ -51,7 +50,7 @@ void saveLevels(const std::string& key, const std::string& bytes)
         return;
     const FolderLock lock(where);
     if (lock.locked() && replaceKeptFile(lock, key, bytes, error))
-        dropOldest(where);
+        dropOldest(lock);
 }
 
 } // namespace

@@ -2,11 +2,11 @@
 
 #include <cctype>
 #include <cstdio>
-#include <filesystem>
 #include <sstream>
 #include <vector>
 
 #include "files/KeptFile.h"
+#include "platform/FileSystem.h"
 #include "files/UserFolders.h"
 #include "render/DataPaths.h"
 
@@ -167,7 +167,7 @@ bool keepSettings(const std::vector<SettingChange>& changes, bool addMissing)
         sayOnce("Settings not saved: no home folder; the change holds for this session");
         return false;
     }
-    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const std::string folder = parentFolder(path);
     std::string error;
     if (!makeFolders(folder, error)) {
         sayOnce("Settings not saved (" + error + "); the change holds for this session");

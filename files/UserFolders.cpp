@@ -20,11 +20,11 @@ std::string xdgCacheHome()
 std::string gameCacheFolder()
 {
     const std::string cache = xdgCacheHome();
-    return cache.empty() ? "" : cache + "/kesto";
+    return cache.empty() ? "" : cache + "/" + gameFolderName();
 }
 
 std::string userSettingsPath()
 {
     const std::string folder = xdgConfigHome();
-    return folder.empty() ? "" : folder + "/kesto/settings.ini";
+    return folder.empty() ? "" : folder + "/" + gameFolderName() + "/settings.ini";
 }

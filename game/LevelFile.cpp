@@ -1,7 +1,6 @@
 #include "game/LevelFile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -12,15 +11,13 @@
 #include <sstream>
 #include <utility>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <glm/geometric.hpp>
 
 #include "audio/MusicNames.h"
 #include "game/SolidShapes.h"
 #include "locale/Utf8.h"
+#include "platform/FileSystem.h"
 #include "render/DataPaths.h"
 
 namespace {
@@ -649,33 +646,19 @@ bool LevelFile::parse(std::istream& in, const std::string& path, LevelPlan& plan
 
 namespace {
 
-// What a path that is not a regular file is, for the message that refuses it.
-const char* kindOfFile(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return "a folder";
-    if (S_ISFIFO(mode))
-        return "a FIFO";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "a device";
-    return "not a regular file";
-}
-
 std::string fileError(const std::string& path, const std::string& what)
 {
     return "ERROR: " + path + ": " + what;
 }
 
-std::string unreadable(const std::string& path, int error)
+std::string unreadable(const std::string& path, const std::string& reason)
 {
-    return fileError(path, std::string("cannot be read (") + std::strerror(error) + ")");
+    return fileError(path, "cannot be read (" + reason + ")");
 }
 
-std::string notALevelFile(const std::string& path, mode_t mode)
+std::string notALevelFile(const std::string& path, const std::string& kind)
 {
-    return fileError(path, std::string("is ") + kindOfFile(mode) + ", not a level file");
+    return fileError(path, "is " + kind + ", not a level file");
 }
 
 std::string tooLarge(const std::string& path, const std::string& size)
@@ -684,56 +667,28 @@ std::string tooLarge(const std::string& path, const std::string& size)
                                " a level file may have");
 }
 
-// What is left of an open regular file, appended to text; false with the error line.
-bool readRest(int fd, const std::string& path, std::string& text, std::string& error)
-{
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            error = unreadable(path, errno);
-            return false;
-        }
-        if (got == 0)
-            return true;
-        text.append(buffer, static_cast<std::size_t>(got));
-        // The file may grow while it is read.
-        if (text.size() > kMaxLevelBytes) {
-            error = tooLarge(path, "over " + std::to_string(text.size()));
-            return false;
-        }
-    }
-}
-
 // The whole file in text, or false with the error line. A FIFO nobody writes, a device that never
 // ends or a huge file must not hold the start: the open does not block, and only a regular file
 // of at most kMaxLevelBytes is read.
 bool readWhole(const std::string& path, const std::string& file, std::string& text, std::string& error)
 {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    struct stat info {};
-    if (fd < 0) {
-        const int openError = errno;
-        // A socket cannot be opened at all; say what it is rather than why the open failed.
-        if (::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
-            error = notALevelFile(path, info.st_mode);
-        else
-            error = unreadable(path, openError);
-        return false;
+    const FileRead read = readRegularFile(file, kMaxLevelBytes, text);
+    switch (read.result) {
+    case FileRead::Result::Read:
+        return true;
+    case FileRead::Result::NotRegular:
+        error = notALevelFile(path, read.kind);
+        break;
+    case FileRead::Result::TooLarge:
+        // A file that grew while it was read is known only to be over the limit.
+        error = tooLarge(path, (text.empty() ? "" : "over ") + std::to_string(read.size));
+        break;
+    case FileRead::Result::Missing:
+    case FileRead::Result::Failed:
+        error = unreadable(path, read.reason);
+        break;
     }
-    bool ok = false;
-    if (::fstat(fd, &info) != 0)
-        error = unreadable(path, errno);
-    else if (!S_ISREG(info.st_mode))
-        error = notALevelFile(path, info.st_mode);
-    else if (static_cast<std::uintmax_t>(info.st_size) > kMaxLevelBytes)
-        error = tooLarge(path, std::to_string(info.st_size));
-    else
-        ok = readRest(fd, path, text, error);
-    ::close(fd);
-    return ok;
+    return false;
 }
 
 } // namespace

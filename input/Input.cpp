@@ -6,6 +6,7 @@ std::array<bool, kKeyCount> keysDown{};
 std::array<bool, kKeyCount> keysPressed{};
 std::array<bool, kKeyCount> keysLatched{};
 bool leftMouseDown = false;
+int leftClicks = 0;
 bool rightMouseDown = false;
 float orbitDistance = 6.0f;
 bool freeCamera = false;
@@ -43,8 +44,12 @@ void keyCallback(GLFWwindow*, int key, int, int action, int)
 void mouseButtonCallback(GLFWwindow*, int button, int action, int)
 {
     const bool down = action == GLFW_PRESS;
-    if (button == GLFW_MOUSE_BUTTON_LEFT)
+    if (button == GLFW_MOUSE_BUTTON_LEFT) {
         leftMouseDown = down;
+        // Counted as keys are latched: a press and release within one frame (a tap) still clicks.
+        if (down)
+            ++leftClicks;
+    }
     else if (button == GLFW_MOUSE_BUTTON_RIGHT)
         rightMouseDown = down;
 }

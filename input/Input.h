@@ -17,6 +17,7 @@ extern std::array<bool, kKeyCount> keysDown;    // held
 extern std::array<bool, kKeyCount> keysPressed; // pressed and not yet consumed by handleInput, released or not
 extern std::array<bool, kKeyCount> keysLatched; // pressed once and not yet released
 extern bool leftMouseDown;                      // rotates the active camera
+extern int leftClicks;                          // left presses not yet consumed by the menus, released or not
 extern bool rightMouseDown;                     // pans the active camera
 extern float orbitDistance;                     // camera distance from its target
 extern bool freeCamera;                         // debug view: keys move freeCameraPoint

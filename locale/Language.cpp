@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/Platform.h"
+
 namespace {
 
 std::vector<std::string> split(const std::string& list, char separator)
@@ -23,7 +25,8 @@ std::string withoutCodesetAndModifier(const std::string& locale)
     return locale.substr(0, locale.find_first_of(".@"));
 }
 
-// What the game's own variables say, a list as LANGUAGE spells it; "" when nothing is set.
+// What the game's own variables say, a list as LANGUAGE spells it, else what the machine's own
+// interface languages are where no variable says it (Windows); "" when nothing is set.
 std::string chosenList(const std::string& setting, const Environment& environment)
 {
     if (!setting.empty())
@@ -33,7 +36,7 @@ std::string chosenList(const std::string& setting, const Environment& environmen
         if (value && *value)
             return value;
     }
-    return "";
+    return preferredLanguages();
 }
 
 bool isAsciiLetter(char c)

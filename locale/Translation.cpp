@@ -1,27 +1,19 @@
 #include "locale/Translation.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <optional>
-#include <system_error>
 
 #include "locale/Catalogue.h"
 #include "locale/Language.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
 std::optional<Catalogue> catalogueInUse;
 
-bool isFolder(const std::filesystem::path& path)
-{
-    std::error_code error;
-    return std::filesystem::is_directory(path, error);
-}
-
 bool isFile(const std::string& path)
 {
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
+    return isRegularFile(path);
 }
 
 } // namespace
@@ -65,10 +57,10 @@ std::string catalogueFolder(const std::string& executable)
 {
     if (executable.empty())
         return "";
-    const std::filesystem::path folder = std::filesystem::path(executable).parent_path();
-    for (const std::filesystem::path& candidate : {folder / ".." / "share" / "locale", folder / "locale"}) {
+    const std::string folder = parentFolder(executable);
+    for (const std::string& candidate : {parentFolder(folder) + "/share/locale", folder + "/locale"}) {
         if (isFolder(candidate))
-            return candidate.lexically_normal().string();
+            return candidate;
     }
     return "";
 }

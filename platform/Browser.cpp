@@ -1,9 +1,24 @@
 #include "platform/Platform.h"
 
-
 #include <emscripten/emscripten.h>
 
 namespace {
+
+// The page says the game has ended and offers to start it again (web/index.html).
+EM_JS(void, tellPageGameEnded, (int code), {
+    if (Module.onGameEnded)
+        Module.onGameEnded(code);
+});
+
+EM_JS(void, askPageFullScreen, (int on), {
+    const refused = (error) => console.warn('kesto: full screen refused: ' + error.message);
+    if (on && !document.fullscreenElement && document.documentElement.requestFullscreen)
+        document.documentElement.requestFullscreen().catch(refused);
+    else if (!on && document.fullscreenElement)
+        document.exitFullscreen().catch(refused);
+});
+
+EM_JS(int, pageIsFullScreen, (), { return document.fullscreenElement ? 1 : 0; });
 
 bool (*loopPass)() = nullptr;
 void (*loopFinished)() = nullptr;
@@ -14,6 +29,7 @@ void browserFrame()
         return;
     emscripten_cancel_main_loop();
     loopFinished();
+    tellPageGameEnded(0);
 }
 
 } // namespace
@@ -27,6 +43,11 @@ void runLoop(bool (*pass)(), void (*finished)())
     emscripten_set_main_loop(browserFrame, 0, true);
 }
 
+bool passesMayWait()
+{
+    return false;
+}
+
 // The page's program has no file of its own; its data is the preloaded assets/ folder in the
 // working directory, which the game looks in first.
 std::string runningExecutable()
@@ -36,6 +57,46 @@ std::string runningExecutable()
 
 // A page starts no child process: the shipped models are the ones the build vetted.
 bool vetsModelsInChild()
+{
+    return false;
+}
+
+std::string gameFolderName()
+{
+    return "kesto";
+}
+
+// As on Linux, the environment's variables say it.
+std::string preferredLanguages()
+{
+    return "";
+}
+
+void prepareStandardStreams()
+{
+}
+
+bool fullScreenIsTheWindows()
+{
+    return false;
+}
+
+void setPageFullScreen(bool on)
+{
+    askPageFullScreen(on ? 1 : 0);
+}
+
+bool pageFullScreen()
+{
+    return pageIsFullScreen() != 0;
+}
+
+bool drawsWireframe()
+{
+    return false;
+}
+
+bool capturesCursor()
 {
     return false;
 }

@@ -10,6 +10,11 @@ void runLoop(bool (*pass)(), void (*finished)())
     finished();
 }
 
+bool passesMayWait()
+{
+    return true;
+}
+
 std::string runningExecutable()
 {
     std::error_code error;
@@ -18,6 +23,43 @@ std::string runningExecutable()
 }
 
 bool vetsModelsInChild()
+{
+    return true;
+}
+
+std::string gameFolderName()
+{
+    return "kesto";
+}
+
+// LANGUAGE, LC_ALL, LC_MESSAGES and LANG say it.
+std::string preferredLanguages()
+{
+    return "";
+}
+
+void prepareStandardStreams()
+{
+}
+
+bool fullScreenIsTheWindows()
+{
+    return true;
+}
+
+void setPageFullScreen(bool) {}
+
+bool pageFullScreen()
+{
+    return false;
+}
+
+bool drawsWireframe()
+{
+    return true;
+}
+
+bool capturesCursor()
 {
     return true;
 }

@@ -1,8 +1,5 @@
 #include "records/RecordStore.h"
 
-#include <dirent.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -290,7 +287,7 @@ bool RecordStore::writeRecords(const FolderLock& lock, std::map<std::string, Rec
     if (!replaceKeptFile(lock, kRecordsName, format(next), error)) {
         sayOnce("Records: cannot write in " + folder_ + " (" + error + "); times are kept for this session only");
         if (!newRun.empty())
-            ::unlinkat(lock.fd(), newRun.c_str(), 0);
+            lock.remove(newRun);
         return false;
     }
     records_ = std::move(next);
@@ -303,12 +300,8 @@ void RecordStore::removeStaleRuns(const FolderLock& lock, const std::string& key
 {
     const std::string kept = records_.count(key) ? records_.at(key).runFile : "";
     const std::string prefix = key + "-";
-    DIR* folder = ::opendir(folder_.c_str());
-    if (!folder)
-        return;
     std::vector<std::string> stale;
-    while (const dirent* entry = ::readdir(folder)) {
-        const std::string name = entry->d_name;
+    for (const std::string& name : folderEntries(folder_)) {
         if (name != kept && name.rfind(prefix, 0) == 0 && isRunFileName(name)) {
             long steps = 0;
             const std::string number = name.substr(prefix.size(), name.size() - prefix.size() - 6);
@@ -316,7 +309,6 @@ void RecordStore::removeStaleRuns(const FolderLock& lock, const std::string& key
                 stale.push_back(name);
         }
     }
-    ::closedir(folder);
     for (const std::string& name : stale)
-        ::unlinkat(lock.fd(), name.c_str(), 0);
+        lock.remove(name);
 }

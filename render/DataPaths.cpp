@@ -1,19 +1,11 @@
 #include "render/DataPaths.h"
 
-#include <filesystem>
-#include <system_error>
-
+#include "platform/FileSystem.h"
 #include "platform/Platform.h"
 
 DataPaths dataPaths;
 
 namespace {
-
-bool isFolder(const std::filesystem::path& path)
-{
-    std::error_code error;
-    return std::filesystem::is_directory(path, error);
-}
 
 // The length of a leading "assets/" or "./assets/" in path, or 0.
 size_t workingPrefixLength(const std::string& path)
@@ -32,11 +24,15 @@ DataPaths DataPaths::locate(const std::string& executable)
     DataPaths paths;
     if (isFolder(kWorkingFolder) || executable.empty())
         return paths;
-    // PREFIX/games/kesto reads PREFIX/share/games/kesto/, wherever PREFIX is now.
-    const std::filesystem::path installed =
-        (std::filesystem::path(executable).parent_path() / ".." / "share" / "games" / "kesto").lexically_normal();
-    if (isFolder(installed))
-        paths.folder_ = installed.string() + "/";
+    // PREFIX/games/kesto reads PREFIX/share/games/kesto/, wherever PREFIX is now; an unpacked
+    // folder (the Windows zip) holds its assets/ beside the program.
+    const std::string programFolder = parentFolder(executable);
+    for (const std::string& folder : {parentFolder(programFolder) + "/share/games/kesto", programFolder + "/assets"}) {
+        if (isFolder(folder)) {
+            paths.folder_ = folder + "/";
+            break;
+        }
+    }
     return paths;
 }
 

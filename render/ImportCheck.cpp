@@ -1,32 +1,23 @@
 #include "render/ImportCheck.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cmath>
-#include <csignal>
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <new>
 #include <sstream>
 #include <tuple>
 
 #include <assimp/cimport.h>
 #include <assimp/version.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include "platform/ChildProcess.h"
+#include "platform/FileSystem.h"
 #include "platform/Platform.h"
 #include "render/Sha256.h"
 
 namespace {
 
-using FileIdentity = std::tuple<std::string, off_t, long, long>; // path, size, mtime s, mtime ns
+using FileIdentity = std::tuple<std::string, FileStamp>; // path, size and last change
 
 std::map<FileIdentity, ImportVerdict>& verdicts()
 {
@@ -47,94 +38,33 @@ constexpr bool kSanitizedBuild = false;
 constexpr bool kSanitizedBuild = false;
 #endif
 
-// How a checking child ends when an allocation fails: the importer would catch std::bad_alloc
-// and return cleanly, and the game would then repeat the whole costly import without a limit.
-constexpr int kOutOfMemoryStatus = 3;
-
 bool identify(const std::string& path, FileIdentity& identity)
 {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0)
+    FileStamp stamp;
+    if (!fileStamp(path, stamp))
         return false;
-    identity = FileIdentity{path, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+    identity = FileIdentity{path, stamp};
     return true;
 }
 
-ImportVerdict verdictOf(int status)
+ImportVerdict verdictOf(ChildEnd end)
 {
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+    switch (end) {
+    case ChildEnd::Finished:
         return ImportVerdict::Survives;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == kOutOfMemoryStatus)
+    case ChildEnd::OutOfMemory:
         return ImportVerdict::TooLarge;
-    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU)
+    case ChildEnd::OutOfTime:
         return ImportVerdict::TooSlow;
+    case ChildEnd::Crashed:
+        break;
+    }
     return ImportVerdict::Crashes;
 }
 
-ImportVerdict awaitChild(pid_t child)
+ChildLimits childLimits()
 {
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR)
-            return ImportVerdict::Crashes;
-    }
-    return verdictOf(status);
-}
-
-// The child's address space so far: it inherits the parent's (the GL driver's too, or a
-// sanitizer's reservations), and the budget comes on top of that.
-rlim_t addressSpaceInUse()
-{
-    unsigned long pages = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%lu", &pages) != 1)
-            pages = 0;
-        std::fclose(statm);
-    }
-    return static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
-}
-
-rlim_t cpuSecondsUsed()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    const double seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-    return static_cast<rlim_t>(std::ceil(seconds));
-}
-
-// Raises only the soft limit, so that a batch child can give every file a fresh budget.
-void setSoftLimit(int resource, rlim_t value)
-{
-    rlimit limit {};
-    if (getrlimit(resource, &limit) != 0)
-        return;
-    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? value : std::min(value, limit.rlim_max);
-    setrlimit(resource, &limit);
-}
-
-// In a checking child, before each file: past the processor time the kernel ends the child with
-// SIGXCPU; past the memory an allocation fails and the child ends with kOutOfMemoryStatus.
-void limitThisChild()
-{
-    setSoftLimit(RLIMIT_CPU, cpuSecondsUsed() + importLimits.cpuSeconds);
-    setSoftLimit(RLIMIT_AS, addressSpaceInUse() + static_cast<rlim_t>(importLimits.memoryBytes));
-    std::set_new_handler([] { _exit(kOutOfMemoryStatus); });
-}
-
-// A checker works for the game that started it only: when the game ends first (a fatal error
-// at start-up, or a kill), the checker ends with it instead of importing on for nobody.
-void endWithParent(pid_t parent)
-{
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != parent)
-        _exit(0);
-}
-
-void checkInThisChild(const std::string& path, unsigned flags)
-{
-    limitThisChild();
-    checkedImport(path, flags);
+    return ChildLimits{importLimits.cpuSeconds, importLimits.memoryBytes};
 }
 
 // Only the importer runs in a child: no GL, no stdio, and _exit skips every destructor.
@@ -145,24 +75,33 @@ void importAndRelease(const std::string& path, unsigned flags)
         aiReleaseImport(scene);
 }
 
+// What a child imports: the files, in order, with the same flags.
+struct ImportJobs {
+    std::vector<std::string> paths;
+    unsigned flags = 0;
+};
+
+void importInThisChild(unsigned index, void* context)
+{
+    const ImportJobs& jobs = *static_cast<const ImportJobs*>(context);
+    checkedImport(jobs.paths[index], jobs.flags);
+}
+
 ImportVerdict importInChild(const std::string& path, unsigned flags)
 {
-    const pid_t parent = getpid();
-    const pid_t child = fork();
-    if (child < 0)
+    ImportJobs jobs{{path}, flags};
+    Child child;
+    if (!startChild(1, importInThisChild, &jobs, childLimits(), child))
         return ImportVerdict::Survives; // cannot check: import as before
-    if (child == 0) {
-        endWithParent(parent);
-        checkInThisChild(path, flags);
-        _exit(0);
-    }
-    return awaitChild(child);
+    // Its one report is read before the wait, so that the child never writes to a closed pipe.
+    unsigned done = 0;
+    nextChildReport(child, done);
+    return verdictOf(awaitChild(child));
 }
 
 // The background child: writes the index of every file it has imported, in order.
 struct Batch {
-    pid_t child = -1;
-    int reports = -1; // read end of the pipe
+    Child child;
     std::vector<FileIdentity> files;
     std::vector<std::string> keys; // the vettingKey of each file
     std::size_t reported = 0; // files[0 .. reported) have survived
@@ -184,8 +123,7 @@ std::vector<std::string>& survivedKeys()
 
 void finishBatch(Batch& b)
 {
-    close(b.reports);
-    const ImportVerdict end = awaitChild(b.child);
+    const ImportVerdict end = verdictOf(awaitChild(b.child));
     // A child that died leaves the file it was on refused; later files are checked one by one.
     if (end != ImportVerdict::Survives && b.reported < b.files.size())
         verdicts().emplace(b.files[b.reported], end);
@@ -197,10 +135,7 @@ void awaitVerdict(Batch& b, std::size_t index)
 {
     while (b.running && b.reported <= index) {
         unsigned report = 0;
-        const ssize_t got = read(b.reports, &report, sizeof report);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got != static_cast<ssize_t>(sizeof report) || report != b.reported) {
+        if (!nextChildReport(b.child, report) || report != b.reported) {
             finishBatch(b);
             return;
         }
@@ -289,29 +224,11 @@ void vetInBackground(const std::vector<std::string>& paths, unsigned flags, cons
     if (toCheck.empty())
         return;
 
-    int ends[2];
-    if (pipe(ends) != 0)
+    // The child reads the paths from its copy of the process; the parent's stays until the batch ends.
+    static ImportJobs jobs;
+    jobs = ImportJobs{toCheck, flags};
+    if (!startChild(static_cast<unsigned>(toCheck.size()), importInThisChild, &jobs, childLimits(), b.child))
         return;
-    const pid_t parent = getpid();
-    const pid_t child = fork();
-    if (child < 0) {
-        close(ends[0]);
-        close(ends[1]);
-        return;
-    }
-    if (child == 0) {
-        endWithParent(parent);
-        close(ends[0]);
-        for (unsigned i = 0; i < toCheck.size(); ++i) {
-            checkInThisChild(toCheck[i], flags);
-            if (write(ends[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i))
-                _exit(1);
-        }
-        _exit(0);
-    }
-    close(ends[1]);
-    b.child = child;
-    b.reports = ends[0];
     b.files = std::move(identities);
     b.keys = std::move(keys);
     b.reported = 0;
@@ -345,11 +262,9 @@ std::string vettingKey(const std::string& path, unsigned flags)
 std::vector<std::string> modelFilesIn(const std::string& folder)
 {
     std::vector<std::string> names;
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
-         entry.increment(error)) {
-        if (entry->path().extension() == ".dae" && entry->is_regular_file(error))
-            names.push_back(entry->path().filename().string());
+    for (const std::string& name : folderEntries(folder)) {
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".dae") == 0 && isRegularFile(folder + name))
+            names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     for (std::string& name : names)

@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include <sys/stat.h>
 
 #include <assimp/cimport.h>
 #include <assimp/material.h>
 #include <assimp/scene.h>
 
+#include "platform/FileSystem.h"
 #include "render/DataPaths.h"
 #include "render/Geometry.h"
 #include "render/Material.h"
@@ -159,9 +159,9 @@ public:
     // The scene of path, read on first use; null when it cannot be read (Assimp has the reason).
     const aiScene* get(const std::string& path)
     {
-        struct stat info {};
-        const bool known = stat(path.c_str(), &info) == 0;
-        const Identity identity{path, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+        FileStamp stamp;
+        const bool known = fileStamp(path, stamp);
+        const Identity identity{path, stamp};
         if (known) {
             if (const auto found = scenes.find(identity); found != scenes.end())
                 return found->second;
@@ -176,7 +176,7 @@ public:
     }
 
 private:
-    using Identity = std::tuple<std::string, off_t, long, long>;
+    using Identity = std::tuple<std::string, FileStamp>; // path, size and last change
     std::map<Identity, const aiScene*> scenes;
     std::vector<const aiScene*> owned; // released at exit
 };

@@ -6,9 +6,14 @@
 #include <string>
 #include <vector>
 
+#include <emscripten/emscripten.h>
+
+#include "app/AppContext.h"
 #include "app/GameMenus.h"
+#include "app/InputActions.h"
 #include "app/MainLoop.h"
 #include "app/Recording.h"
+#include "app/StateLine.h"
 #include "platform/Platform.h"
 #include "tools/script/Script.h"
 #include "tools/script/ScriptRunner.h"
@@ -34,7 +39,35 @@ int playScript(const char* path, const char* records)
     return runScript(commands, options);
 }
 
+bool playingGame = false;
+
+void endGame()
+{
+    playingGame = false;
+    shutDown();
+}
+
 } // namespace
+
+// What the page asks of the game (web/index.html).
+extern "C" {
+
+// The page lost the focus or was hidden: the game pauses as when its window loses the focus.
+EMSCRIPTEN_KEEPALIVE void kestoPageLeft()
+{
+    if (playingGame && appContext && appContext->window)
+        focusCallback(appContext->window, 0);
+}
+
+// The game's state line, as a script's "state" prints it, for the page's own test.
+EMSCRIPTEN_KEEPALIVE const char* kestoStateLine()
+{
+    static std::string line;
+    line = playingGame ? stateLine(0) : "";
+    return line.c_str();
+}
+
+} // extern "C"
 
 int main(int argc, char** argv)
 {
@@ -45,9 +78,12 @@ int main(int argc, char** argv)
     // memory as well (a best run is kept with its recording).
     startOnTitle = true;
     startRunRecording();
-    if (startUp() != 0)
+    if (startUp() != 0) {
+        EM_ASM(if (Module.onGameEnded) Module.onGameEnded(1));
         return 1;
+    }
     attachRecording(startOnTitle);
-    runLoop(runLoopPass, shutDown);
+    playingGame = true;
+    runLoop(runLoopPass, endGame);
     return 0;
 }

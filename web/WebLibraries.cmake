@@ -35,6 +35,7 @@ kesto_web_library(glm::glm glm)
 kesto_web_library(PkgConfig::BULLET bullet INCLUDES "/bullet"
                   LIBRARIES BulletSoftBody BulletDynamics BulletCollision LinearMath)
 kesto_web_library(kesto_web_zlib zlib LIBRARIES minizip z)
+kesto_web_library(ZLIB::ZLIB zlib LIBRARIES z)
 kesto_web_library(assimp::assimp assimp LIBRARIES assimp)
 set_property(TARGET assimp::assimp APPEND PROPERTY INTERFACE_LINK_LIBRARIES kesto_web_zlib)
 kesto_web_library(meshoptimizer::meshoptimizer meshoptimizer LIBRARIES meshoptimizer)

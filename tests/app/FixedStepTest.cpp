@@ -23,6 +23,18 @@ TEST(FixedStep, LongFrameRunsSeveralStepsBackToBack)
     EXPECT_LT(accumulator, kFixedStepMs);
 }
 
+TEST(FixedStep, AFrameOfHoursRunsOneSecondAndLetsTheRestGo)
+{
+    // A day (a frozen tab, a script's longest frametime), a few seconds, and just over the cap.
+    for (const float frameMs : {86400000.0f, 5000.0f, kMaxFixedStepsPerPass * kFixedStepMs + 20.0f}) {
+        float accumulator = 3.0f;
+        EXPECT_EQ(takeFixedSteps(accumulator, frameMs), kMaxFixedStepsPerPass) << frameMs;
+        EXPECT_GE(accumulator, 0.0f) << frameMs;
+        EXPECT_LT(accumulator, kFixedStepMs) << frameMs;
+        EXPECT_EQ(takeFixedSteps(accumulator, 0.0f), 0) << "nothing of " << frameMs << " ms is owed later";
+    }
+}
+
 TEST(FixedStep, SteadySixtyHertzAveragesOneStepAFrame)
 {
     float accumulator = 0.0f;

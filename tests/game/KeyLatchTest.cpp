@@ -18,6 +18,7 @@ protected:
         keysPressed.fill(false);
         keysLatched.fill(false);
         leftMouseDown = rightMouseDown = false;
+        leftClicks = 0;
         orbitDistance = 6.0f;
     }
     static void key(int code, int action) { keyCallback(nullptr, code, 0, action, 0); }
@@ -80,6 +81,7 @@ TEST_F(InputCallbacks, MouseButtonsAndWheel)
     mouseButtonCallback(nullptr, GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
     EXPECT_FALSE(leftMouseDown);
     EXPECT_TRUE(rightMouseDown);
+    EXPECT_EQ(leftClicks, 1) << "a press released before the menus look is still a click";
 
     scrollCallback(nullptr, 0.0, 1.0);
     EXPECT_FLOAT_EQ(orbitDistance, 5.5f);

@@ -15,6 +15,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { checkPageCases } from './page-cases.mjs';
 
 const [buildWeb, nativeFinished, walkFinished, walkState, outDir] = process.argv.slice(2);
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -25,6 +26,12 @@ function serve() {
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
     const name = decodeURIComponent(url.pathname);
+    // A page of the origin that runs no game, to read and fill the store from.
+    if (name === '/blank') {
+      response.writeHead(200, { 'Content-Type': 'text/html' });
+      response.end('<!doctype html><title>blank</title>');
+      return;
+    }
     const file = name.startsWith('/scripts/')
       ? path.join(here, 'scripts', path.basename(name))
       : name.startsWith('/levels/')
@@ -43,6 +50,17 @@ function serve() {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
+// Another site that serves a winning script to anyone (CORS open), counting who asked.
+function serveOtherSite() {
+  const site = { requests: 0 };
+  site.server = http.createServer((request, response) => {
+    site.requests++;
+    response.writeHead(200, { 'Content-Type': 'text/plain', 'Access-Control-Allow-Origin': '*' });
+    response.end(fs.readFileSync(path.join(here, 'scripts', 'castle-win.kesto')));
+  });
+  return new Promise((resolve) => site.server.listen(0, '127.0.0.1', () => resolve(site)));
+}
+
 let passed = 0;
 let failed = 0;
 function check(ok, what, detail = '') {
@@ -58,12 +76,14 @@ function check(ok, what, detail = '') {
 // A page that records its console and its failed requests.
 async function open(context, url) {
   const page = await context.newPage();
-  const record = { lines: [], errors: [], failedRequests: [] };
+  const record = { lines: [], warnings: [], errors: [], failedRequests: [] };
   page.on('console', (message) => {
     if (message.type() === 'error')
       record.errors.push(message.text());
     else if (message.type() === 'log')
       record.lines.push(message.text());
+    else if (message.type() === 'warning')
+      record.warnings.push(message.text());
   });
   page.on('pageerror', (error) => record.errors.push('page error: ' + error.message));
   page.on('requestfailed', (request) => record.failedRequests.push(request.url()));
@@ -98,17 +118,53 @@ const storeHelpers = `
     open.onerror = () => reject(open.error);
     open.onsuccess = () => {
       const files = {};
+      if (!open.result.objectStoreNames.contains('FILE_DATA'))
+        return resolve(files);
       const cursor = open.result.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').openCursor();
       cursor.onsuccess = () => {
         const at = cursor.result;
-        if (!at)
+        if (!at) {
+          open.result.close();
           return resolve(files);
+        }
         if (at.key.startsWith(folder + '/') && at.value.contents)
           files[at.key.slice(folder.length + 1)] = new TextDecoder().decode(at.value.contents);
         at.continue();
       };
     };
   });
+  // Every key of the store, and the text of one entry ('' for none, '?' for one not of bytes).
+  window.storedKeys = () => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/home/web_user');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      if (!open.result.objectStoreNames.contains('FILE_DATA'))
+        return resolve([]);
+      const keys = open.result.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').getAllKeys();
+      keys.onsuccess = () => { open.result.close(); resolve(keys.result.map(String)); };
+    };
+  });
+  // Entries put into the store as another page (or an older one) might have left them.
+  window.seedStore = (entries) => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/home/web_user', 21);
+    open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const transaction = open.result.transaction(['FILE_DATA'], 'readwrite');
+      for (const [key, value] of entries)
+        transaction.objectStore('FILE_DATA').put(value, key);
+      transaction.oncomplete = () => { open.result.close(); resolve(); };
+    };
+  });
+  // The game's state line, as a script's "state" prints it; '' before the program runs (its
+  // functions exist before its code is compiled).
+  window.gameState = () => {
+    try {
+      return Module.UTF8ToString(Module._kestoStateLine());
+    } catch {
+      return '';
+    }
+  };
   window.replaceBest = (steps) => {
     const old = FS.readFile(folder + '/records', { encoding: 'utf8' }).match(/^village (\\d+) (\\S+) /m);
     const run = FS.readFile(folder + '/' + old[2]);
@@ -129,6 +185,7 @@ function storedBest(files) {
 }
 
 const server = await serve();
+const otherSite = await serveOtherSite();
 const base = `http://127.0.0.1:${server.address().port}/`;
 const browser = await chromium.launch({
   executablePath: '/usr/bin/chromium',
@@ -190,19 +247,18 @@ try {
     check(/^-?[0-9.]+,-?[0-9.]+,-?[0-9.]+$/.test(ghost || ''), 'after a reload the kept best run is the ghost',
           `state: ${state}`);
 
-    // A save the game's next frame overtakes: IndexedDB answers the sync a few event turns after
+    // A save the game's next frame overtakes: IndexedDB answers the sync some event turns after
     // it started, and a frame may replace the best again meanwhile. The save keeps what it set out
     // to keep, whole; the next one the newer best.
     const kept = storedBest(await page.evaluate(() => window.storedFiles()));
     check(kept !== null, 'the castle win is stored whole', JSON.stringify(kept));
     const overtaken = await page.evaluate(async (steps) => {
-      const list = IDBFS.getRemoteSet;
-      IDBFS.getRemoteSet = (mount, callback) => {
-        IDBFS.getRemoteSet = list;
-        setTimeout(() => {
-          window.replaceBest(steps - 2);
-          list(mount, callback);
-        }, 20);
+      // The next frame comes while the save's transaction reads the store.
+      const openCursor = IDBObjectStore.prototype.openCursor;
+      IDBObjectStore.prototype.openCursor = function (...args) {
+        IDBObjectStore.prototype.openCursor = openCursor;
+        setTimeout(() => window.replaceBest(steps - 2), 0);
+        return openCursor.apply(this, args);
       };
       window.replaceBest(steps - 1);
       await window.kestoSave();
@@ -257,9 +313,12 @@ try {
     check(record.errors.length === 0, 'the damaged store logs no console error', record.errors.join('\n'));
     await page.close();
   }
+
+  await checkPageCases({ browser, base, open, lineMatching, check, storeHelpers, nativeFinished, storedBest, otherSite, outDir });
 } finally {
   await browser.close();
   server.close();
+  otherSite.server.close();
 }
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed === 0 ? 0 : 1);

@@ -27,6 +27,7 @@
 #include "platform/Platform.h"
 #include "records/TimeTrial.h"
 #include "render/Camera.h"
+#include "render/PngFile.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ struct RunnerState {
     int lastFrameHeight = 0;
     long glErrors = 0;
     GamepadState pad; // connected once the script first touches it
+    std::chrono::steady_clock::time_point wakeAt; // the end of the last "sleep"
 };
 
 RunnerState runner;
@@ -262,33 +264,13 @@ void teleport(const glm::vec3& centre)
     body->setLinearVelocity(glm::vec3(0.0f), true);
 }
 
-std::string shellQuoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text) {
-        if (c == '\'')
-            quoted += "'\\''";
-        else
-            quoted += c;
-    }
-    return quoted + "'";
-}
-
 void saveScreenshot(const ScriptCommand& command)
 {
     if (runner.lastFrame.empty()) {
         std::printf("screenshot %s: no frame presented yet (line %d)\n", command.text.c_str(), command.line);
         return;
     }
-    const std::string convert = "/usr/bin/convert -size " + std::to_string(runner.lastFrameWidth) + "x" +
-                                std::to_string(runner.lastFrameHeight) + " -depth 8 rgba:- -flip " +
-                                shellQuoted(command.text);
-    FILE* pipe = popen(convert.c_str(), "w");
-    bool saved = false;
-    if (pipe) {
-        const std::size_t written = std::fwrite(runner.lastFrame.data(), 1, runner.lastFrame.size(), pipe);
-        saved = pclose(pipe) == 0 && written == runner.lastFrame.size();
-    }
+    const bool saved = writePng(command.text, runner.lastFrameWidth, runner.lastFrameHeight, runner.lastFrame.data());
     std::printf(saved ? "screenshot %s\n" : "screenshot %s: could not be saved\n", command.text.c_str());
 }
 
@@ -361,7 +343,9 @@ bool execute(const ScriptCommand& command)
         printSoundClock();
         break;
     case K::Sleep:
-        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(command.values[0]));
+        runner.wakeAt = std::chrono::steady_clock::now() +
+                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                            std::chrono::duration<double, std::milli>(command.values[0]));
         break;
     case K::Language:
         // As the settings' [game] language would choose it at start; the texts change from the next pass on.
@@ -404,6 +388,18 @@ bool execute(const ScriptCommand& command)
     return true;
 }
 
+// Whether a "sleep" still holds the script. The desktop waits it out here; a page must not stop
+// its tab that long, so the script comes back to it at the page's next frames.
+bool stillAsleep()
+{
+    if (std::chrono::steady_clock::now() >= runner.wakeAt)
+        return false;
+    if (!passesMayWait())
+        return true;
+    std::this_thread::sleep_until(runner.wakeAt);
+    return false;
+}
+
 // Where the script stands: the next command, and the passes of a `run` done so far.
 struct ScriptPosition {
     const std::vector<ScriptCommand>* commands = nullptr;
@@ -418,6 +414,8 @@ bool scriptPass()
 {
     const std::vector<ScriptCommand>& commands = *script.commands;
     while (script.next < commands.size()) {
+        if (stillAsleep())
+            return true;
         const ScriptCommand& command = commands[script.next];
         if (command.kind != ScriptCommand::Kind::Run) {
             ++script.next;

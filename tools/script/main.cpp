@@ -9,11 +9,13 @@
 #include <iostream>
 
 #include "app/CommandLine.h"
+#include "platform/Platform.h"
 #include "tools/script/Script.h"
 #include "tools/script/ScriptRunner.h"
 
 int main(int argc, char** argv)
 {
+    prepareStandardStreams();
     CommandLine commandLine({"kesto-script", "[FILE]", 1,
                              "Runs Kesto driven by the script in FILE (or standard input): tests, recordings, pictures.",
                              {{"--watch", "", "hold each loop pass to the script's frame time, to watch a recording"},

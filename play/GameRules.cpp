@@ -1,0 +1,90 @@
+#include "play/GameRules.h"
+
+#include <memory>
+
+#include <glm/geometric.hpp>
+
+#include "audio/Audio.h"
+#include "game/GameObject.h"
+#include "game/Level.h"
+#include "game/LevelMotion.h"
+#include "game/Lumox.h"
+#include "game/Santa.h"
+#include "game/Santahat.h"
+#include "input/Input.h"
+#include "physics/Physics.h"
+#include "records/TimeTrial.h"
+
+bool gameOver = false;
+bool gameWon = false;
+
+namespace {
+
+void applyLoseRule(Lumox& player)
+{
+    const bool wasOver = gameOver;
+    gameOver = gameOver || isInContact(player.getActor(), groundPlane) || player.lives <= 0.0f;
+    if (gameOver && !wasOver)
+        playSound(Sound::GameOver);
+}
+
+void restartIfRequested(Lumox& player)
+{
+    if (!restartRequested)
+        return;
+    gameOver = false;
+    if (!findObject("Santahat")) {
+        auto hat = std::make_shared<Santahat>();
+        hat->setPosition(currentLevel().plan().hatStart);
+        hat->setName("Santahat");
+        addObject(hat);
+    }
+    player.restart();
+    restartLevelMotion();
+    restartRequested = false;
+    playSound(Sound::Restart);
+}
+
+void applyWinRule(Lumox& player)
+{
+    const float d = glm::length(findObject("Santa")->getPosition() - findObject("Lumox")->getPosition());
+    if (d <= kWinDistance && player.hasHat && !gameWon) {
+        gameWon = true;
+        playSound(Sound::Win);
+    }
+}
+
+} // namespace
+
+void pickUpHat(Lumox& player)
+{
+    const auto hat = std::dynamic_pointer_cast<Santahat>(findObject("Santahat"));
+    if (hat && (isInContact(player.getActor(), hat->getActor()) ||
+                hat->touchedBy(player.body->getGlobalPose().p, kLumoxHalfExtents))) {
+        hat->active = false;
+        player.hasHat = true;
+        playSound(Sound::HatPickUp);
+    }
+}
+
+void applyRules(Lumox& player)
+{
+    applyLoseRule(player);
+    const bool restarting = restartRequested;
+    restartIfRequested(player);
+    applyWinRule(player);
+    applyRunRules(gameOver, restarting, gameWon);
+}
+
+void settleWin(Lumox& player, Santa& santa)
+{
+    player.hasHat = false;
+    santa.hasHat = true;
+}
+
+void resetRules()
+{
+    gameOver = false;
+    gameWon = false;
+    restartRequested = false;
+}
