@@ -17,8 +17,9 @@
 // sky, a warm white.
 constexpr glm::vec3 kHudTextColor{0.1f, 0.0f, 0.0f};
 constexpr glm::vec3 kHudNightTextColor{1.0f, 0.95f, 0.82f};
-// The ink of the HUD's texts over the running level: kHudTextColor, or kHudNightTextColor under
-// a sky whose horizon is darker than kHudNightSky (its luminance, 0 to 1).
+// The ink of the HUD's texts over the running level's sky: kHudTextColor, or kHudNightTextColor
+// under a sky whose horizon is darker than kHudNightSky (its luminance, 0 to 1). The controls hint
+// in the bottom row stands over the lit snow at the rabbit's feet and keeps kHudTextColor.
 extern glm::vec3 hudTextColor;
 constexpr float kHudNightSky = 0.3f;
 void chooseHudInk(const glm::vec3& horizon);

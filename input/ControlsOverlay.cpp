@@ -46,7 +46,7 @@ std::string controlsHintText(const KeyBindings& bindings)
 void drawControlsHint(const KeyBindings& bindings)
 {
     const std::string hint = controlsHintText(bindings);
-    renderText(hint, 0.45f, -0.9f, fittingScale(hint, 0.45f, 0.005f), hudTextColor);
+    renderText(hint, 0.45f, -0.9f, fittingScale(hint, 0.45f, 0.005f), kHudTextColor);
 }
 
 void drawControlsOverlay(const KeyBindings& bindings)
