@@ -78,12 +78,28 @@ static float sensitivity(const INIReader& reader, const char* key)
                        std::nextafter(kMaxSensitivity, 20.0));
 }
 
+// One of a few names in [controls]; any other value takes the default, with a warning.
+template <typename Value>
+static Value namedSetting(const INIReader& reader, const char* key, Value fallback,
+                          bool (*parse)(const std::string&, Value&), const char* (*name)(Value))
+{
+    const std::string text = reader.Get("controls", key, name(fallback));
+    Value value = fallback;
+    if (!parse(text, value))
+        warnSetting("controls", key, text, name(fallback));
+    return value;
+}
+
 void AppContext::readControls(const INIReader& reader)
 {
     mouseSensitivity = sensitivity(reader, "mouse_sensitivity");
     invertY = reader.GetBoolean("controls", "invert_y", false);
     padSensitivity = sensitivity(reader, "pad_sensitivity");
     padInvertY = reader.GetBoolean("controls", "pad_invert_y", false);
+    style = namedSetting(reader, "style", ControlStyle::Follow, parseStyle, styleName);
+    cameraDistance = namedSetting(reader, "camera_distance", CameraDistance::Normal, parseCameraDistance,
+                                  cameraDistanceName);
+    cameraFollow = namedSetting(reader, "camera_follow", FollowSpeed::Normal, parseFollowSpeed, followSpeedName);
     keys = readKeyBindings(reader);
 }
 

@@ -5,6 +5,7 @@
 
 #include "files/SettingsFile.h"
 #include "input/Controls.h"
+#include "play/ControlStyle.h"
 
 struct GLFWwindow;
 struct GLFWmonitor;
@@ -29,6 +30,10 @@ struct AppContext {
     bool invertY = false;          // dragging down tilts the camera down instead of up
     float padSensitivity = 1.0f;   // factor on the right stick's orbit speed
     bool padInvertY = false;
+    // How the rabbit and the camera play (play/ControlStyle.h), and the camera's options.
+    ControlStyle style = ControlStyle::Follow;
+    CameraDistance cameraDistance = CameraDistance::Normal;
+    FollowSpeed cameraFollow = FollowSpeed::Normal;
     KeyBindings keys = defaultKeyBindings(); // [keys]
     std::string level;   // the level to start with: a name in assets/levels/ or a path
     bool keepRecords = true; // best times and runs written to the player's data folder

@@ -376,7 +376,7 @@ void runFrame()
     if (hudShown)
         drawRunClock();
     markFramePhase(FramePhase::TimeTrial);
-    playerControl.face(*player);
+    playerControl.face(*player, deltaTimeMs);
     markFramePhase(FramePhase::Rules);
     presentFrame();
 }

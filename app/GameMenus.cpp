@@ -23,6 +23,7 @@
 #include "input/KeyNames.h"
 #include "platform/Platform.h"
 #include "play/CameraFollow.h"
+#include "play/PlayerControl.h"
 #include "records/TimeTrial.h"
 #include "ui/MenuHost.h"
 #include "ui/Menus.h"
@@ -64,6 +65,26 @@ void openTitle()
     setPaused(true);
     menus.closeAll();
     menus.open(std::make_unique<TitleScreen>());
+}
+
+// The style and the camera's options take effect from the next frame (a replay goes through the
+// same menus, so it changes them at the same pass).
+void setControlOption(const std::string& key, int value)
+{
+    AppContext& c = *appContext;
+    if (key == "style") {
+        c.style = static_cast<ControlStyle>(value);
+        playerControl.style = c.style;
+        keepSettings({{"controls", key, styleName(c.style)}});
+    } else if (key == "camera_distance") {
+        c.cameraDistance = static_cast<CameraDistance>(value);
+        orbitDistance = orbitDistanceFor(c.cameraDistance);
+        keepSettings({{"controls", key, cameraDistanceName(c.cameraDistance)}});
+    } else {
+        c.cameraFollow = static_cast<FollowSpeed>(value);
+        playerControl.followSpeed = c.cameraFollow;
+        keepSettings({{"controls", key, followSpeedName(c.cameraFollow)}});
+    }
 }
 
 class GameMenuHost : public MenuHost {
@@ -128,6 +149,12 @@ public:
             return c.showGhost;
         if (key == "fullscreen")
             return fullScreenIsTheWindows() ? c.fullscreen : isFullscreen();
+        if (key == "style")
+            return static_cast<double>(c.style);
+        if (key == "camera_distance")
+            return static_cast<double>(c.cameraDistance);
+        if (key == "camera_follow")
+            return static_cast<double>(c.cameraFollow);
         return 0.0;
     }
 
@@ -161,6 +188,8 @@ public:
             // A page's full screen is never a start-up setting: no page may begin full-screen.
             if (fullScreenIsTheWindows())
                 keepSettings({{"window", key, flagText(on)}});
+        } else if (key == "style" || key == "camera_distance" || key == "camera_follow") {
+            setControlOption(key, static_cast<int>(std::lround(value)));
         }
     }
 
@@ -363,7 +392,7 @@ void followMenus(GLFWwindow* window)
         steerWithStick();
     // No step runs under the title, and the fixed step is what aims the camera at the rabbit.
     if (onTitle())
-        cameraFollow.aim();
+        cameraFollow.aim(0.0f);
     steerWithPointer(window);
     if (!menus.isOpen() && paused)
         menus.open(std::make_unique<PauseScreen>());

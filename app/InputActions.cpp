@@ -41,6 +41,9 @@ void actOnPress(GLFWwindow* window, Action action, bool grounded, RigidDynamic& 
     case Action::Jump:
         playerControl.jump(grounded, body);
         break;
+    case Action::CameraBehind:
+        playerControl.requestCameraBehind();
+        break;
     case Action::FrameTime:
         appContext->showFrameTime = !appContext->showFrameTime;
         say(appContext->showFrameTime ? "frame time on\n" : "frame time off\n");

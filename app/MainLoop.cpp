@@ -23,6 +23,7 @@
 #include "platform/Platform.h"
 #include "play/CameraFollow.h"
 #include "play/GameRules.h"
+#include "play/PlayerControl.h"
 #include "records/TimeTrial.h"
 #include "render/Camera.h"
 #include "render/Console.h"
@@ -60,6 +61,14 @@ CameraLens cameraLens()
     return lens;
 }
 
+// How the rabbit and the camera play, as the settings say (a script may choose another style).
+void useControlSettings()
+{
+    playerControl.style = appContext->style;
+    playerControl.followSpeed = appContext->cameraFollow;
+    orbitDistance = orbitDistanceFor(appContext->cameraDistance);
+}
+
 void callHook(Hook hook)
 {
     if (hook)
@@ -74,6 +83,7 @@ int startUp()
     dataPaths = DataPaths::forRunningProgram();
     if (appContext->loadSettings() != 0)
         return 1;
+    useControlSettings();
     useLanguage(appContext->language, catalogueFolder(runningExecutable()));
     // Read before the window opens: a broken level file ends the start like a missing settings file.
     if (!chooseStartLevel(startLevel.empty() ? appContext->level : startLevel)) {
@@ -121,7 +131,7 @@ void runFixedStep()
     physicsScene->fetchResults(true);
     collectTouchedCarrots();
     countRunStep();
-    cameraFollow.aim();
+    cameraFollow.aim(kFixedStepMs);
 }
 
 bool runLoopPass()

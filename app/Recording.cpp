@@ -11,6 +11,7 @@
 #include "app/StateLine.h"
 #include "game/Level.h"
 #include "input/Gamepad.h"
+#include "play/PlayerControl.h"
 #include "records/Recorder.h"
 #include "records/TimeTrial.h"
 
@@ -149,6 +150,7 @@ void attachRecording(bool onTitle)
     if (currentLevel().path().find_first_of(" \t#") == std::string::npos)
         header.level = currentLevel().path();
     header.title = onTitle;
+    header.style = styleCommand(playerControl.style, playerControl.followSpeed);
     for (Recorder* recorder : recorders)
         recorder->writeHeader(header);
 

@@ -1,7 +1,10 @@
 #include "app/StateLine.h"
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
+
+#include <glm/gtc/constants.hpp>
 
 #include "app/AppContext.h"
 #include "app/Frame.h"
@@ -17,6 +20,20 @@
 #include "records/TimeTrial.h"
 #include "render/Camera.h"
 #include "ui/Menus.h"
+
+namespace {
+
+// The rabbit's turn about the vertical, within -pi..pi: in the classic style the camera's yaw a
+// half turn off, in the follow style where it runs.
+std::string facing(const Lumox& lumox)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, " facing=%.3f",
+                  static_cast<double>(std::remainder(lumox.facing, glm::two_pi<float>())));
+    return text;
+}
+
+} // namespace
 
 std::string stateLine(long frames)
 {
@@ -43,5 +60,5 @@ std::string stateLine(long frames)
     std::snprintf(menu, sizeof menu, " screen=%s item=%s volume=%.3f", menus.screenName().c_str(),
                   menus.focusedItem().c_str(), static_cast<double>(appContext->volume));
     return line + std::string(" level=") + currentLevel().name() + runStateFields() + menu + " collected=" +
-           carrotCountText(carrotCount());
+           carrotCountText(carrotCount()) + facing(*lumox);
 }

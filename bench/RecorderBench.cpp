@@ -18,7 +18,7 @@ namespace {
 void playBusily(benchmark::State& state, Recorder& recorder)
 {
     recorder.startClock(3.5);
-    recorder.writeHeader({"bench", 800, 800, 60.0f, 0.1f, 1000.0f, ""});
+    recorder.writeHeader({"bench", 800, 800, 60.0f, 0.1f, 1000.0f, "", false, ""});
     double clock = 3.5;
     long pass = 0;
     for (auto _ : state) {

@@ -8,6 +8,7 @@ namespace {
 // once a second for 11 s. Hits are real; "lives 3" before each stretch keeps the rabbit playing
 // (a lost game would stop the walk) with the hearts the game starts with.
 const char* const kFullWorkload = R"(# kesto-bench workload (full): about 19 s of game time
+style classic      # the walk below goes where it did when the figures were first taken
 frametime 16.666667
 run 120            # standing at the start
 press D
@@ -47,6 +48,7 @@ run 60
 
 // Starts at (30, _, 30), 21 units from the snowman, so that it throws at once.
 const char* const kQuickWorkload = R"(# kesto-bench workload (quick): about 2.5 s of game time
+style classic
 frametime 16.666667
 run 30             # standing at the start
 teleport 30 5.5 30

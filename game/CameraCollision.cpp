@@ -19,7 +19,7 @@ float clearDistance(const RayHit& hit, const glm::vec3& direction, float length)
 
 } // namespace
 
-float CameraCollision::distanceFor(const glm::vec3& target, const glm::vec3& wanted, float dtMs)
+float CameraCollision::distanceFor(const glm::vec3& target, const glm::vec3& wanted, float dtMs, float easeInPerMs)
 {
     const glm::vec3 offset = wanted - target;
     const float length = glm::length(offset);
@@ -33,10 +33,11 @@ float CameraCollision::distanceFor(const glm::vec3& target, const glm::vec3& wan
     const float reach = length + kCameraWallMargin;
     const float allowed = hit.hit ? std::min(clearDistance(hit, direction, reach), length) : length;
 
+    const float dt = std::isfinite(dtMs) ? std::max(dtMs, 0.0f) : 0.0f;
     if (shown_ < 0.0f || allowed <= shown_) {
-        shown_ = allowed; // into the clear at once
+        // In front of the wall: at once, or no faster than allowed.
+        shown_ = std::isinf(easeInPerMs) || shown_ < 0.0f ? allowed : std::max(allowed, shown_ - easeInPerMs * dt);
     } else {
-        const float dt = std::isfinite(dtMs) ? std::max(dtMs, 0.0f) : 0.0f;
         shown_ += (allowed - shown_) * (1.0f - std::exp(-dt / kCameraEaseOutMs));
         // The last hundredth of a unit is not worth easing over for ever.
         if (allowed - shown_ < 0.01f)

@@ -4,6 +4,8 @@
 // first face it meets, a margin off it, at once, and when the way is clear again it eases back out
 // instead of jumping.
 
+#include <limits>
+
 #include <glm/vec3.hpp>
 
 // Kept between the camera and a face, measured at right angles to the face.
@@ -17,8 +19,10 @@ class CameraCollision {
 public:
     // The distance from target at which the camera stands this frame, along the direction to
     // wanted (its position for the full orbit distance). A wanted position at or behind the target
-    // (orbit distance 0 or below) is left as it is.
-    float distanceFor(const glm::vec3& target, const glm::vec3& wanted, float dtMs);
+    // (orbit distance 0 or below) is left as it is. easeInPerMs bounds how fast it comes in
+    // (units per millisecond; infinity: at once).
+    float distanceFor(const glm::vec3& target, const glm::vec3& wanted, float dtMs,
+                      float easeInPerMs = std::numeric_limits<float>::infinity());
     // Forgets the eased distance: the next frame starts from wherever the way is clear to.
     void reset() { shown_ = -1.0f; }
 

@@ -29,6 +29,7 @@ public:
     float lives = kLumoxLives;
     bool hasHat = false;
     bool animate = false; // the walk cycle runs; set each frame from the input
+    float facing = 0.0f;  // the model's turn about the vertical, radians; set each frame by the steering
     // Walk, idle, jump, fall and land, crossfaded; both models show its pose.
     AnimationBlender animator;
     LumoxAnimation animationState;

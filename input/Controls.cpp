@@ -173,6 +173,7 @@ int padButtonOf(const ActionRow& row)
         {"A", GLFW_GAMEPAD_BUTTON_A},         {"B", GLFW_GAMEPAD_BUTTON_B},
         {"X", GLFW_GAMEPAD_BUTTON_X},         {"Y", GLFW_GAMEPAD_BUTTON_Y},
         {"Back", GLFW_GAMEPAD_BUTTON_BACK},   {"Start", GLFW_GAMEPAD_BUTTON_START},
+        {"right stick click", GLFW_GAMEPAD_BUTTON_RIGHT_THUMB},
     };
     for (const Named& named : kButtons) {
         if (std::strcmp(row.pad, named.name) == 0)

@@ -1,9 +1,13 @@
 #include "play/CameraFollow.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "game/GameObject.h"
 #include "input/Input.h"
+#include "play/Feel.h"
+#include "play/PlayerControl.h"
 #include "render/Camera.h"
 
 CameraFollow cameraFollow;
@@ -18,17 +22,44 @@ constexpr float kWinViewDistance = 4.5f;
 constexpr float kWinViewPitch = 0.45f;
 constexpr float kWinViewMs = 3000.0f;
 
+// The share of the way an eased value goes in stepMs, for a time constant.
+float easeShare(float stepMs, float timeConstantMs)
+{
+    return 1.0f - std::exp(-stepMs / timeConstantMs);
+}
+
 } // namespace
 
-void CameraFollow::aim()
+void CameraFollow::aim(float stepMs)
 {
     if (freeCamera) {
         activeCamera->target = freeCameraPoint;
         return;
     }
     // The level always registers the player; without one the camera simply stays put.
-    if (const auto player = findObject("Lumox"))
-        activeCamera->target = player->getPosition() + kAimAbovePlayer;
+    const auto player = findObject("Lumox");
+    if (!player)
+        return;
+    const glm::vec3 above = player->getPosition() + kAimAbovePlayer;
+    if (playerControl.style == ControlStyle::Classic) {
+        activeCamera->target = above;
+        eased_ = false;
+        return;
+    }
+    const float facing = playerControl.facing();
+    const glm::vec3 ahead = kLookAhead * glm::vec3(-std::sin(facing), 0.0f, std::cos(facing));
+    if (!eased_ || !(stepMs > 0.0f)) {
+        lookAhead_ = ahead;
+        aim_ = above;
+        eased_ = true;
+    } else {
+        lookAhead_ += (ahead - lookAhead_) * easeShare(stepMs, kLookAheadEaseMs);
+        aim_.y += (above.y - aim_.y) * easeShare(stepMs, kHeightEaseMs);
+    }
+    // Sideways the aim keeps up at once: the rabbit stays in the middle of the picture.
+    aim_.x = above.x;
+    aim_.z = above.z;
+    activeCamera->target = aim_ + lookAhead_;
 }
 
 // A second update with no cursor movement re-places the camera at the shorter distance.
@@ -38,7 +69,9 @@ void CameraFollow::keepOutOfWalls(float orbitDistance, float deltaMs)
         collision_.reset();
         return;
     }
-    const float distance = collision_.distanceFor(playerCamera->target, playerCamera->position, deltaMs);
+    const float easeIn = playerControl.style == ControlStyle::Follow ? kCameraEaseInPerMs
+                                                                      : std::numeric_limits<float>::infinity();
+    const float distance = collision_.distanceFor(playerCamera->target, playerCamera->position, deltaMs, easeIn);
     if (distance < orbitDistance)
         playerCamera->update(distance, playerCamera->lastMouseX, playerCamera->lastMouseY, false, false);
 }

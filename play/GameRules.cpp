@@ -13,6 +13,8 @@
 #include "game/Santahat.h"
 #include "input/Input.h"
 #include "physics/Physics.h"
+#include "play/CameraFollow.h"
+#include "play/PlayerControl.h"
 #include "records/TimeTrial.h"
 
 bool gameOver = false;
@@ -40,6 +42,8 @@ void restartIfRequested(Lumox& player)
         addObject(hat);
     }
     player.restart();
+    playerControl.restart();
+    cameraFollow.restart();
     restartLevelMotion();
     restartRequested = false;
     playSound(Sound::Restart);
@@ -73,6 +77,7 @@ void applyRules(Lumox& player)
     const bool restarting = restartRequested;
     restartIfRequested(player);
     applyWinRule(player);
+    nameRunStyle(styleName(playerControl.style));
     applyRunRules(gameOver, restarting, gameWon);
 }
 
@@ -87,4 +92,6 @@ void resetRules()
     gameOver = false;
     gameWon = false;
     restartRequested = false;
+    playerControl.restart();
+    cameraFollow.restart();
 }

@@ -5,6 +5,7 @@
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
+#include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 
 #include "audio/Audio.h"
@@ -13,6 +14,7 @@
 #include "input/Gamepad.h"
 #include "input/Input.h"
 #include "physics/Physics.h"
+#include "play/Feel.h"
 #include "play/GameRules.h"
 #include "render/Camera.h"
 #include "render/Geometry.h"
@@ -23,6 +25,11 @@ PlayerControl playerControl;
 namespace {
 
 constexpr float kQuarterTurn = 1.5707964f;
+// Below this horizontal speed (units per second) the rabbit counts as standing: the camera holds.
+constexpr float kStandingSpeed = 1.0f;
+// The heights, from the body's centre (3 above its bottom), at which the way ahead is checked for
+// a wall: close to the feet too, so that a floe's side barely above them counts.
+constexpr float kWallCheckHeights[] = {-2.9f, -1.5f, 0.0f, 1.5f, 2.9f};
 
 double sign(float value)
 {
@@ -51,51 +58,46 @@ struct Walk {
     glm::vec3 back{0.0f};
     glm::vec3 left{0.0f};
     glm::vec3 right{0.0f};
+    bool any = false;
+
+    glm::vec3 sum() const { return forward + back + left + right; }
 };
 
 void walk(const Walk& w, RigidDynamic& body)
 {
-    const glm::vec3 velocity = kWalkSpeed * (w.forward + w.back + w.left + w.right);
+    const glm::vec3 velocity = kWalkSpeed * w.sum();
     const glm::vec3 u = body.getLinearVelocity();
     body.setLinearVelocity(glm::vec3(velocity.x, u.y, velocity.z), true);
     playerMoving = true;
 }
 
-void actWhileHeld(Action action, float deltaMs, Walk& w, RigidDynamic& body)
+void actWhileHeld(Action action, float deltaMs, Walk& w)
 {
     const float step = deltaMs * kFreeCameraSpeed;
     switch (action) {
     case Action::Forward:
-        if (freeCamera) {
+        if (freeCamera)
             freeCameraPoint.z -= step;
-        } else {
+        else
             w.forward = -walkBack;
-            walk(w, body);
-        }
         break;
     case Action::Back:
-        if (freeCamera) {
+        if (freeCamera)
             freeCameraPoint.z += step;
-        } else {
+        else
             w.back = walkBack;
-            walk(w, body);
-        }
         break;
     case Action::Left:
-        if (freeCamera) {
+        if (freeCamera)
             freeCameraPoint.x -= step;
-        } else {
+        else
             w.left = -walkRight;
-            walk(w, body);
-        }
         break;
     case Action::Right:
-        if (freeCamera) {
+        if (freeCamera)
             freeCameraPoint.x += step;
-        } else {
+        else
             w.right = walkRight;
-            walk(w, body);
-        }
         break;
     case Action::DebugUp:
         freeCameraPoint.y += step;
@@ -106,25 +108,43 @@ void actWhileHeld(Action action, float deltaMs, Walk& w, RigidDynamic& body)
     default:
         break;
     }
+    w.any = w.any || (walks(action) && !freeCamera);
+}
+
+// The held keys' walk; the debug view's keys move its point instead.
+Walk heldWalk(float deltaMs, const KeyBindings& keys)
+{
+    Walk w;
+    Action action = Action::Forward;
+    for (int key = 0; key < kKeyCount; ++key) {
+        if (!keysDown[key])
+            continue;
+        if (gameOver)
+            break;
+        if (keys.actionForKey(key, action) && actionRow(action).held)
+            actWhileHeld(action, deltaMs, w);
+    }
+    return w;
 }
 
 // The left stick walks like the direction keys, at a speed scaled by its deflection; the keys win
 // while one of them is held. With the debug view on it moves the debug camera's point instead.
-void walkWithStick(float deltaMs, RigidDynamic& body, const KeyBindings& keys)
+bool stickWalk(float deltaMs, const KeyBindings& keys, Walk& w)
 {
     const Stick stick = deadZoned(gamepad.axes[GLFW_GAMEPAD_AXIS_LEFT_X], gamepad.axes[GLFW_GAMEPAD_AXIS_LEFT_Y]);
     if ((stick.x == 0.0f && stick.y == 0.0f) || gameOver || anyDirectionKeyDown(keys))
-        return;
+        return false;
     if (freeCamera) {
         freeCameraPoint.x += stick.x * deltaMs * kFreeCameraSpeed;
         freeCameraPoint.z += stick.y * deltaMs * kFreeCameraSpeed;
-        return;
+        return false;
     }
     // Stick y is positive when pulled back, towards the player.
-    Walk w;
+    w = Walk{};
     w.back = walkBack * stick.y;
     w.right = walkRight * stick.x;
-    walk(w, body);
+    w.any = true;
+    return true;
 }
 
 // The right stick orbits the active camera, as a drag with the left mouse button does.
@@ -137,12 +157,76 @@ void orbitWithStick(float deltaMs, const SteeringSettings& settings)
     activeCamera->pitch = std::clamp(activeCamera->pitch + up * stick.y * turn, -kMaxPitch, kMaxPitch);
 }
 
+glm::vec2 horizontal(const glm::vec3& v)
+{
+    return {v.x, v.z};
+}
+
+// from moved towards to by at most step.
+glm::vec2 moveTowards(const glm::vec2& from, const glm::vec2& to, float step)
+{
+    const glm::vec2 d = to - from;
+    const float length = glm::length(d);
+    return length <= step ? to : from + d * (step / length);
+}
+
+// The part of a walk that pushes into a wall close ahead is taken away: the rabbit slides along
+// it, and down it, instead of being held up by the push.
+glm::vec2 withoutPushIntoWalls(const RigidDynamic& body, glm::vec2 velocity)
+{
+    const float speed = glm::length(velocity);
+    if (!(speed > 0.0f))
+        return velocity;
+    const glm::vec2 d = velocity / speed;
+    // From the centre to the side of the box along d, then the reach.
+    const float side = kLumoxHalfExtents.x / std::max(std::fabs(d.x), std::fabs(d.y));
+    const glm::vec3 centre = body.getGlobalPose().p;
+    const glm::vec3 along(d.x, 0.0f, d.y);
+    for (const float height : kWallCheckHeights) {
+        const glm::vec3 from = centre + glm::vec3(0.0f, height, 0.0f);
+        const RayHit hit = castRayStatic(from, from + along * (side + kWallReach));
+        if (!hit.hit || std::fabs(hit.normal.y) > 0.5f)
+            continue;
+        const glm::vec2 n(hit.normal.x, hit.normal.z);
+        const float into = glm::dot(velocity, n);
+        if (into < 0.0f)
+            velocity -= into * n;
+    }
+    return velocity;
+}
+
+// The turn about the vertical that shows the model's back to a camera looking along direction.
+float facingAlong(const glm::vec3& direction)
+{
+    return std::atan2(-direction.x, direction.z);
+}
+
+// The shortest signed turn from a to b, within -pi..pi.
+float turnBetween(float a, float b)
+{
+    return std::remainder(b - a, glm::two_pi<float>());
+}
+
+float followRate(FollowSpeed speed)
+{
+    switch (speed) {
+    case FollowSpeed::Off:
+        return 0.0f;
+    case FollowSpeed::Slow:
+        return kFollowRateSlow;
+    case FollowSpeed::Normal:
+        break;
+    }
+    return kFollowRateNormal;
+}
+
 } // namespace
 
 void PlayerControl::steer(float deltaMs, bool grounded, RigidDynamic& body, const SteeringSettings& settings)
 {
     const KeyBindings& keys = *settings.keys;
-    if (!anyDirectionKeyDown(keys)) {
+    const bool keyHeld = anyDirectionKeyDown(keys);
+    if (!keyHeld && style == ControlStyle::Classic) {
         glm::vec3 v = body.getLinearVelocity();
         if (grounded) {
             v.x = static_cast<float>(v.x - sign(v.x) * kBrakeStep);
@@ -152,18 +236,36 @@ void PlayerControl::steer(float deltaMs, bool grounded, RigidDynamic& body, cons
     }
 
     playerMoving = false;
-    Walk w;
-    Action action = Action::Forward;
-    for (int key = 0; key < kKeyCount; ++key) {
-        if (!keysDown[key])
-            continue;
-        if (gameOver)
-            break;
-        if (keys.actionForKey(key, action) && actionRow(action).held)
-            actWhileHeld(action, deltaMs, w, body);
+    Walk w = heldWalk(deltaMs, keys);
+    stickWalk(deltaMs, keys, w);
+    if (style == ControlStyle::Classic) {
+        if (w.any)
+            walk(w, body);
+    } else {
+        glm::vec3 wish = w.any ? w.sum() : glm::vec3(0.0f);
+        // Two keys at once walk as fast as one.
+        if (glm::length(wish) > 1.0f)
+            wish = glm::normalize(wish);
+        steerFollow(deltaMs, grounded, body, wish);
     }
-    walkWithStick(deltaMs, body, keys);
     orbitWithStick(deltaMs, settings);
+}
+
+void PlayerControl::steerFollow(float deltaMs, bool grounded, RigidDynamic& body, const glm::vec3& wish)
+{
+    wish_ = wish;
+    const float dt = deltaMs / 1000.0f;
+    const bool wants = glm::length(wish) > 0.0f;
+    const glm::vec3 v = body.getLinearVelocity();
+    glm::vec2 h = horizontal(v);
+    const glm::vec2 wanted = horizontal(wish) * kWalkSpeed;
+    if (grounded)
+        h = wants ? wanted : moveTowards(h, glm::vec2(0.0f), kStopDeceleration * dt);
+    else if (wants)
+        h = moveTowards(h, wanted, kAirAcceleration * dt);
+    h = withoutPushIntoWalls(body, h);
+    body.setLinearVelocity(glm::vec3(h.x, v.y, h.y), true);
+    playerMoving = wants;
 }
 
 void PlayerControl::jump(bool grounded, RigidDynamic& body)
@@ -177,14 +279,64 @@ void PlayerControl::jump(bool grounded, RigidDynamic& body)
     }
 }
 
-// Lumox turns with the camera (a half turn off, so it shows its back), and the keys walk
-// relative to the camera. Both freeze while the debug camera is in use.
-void PlayerControl::face(Lumox& player)
+// Classic: Lumox turns with the camera (a half turn off, so it shows its back), and the keys walk
+// relative to the camera. Both freeze while the debug camera is in use, in either style.
+void PlayerControl::face(Lumox& player, float deltaMs)
 {
     if (freeCamera)
         return;
+    if (style == ControlStyle::Follow)
+        faceFollow(player, deltaMs);
     const float yaw = activeCamera->yaw;
-    player.getModel()->setRotation(yaw - glm::pi<float>(), kModelVertical);
+    if (style == ControlStyle::Classic) {
+        facing_ = yaw - glm::pi<float>();
+        facingKnown_ = true;
+    }
+    player.facing = facing_;
+    player.getModel()->setRotation(facing_, kModelVertical);
     walkBack = glm::vec3(std::cos(yaw + kQuarterTurn), 0.0f, std::sin(yaw + kQuarterTurn));
     walkRight = glm::vec3(std::cos(yaw), 0.0f, std::sin(yaw));
+}
+
+void PlayerControl::faceFollow(Lumox& player, float deltaMs)
+{
+    Camera& camera = *activeCamera;
+    if (!facingKnown_) {
+        facing_ = camera.yaw - glm::pi<float>();
+        facingKnown_ = true;
+        lastYaw_ = camera.yaw;
+        lastPitch_ = camera.pitch;
+        sinceSteeredMs_ = kFollowDelayMs;
+    }
+    const float dt = deltaMs / 1000.0f;
+    const bool steered = camera.yaw != lastYaw_ || camera.pitch != lastPitch_;
+    sinceSteeredMs_ = steered ? 0.0f : sinceSteeredMs_ + deltaMs;
+
+    if (glm::length(wish_) > 0.0f) {
+        const float turn = turnBetween(facing_, facingAlong(wish_));
+        const float most = kTurnSpeed * dt;
+        facing_ += std::clamp(turn, -most, most);
+        facing_ = std::remainder(facing_, glm::two_pi<float>());
+    }
+
+    // Behind the rabbit the camera's yaw is its facing plus a half turn. Running across the view
+    // swings it most; running towards the camera (a half turn off) not at all.
+    const float behind = facing_ + glm::pi<float>();
+    const float speed = glm::length(horizontal(player.body->getLinearVelocity()));
+    if (cameraBehindRequested_) {
+        camera.yaw += turnBetween(camera.yaw, behind);
+    } else if (speed > kStandingSpeed && glm::length(wish_) > 0.0f && sinceSteeredMs_ >= kFollowDelayMs) {
+        const float rate = followRate(followSpeed) * std::min(speed / kWalkSpeed, 1.0f);
+        camera.yaw += rate * std::sin(turnBetween(camera.yaw, behind)) * dt;
+    }
+    cameraBehindRequested_ = false;
+    lastYaw_ = camera.yaw;
+    lastPitch_ = camera.pitch;
+}
+
+void PlayerControl::restart()
+{
+    facingKnown_ = false;
+    wish_ = glm::vec3(0.0f);
+    cameraBehindRequested_ = false;
 }

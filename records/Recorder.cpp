@@ -86,6 +86,8 @@ void Recorder::writeHeader(const RecordingHeader& header)
         appendf(text, "level %s\n", header.level.c_str());
     if (header.title)
         appendf(text, "title\n");
+    if (!header.style.empty())
+        appendf(text, "%s\n", header.style.c_str());
     drain();
 }
 

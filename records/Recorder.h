@@ -22,6 +22,7 @@ struct RecordingHeader {
     float farPlane = 0.0f;
     std::string level; // the level file played (replayed with "level"); none for the settings' own
     bool title = false; // the session began on the title screen (replayed with "title")
+    std::string style;  // the script line of the style it is played in ("style classic"), or none
 };
 
 class Recorder {

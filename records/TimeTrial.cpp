@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
 #include <glm/gtc/constants.hpp>
 
@@ -52,6 +53,7 @@ struct TimeTrial {
     RunProof proof = nullptr;
     bool hasAuthorRun = false;
     AuthorRun author;
+    const char* style = "classic"; // the control style the run plays in
 };
 
 // TRANSLATORS: the run's time, such as 1:26.88, then how it compares (the texts below).
@@ -63,6 +65,12 @@ constexpr const char* kBest = translatable("best %s");
 constexpr const char* kAuthor = translatable("; author %s");
 // TRANSLATORS: follows the texts above; %s counts the carrots, such as 3/5.
 constexpr const char* kCarrots = translatable("; carrots %s");
+// TRANSLATORS: ends the finish line; %s is the control style the run was played in ("follow" or
+// "classic", as the options name them).
+constexpr const char* kStyle = translatable("; %s style");
+// The styles' names, as the options show them.
+constexpr const char* kFollowName = translatable("follow");
+constexpr const char* kClassicName = translatable("classic");
 
 TimeTrial trial;
 
@@ -109,9 +117,10 @@ std::shared_ptr<Lumox> player()
 GhostPose poseNow()
 {
     GhostPose pose;
-    if (const auto lumox = player())
+    if (const auto lumox = player()) {
         pose.feet = lumox->body->getGlobalPose().p - glm::vec3(0.0f, kFeetBelowBody, 0.0f);
-    pose.yaw = playerCamera ? playerCamera->yaw - glm::pi<float>() : 0.0f;
+        pose.yaw = lumox->facing;
+    }
     return pose;
 }
 
@@ -178,6 +187,10 @@ void finishRun()
         against.add(kAuthor, {clockText(trial.author.steps)});
     if (carrots.total > 0)
         against.add(kCarrots, {carrotCountText(carrots)});
+    const bool follow = std::string_view(trial.style) == "follow";
+    const char* style = follow ? kFollowName : kClassicName;
+    against.english += fillIn(kStyle, {style});
+    against.shown += fillIn(tr(kStyle), {tr(style)});
     const std::string time = clockText(steps);
     trial.finishText = fillIn(kFinished, {time, against.english});
     trial.shownFinishText = fillIn(tr(kFinished), {time, against.shown});
@@ -191,6 +204,11 @@ void useTrialSettings(bool keepRecords, bool& showGhost)
 {
     trial.keepRecords = keepRecords;
     trial.showGhost = &showGhost;
+}
+
+void nameRunStyle(const char* style)
+{
+    trial.style = style;
 }
 
 void proveRunsWith(RunProof proof)

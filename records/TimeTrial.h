@@ -36,6 +36,8 @@ void noticeRunInput(bool moved);
 void countRunStep();
 // Frame pass, after the lose, restart and win rules of this frame.
 void applyRunRules(bool lost, bool restarted, bool won);
+// The control style the run plays in ("follow", "classic"), named on the finish line.
+void nameRunStyle(const char* style);
 // Frame pass: the ghost after the scene's objects, the clock and the finish among the HUD texts.
 void drawGhost(float dt);
 void drawRunClock();

@@ -33,6 +33,17 @@ constexpr std::array kTexts{
     Row{MenuText::InvertPad, translatable("Gamepad: invert up and down")},
     Row{MenuText::Ghost, translatable("Best run's ghost")},
     Row{MenuText::FullScreen, translatable("Full screen")},
+    Row{MenuText::ControlStyle, translatable("Control style")},
+    Row{MenuText::CameraDistance, translatable("Camera distance")},
+    Row{MenuText::CameraFollow, translatable("Camera follows")},
+    // TRANSLATORS: a control style: the rabbit faces where it runs, the camera follows it.
+    Row{MenuText::StyleFollow, translatable("follow")},
+    // TRANSLATORS: a control style: the rabbit turns with the camera, as in the first versions.
+    Row{MenuText::StyleClassic, translatable("classic")},
+    Row{MenuText::Near, translatable("near")},
+    Row{MenuText::Normal, translatable("normal")},
+    Row{MenuText::Far, translatable("far")},
+    Row{MenuText::Slow, translatable("slow")},
     Row{MenuText::Keys, translatable("Keys")},
     Row{MenuText::KeyDefaults, translatable("Every key back to its default")},
     Row{MenuText::On, translatable("on")},

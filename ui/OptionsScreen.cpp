@@ -42,8 +42,17 @@ double steppedOption(OptionRow::Kind kind, double value, int direction)
         return kFactorSteps.front();
     case OptionRow::Kind::Flag:
         return value != 0.0 ? 0.0 : 1.0;
+    case OptionRow::Kind::Choice:
+        break; // its names are the row's
     }
     return value;
+}
+
+double steppedOption(const OptionRow& row, double value, int direction)
+{
+    if (row.kind != OptionRow::Kind::Choice)
+        return steppedOption(row.kind, value, direction);
+    return std::fmin(std::fmax(std::round(value) + direction, 0.0), row.choiceCount - 1.0);
 }
 
 std::string optionText(OptionRow::Kind kind, double value)
@@ -58,8 +67,18 @@ std::string optionText(OptionRow::Kind kind, double value)
         return text;
     case OptionRow::Kind::Flag:
         return menuText(value != 0.0 ? MenuText::On : MenuText::Off);
+    case OptionRow::Kind::Choice:
+        break; // its names are the row's
     }
     return "";
+}
+
+std::string optionText(const OptionRow& row, double value)
+{
+    if (row.kind != OptionRow::Kind::Choice)
+        return optionText(row.kind, value);
+    const long at = std::lround(value);
+    return at >= 0 && at < row.choiceCount ? menuText(row.choices[at]) : "";
 }
 
 std::string OptionsScreen::heading() const
@@ -72,12 +91,12 @@ std::vector<MenuEntry> OptionsScreen::entries()
     std::vector<MenuEntry> entries;
     for (const OptionRow& row : kOptionRows) {
         const std::string key = row.key;
-        const OptionRow::Kind kind = row.kind;
-        const auto step = [key, kind](int direction) {
-            menuHost->setOption(key, steppedOption(kind, menuHost->option(key), direction));
+        const OptionRow* shown = &row;
+        const auto step = [key, shown](int direction) {
+            menuHost->setOption(key, steppedOption(*shown, menuHost->option(key), direction));
         };
-        MenuEntry entry{key, menuText(row.label), optionText(kind, menuHost->option(key)), {}, step};
-        if (kind == OptionRow::Kind::Flag)
+        MenuEntry entry{key, menuText(row.label), optionText(row, menuHost->option(key)), {}, step};
+        if (row.kind == OptionRow::Kind::Flag)
             entry.choose = [step] { step(+1); };
         entries.push_back(std::move(entry));
     }

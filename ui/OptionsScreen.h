@@ -1,5 +1,6 @@
 #pragma once
-// The options: sound, mouse and pad feel, the ghost, full screen, and the keys. Each entry is a
+// The options: sound, mouse and pad feel, the ghost, full screen, the control style and the
+// camera, and the keys. Each entry is a
 // settings key; LEFT / RIGHT step it (a flag turns over), and the change takes effect at once.
 
 #include <array>
@@ -12,11 +13,19 @@ struct OptionRow {
         Fraction, // 0 to 1 in tenths, shown as a percentage
         Factor,   // 0.1 to 10 along kFactorSteps
         Flag,
+        Choice, // one of a few named values, by their place in choices (0, 1, ...)
     };
     const char* key; // the settings key, and the entry's item
     MenuText label;
     Kind kind;
+    const MenuText* choices = nullptr; // Choice: the values' names, in the order of their numbers
+    int choiceCount = 0;
 };
+
+// The named values of the choices, in the order of their enums (play/ControlStyle.h).
+inline constexpr MenuText kStyleChoices[] = {MenuText::StyleClassic, MenuText::StyleFollow};
+inline constexpr MenuText kDistanceChoices[] = {MenuText::Near, MenuText::Normal, MenuText::Far};
+inline constexpr MenuText kFollowChoices[] = {MenuText::Off, MenuText::Slow, MenuText::Normal};
 
 inline constexpr std::array kOptionRows{
     OptionRow{"volume", MenuText::Effects, OptionRow::Kind::Fraction},
@@ -28,6 +37,9 @@ inline constexpr std::array kOptionRows{
     OptionRow{"pad_invert_y", MenuText::InvertPad, OptionRow::Kind::Flag},
     OptionRow{"ghost", MenuText::Ghost, OptionRow::Kind::Flag},
     OptionRow{"fullscreen", MenuText::FullScreen, OptionRow::Kind::Flag},
+    OptionRow{"style", MenuText::ControlStyle, OptionRow::Kind::Choice, kStyleChoices, 2},
+    OptionRow{"camera_distance", MenuText::CameraDistance, OptionRow::Kind::Choice, kDistanceChoices, 3},
+    OptionRow{"camera_follow", MenuText::CameraFollow, OptionRow::Kind::Choice, kFollowChoices, 3},
 };
 
 // The sensitivities a step moves between (the settings' range, 0.1 to 10).
@@ -35,8 +47,10 @@ inline constexpr std::array kFactorSteps{0.1, 0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2
 
 // The value one step (direction -1 or +1) from value, within the kind's range.
 double steppedOption(OptionRow::Kind kind, double value, int direction);
-// The value as the entry shows it: "80%", "1.25", "on".
+double steppedOption(const OptionRow& row, double value, int direction);
+// The value as the entry shows it: "80%", "1.25", "on"; a choice's name, "follow".
 std::string optionText(OptionRow::Kind kind, double value);
+std::string optionText(const OptionRow& row, double value);
 
 class OptionsScreen : public Screen {
 public:

@@ -62,6 +62,12 @@ void check(const ScriptCommand& command, bool& screenshotAfter)
         require(command.code >= 0 && command.code <= GLFW_GAMEPAD_BUTTON_LAST);
         require(command.action == GLFW_PRESS || command.action == GLFW_RELEASE);
         break;
+    case K::Style:
+        // A style the game plays, a follow speed it knows, a tuning it can name.
+        require(command.text == "classic" || command.text == "follow");
+        require(command.code >= 0 && command.code <= 2);
+        require(command.count >= 1);
+        break;
     case K::FrameTime:
         require(command.values[0] >= 0.0);
         requireSteppable(command.values[0]);

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
 #include <glm/vec3.hpp>
 
 #include "game/Castle.h"
@@ -115,6 +116,9 @@ std::string inOwnWorkDir(const std::string& name, const std::string& settingsTex
     for (std::string line; std::getline(shipped, line);) {
         if (!line.empty() && line[0] == '[')
             keep = settingsText.find(line) == std::string::npos;
+        // These stories were told in the classic style; one in the follow style says so.
+        if (line.rfind("style =", 0) == 0)
+            line = "style = classic";
         if (keep)
             settings << line << "\n";
     }
@@ -1023,7 +1027,7 @@ state
     EXPECT_EQ(s[5].at("collected"), "2/2");
     const std::vector<std::string> finished = run.linesStarting("Finished");
     ASSERT_EQ(finished.size(), 1u);
-    EXPECT_NE(finished[0].find("(new best; carrots 2/2)"), std::string::npos) << finished[0];
+    EXPECT_NE(finished[0].find("(new best; carrots 2/2; classic style)"), std::string::npos) << finished[0];
     const std::string steps = std::to_string(std::lround(s[5].number("time") * 60.0));
     EXPECT_EQ(readFile(folder + "/records"),
               "kesto records 2\nride " + steps + " ride-" + steps + ".kesto 2\nend 1\n");
@@ -1217,7 +1221,8 @@ TEST(KestoScript, TimeTrialKeepsTheBestRunAndItsGhost)
     EXPECT_EQ(first.states[2].flag("gameWon"), 1);
     EXPECT_NE(first.states[0].at("ghost"), "-") << "no best run yet: the author's run is the ghost";
     EXPECT_EQ(first.linesStarting("Finished"),
-              std::vector<std::string>{"Finished in 0:00.50 (new best; author " + kVillageAuthorTime + ")"});
+              std::vector<std::string>{"Finished in 0:00.50 (new best; author " + kVillageAuthorTime +
+                                       "; classic style)"});
     EXPECT_EQ(readFile(folder + "/records"), "kesto records 2\nvillage 30 village-30.kesto 0\nend 1\n");
     const std::string bestRun = folder + "/village-30.kesto";
     const std::string kept = readFile(bestRun);
@@ -1233,7 +1238,8 @@ TEST(KestoScript, TimeTrialKeepsTheBestRunAndItsGhost)
     ASSERT_EQ(again.states.size(), 3u) << again.output;
     EXPECT_EQ(again.states[2].at("time"), "0.500") << again.summary();
     EXPECT_EQ(again.linesStarting("Finished"),
-              std::vector<std::string>{"Finished in 0:00.50 (best 0:00.50; author " + kVillageAuthorTime + ")"});
+              std::vector<std::string>{"Finished in 0:00.50 (best 0:00.50; author " + kVillageAuthorTime +
+                                       "; classic style)"});
     for (int i : {0, 1}) {
         EXPECT_EQ(again.states[i].at("time"), first.states[i].at("time"));
         EXPECT_VEC_NEAR(again.states[i].vec("ghost"), first.states[i].vec("pos"), 2e-3f);
@@ -1244,7 +1250,8 @@ TEST(KestoScript, TimeTrialKeepsTheBestRunAndItsGhost)
     const ScriptRun replay = runScript("trial-replay", "", "", "", bestRun);
     ASSERT_EQ(replay.status, 0) << replay.output;
     EXPECT_EQ(replay.linesStarting("Finished"),
-              std::vector<std::string>{"Finished in 0:00.50 (new best; author " + kVillageAuthorTime + ")"})
+              std::vector<std::string>{"Finished in 0:00.50 (new best; author " + kVillageAuthorTime +
+                                       "; classic style)"})
         << replay.summary();
     ASSERT_FALSE(replay.states.empty());
     EXPECT_EQ(replay.states.back().at("time"), "0.500");
@@ -1259,7 +1266,8 @@ TEST(KestoScript, TimeTrialKeepsTheBestRunAndItsGhost)
     EXPECT_EQ(slower.states[0].at("ghost"), "-");
     EXPECT_EQ(slower.states[1].flag("gameWon"), 1);
     EXPECT_EQ(slower.linesStarting("Finished"),
-              std::vector<std::string>{"Finished in 0:01.00 (best 0:00.50; author " + kVillageAuthorTime + ")"});
+              std::vector<std::string>{"Finished in 0:01.00 (best 0:00.50; author " + kVillageAuthorTime +
+                                       "; classic style)"});
     EXPECT_EQ(readFile(folder + "/records"), "kesto records 2\nvillage 30 village-30.kesto 0\nend 1\n");
     std::filesystem::remove_all(folder);
 }
@@ -1590,6 +1598,35 @@ std::string lookLevel(const std::string& floor, const std::string& lookLines)
            lookLines;
 }
 
+// The keys of tests/game/fixtures/w-then-d.kesto (W for a second, D for three, then standing),
+// after the given style line; the state lines it prints.
+ScriptRun walkForwardThenRight(const std::string& name, const std::string& before)
+{
+    return runScript(name, before + readFile("tests/game/fixtures/w-then-d.kesto"));
+}
+
+// A state line as the game printed it before the rabbit's facing was on it.
+std::string withoutFacing(const std::string& line)
+{
+    const auto at = line.find(" facing=");
+    if (at == std::string::npos)
+        return line;
+    const auto end = line.find(' ', at + 1);
+    return line.substr(0, at) + (end == std::string::npos ? "" : line.substr(end));
+}
+
+float horizontalSpeed(const State& state)
+{
+    const glm::vec3 v = state.vec("vel");
+    return std::hypot(v.x, v.z);
+}
+
+// The shortest turn between two angles, within -pi..pi.
+float turnBetween(float a, float b)
+{
+    return std::remainder(b - a, 2.0f * glm::pi<float>());
+}
+
 } // namespace
 
 // A level's sky, fog and water lines reach the picture: the top row takes the sky's gradient
@@ -1635,4 +1672,76 @@ TEST(KestoScript, TheLevelsSkyFogAndWaterReachThePicture)
     for (int y = 0; y < wet.height; ++y)
         horizonRows += glm::length(wet.at(5, y) - horizon) < 0.05f;
     EXPECT_GT(horizonRows, 0) << "the horizon shows in the horizon's colour";
+}
+
+// The classic style is the game as it was before there was a choice: the same keys give the
+// same state lines, to the last digit, as the game printed then (the stored recording).
+TEST(ControlStyles, ClassicPlaysTheKeysAsTheGameDidBefore)
+{
+    const ScriptRun run = walkForwardThenRight("classic", "style classic\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::vector<std::string> before;
+    std::istringstream stored(readFile("tests/game/fixtures/w-then-d-classic.state"));
+    for (std::string line; std::getline(stored, line);)
+        before.push_back(line);
+    const std::vector<std::string> now = run.linesStarting("state ");
+    ASSERT_EQ(now.size(), before.size()) << run.summary();
+    for (std::size_t i = 0; i < now.size(); ++i)
+        EXPECT_EQ(withoutFacing(now[i]), before[i]) << "state line " << i;
+    for (const State& state : run.states) {
+        EXPECT_NEAR(turnBetween(state.number("facing"), state.number("yaw") - glm::pi<float>()), 0.0f, 2e-3f)
+            << "the rabbit shows the camera its back";
+    }
+}
+
+// The follow style on the lake and the village: pressed into a floe's side the rabbit falls to
+// the water as from anywhere; then on the same keys as above it faces where it runs within a few
+// frames, the camera swings round behind it, and it stops short once the keys are released.
+TEST(ControlStyles, FollowFacesWhereItRunsTheCameraFollowsAndTheFeetStop)
+{
+    const ScriptRun run = walkForwardThenRight("follow", R"(level lake
+style follow
+# F0: beside the first floe's south side, its feet 1.5 above the water, W pushing into the side
+run 30
+teleport 0 4.5 -34.9
+press W
+run 40
+state
+release W
+level village
+)");
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(run.states.size(), 45u) << run.output;
+    SCOPED_TRACE(run.summary());
+    const auto& s = run.states;
+    // Free fall from 1.5 takes 0.55 s (33 passes); the classic rabbit hung on for seconds.
+    EXPECT_EQ(s[0].flag("gameOver"), 1) << "still on the floe's side after 40 passes";
+
+    const std::vector<State> walk(s.begin() + 1, s.end());
+    const float forward = walk[6].number("yaw") - glm::pi<float>();
+    EXPECT_NEAR(turnBetween(walk[6].number("facing"), forward), 0.0f, 0.02f) << "W: its back to the camera";
+    EXPECT_NEAR(walk[6].number("yaw"), walk[0].number("yaw"), 1e-3) << "straight ahead, the camera stays";
+    EXPECT_NEAR(horizontalSpeed(walk[6]), 7.5f, 0.01f);
+
+    // D: the rabbit turns right, a quick turn and not a snap, and runs where it faces.
+    float last = walk[6].number("facing");
+    for (int i = 7; i <= 18; ++i) {
+        const float facing = walk[i].number("facing");
+        EXPECT_LE(std::fabs(turnBetween(last, facing)), 0.28f) << "a snap at pass " << i - 6 << " of D";
+        last = facing;
+    }
+    for (int i = 15; i <= 30; ++i) {
+        const float yaw = walk[i].number("yaw");
+        const float right = std::atan2(-std::cos(yaw), std::sin(yaw));
+        EXPECT_NEAR(turnBetween(walk[i].number("facing"), right), 0.0f, 0.15f) << "facing its run at " << i;
+    }
+    // Behind a rabbit running along +x the camera's yaw is a quarter turn more: it swings that way.
+    EXPECT_GT(walk[22].number("yaw"), walk[6].number("yaw") + 0.3) << "the camera swings round behind it";
+    EXPECT_GT(walk[30].number("yaw"), walk[6].number("yaw") + 1.0);
+
+    // Released: under 0.5 within 0.2 s (12 passes), and standing, neither it nor the camera turns.
+    EXPECT_LT(horizontalSpeed(walk[38]), 0.5f) << "0.13 s after the release";
+    EXPECT_LT(horizontalSpeed(walk[42]), 0.5f);
+    EXPECT_FLOAT_EQ(walk[43].number("yaw"), walk[42].number("yaw"));
+    EXPECT_FLOAT_EQ(walk[43].number("facing"), walk[42].number("facing"));
 }

@@ -20,6 +20,10 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; grep -v -e '^Created empty' -e '^Set full' -e 'from parent' "$dir"/*.out | tail -30; exit 1; }
 export ASAN_OPTIONS=detect_leaks=0
+# The walk below goes to the snowman in the classic style (keys walk along the camera's axes as
+# it starts, and it turns only with the drag); the recording names it, and the replay plays by it.
+mkdir -p "$dir/config/kesto"
+sed 's/^style = .*/style = classic/' assets/settings.ini > "$dir/config/kesto/settings.ini"
 
 "$kesto" --record "$dir/session.kesto" > "$dir/record.out" 2>&1 < /dev/null &
 game=$!
@@ -72,6 +76,7 @@ for field in $recorded; do
 done
 [ "$(wc -w <<< "$recorded")" -eq "$(wc -w <<< "$replayed")" ] || fail "the state lines have different fields"
 grep -q '^kesto-script: recorded with' "$dir/replay.out" && fail "the replay took its settings for different ones"
+grep -qx 'style classic' "$dir/session.kesto" || fail "the recording does not name its style"
 
 # Cut in the middle of an early line (after the header and the first passes and key events):
 # the replay runs up to the cut, with one warning. Early, so that the replay is short.

@@ -10,6 +10,8 @@
 #include <GLFW/glfw3.h>
 
 #include "input/KeyNames.h"
+#include "play/ControlStyle.h"
+#include "play/Feel.h"
 
 namespace {
 
@@ -119,6 +121,28 @@ std::string parsePad(ScriptCommand& command, const std::vector<std::string>& arg
     return usage;
 }
 
+// "style classic" or "style follow [off|slow|normal [TUNING]]": the follow speed defaults to
+// normal, the tuning to this build's.
+std::string parseStyleLine(ScriptCommand& command, const std::vector<std::string>& args)
+{
+    const std::string usage = "expected 'style classic|follow [off|slow|normal [TUNING]]'";
+    command.kind = ScriptCommand::Kind::Style;
+    ControlStyle style = ControlStyle::Classic;
+    if (args.empty() || args.size() > 3 || !parseStyle(args[0], style))
+        return usage;
+    if (style == ControlStyle::Classic && args.size() > 1)
+        return "the classic style takes no follow speed or tuning";
+    command.text = args[0];
+    FollowSpeed speed = FollowSpeed::Normal;
+    if (args.size() > 1 && !parseFollowSpeed(args[1], speed))
+        return "unknown follow speed '" + args[1] + "' (off, slow or normal)";
+    command.code = static_cast<int>(speed);
+    command.count = kFeelTuning;
+    if (args.size() > 2 && (!parseCount(args[2], command.count) || command.count < 1))
+        return "the tuning is a whole number, 1 or more";
+    return "";
+}
+
 // Fills command from the tokens after the command word; returns a reason when they do not fit.
 std::string parseArguments(ScriptCommand& command, const std::vector<std::string>& args)
 {
@@ -199,6 +223,8 @@ std::string parseArguments(ScriptCommand& command, const std::vector<std::string
     case K::PadAxis:
     case K::PadButton:
         return parsePad(command, args);
+    case K::Style:
+        return parseStyleLine(command, args);
     }
     return "";
 }
@@ -251,10 +277,11 @@ bool parseScript(std::istream& in, std::vector<ScriptCommand>& commands, std::st
         if (tokens.empty())
             continue;
 
-        if (tokens[0] == "pad") {
+        if (tokens[0] == "pad" || tokens[0] == "style") {
             ScriptCommand command;
             command.line = line;
-            const std::string reason = parsePad(command, {tokens.begin() + 1, tokens.end()});
+            const std::vector<std::string> args(tokens.begin() + 1, tokens.end());
+            const std::string reason = tokens[0] == "pad" ? parsePad(command, args) : parseStyleLine(command, args);
             if (!reason.empty()) {
                 error = "line " + std::to_string(line) + ": " + reason;
                 return false;

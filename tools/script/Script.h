@@ -34,6 +34,7 @@ struct ScriptCommand {
         Title,      // title (before the first run): start on the title screen
         Resize,     // resize W H
         Language,   // language CODE
+        Style,      // style classic|follow [off|slow|normal [TUNING]]
     };
 
     Kind kind = Kind::State;
@@ -43,7 +44,9 @@ struct ScriptCommand {
     long height = 0;         // resize: height
     int code = 0;            // press/release: GLFW key; button: GLFW mouse button; pad: axis or button
     int action = 0;          // button, pad button: GLFW_PRESS or GLFW_RELEASE; focus: 1 in, 0 out
-    std::string text;        // screenshot: file; find: name; level: name or path; language: code
+    std::string text;        // screenshot: file; find: name; level: name or path; language: code; style: its name
+    // style: the camera's follow speed (a FollowSpeed) and the feel's tuning; count also holds
+    // the tuning.
     bool captureLastFrame = false; // run: a screenshot follows before the next run
 };
 

@@ -25,6 +25,8 @@
 #include "locale/Translation.h"
 #include "physics/Physics.h"
 #include "platform/Platform.h"
+#include "play/Feel.h"
+#include "play/PlayerControl.h"
 #include "records/TimeTrial.h"
 #include "render/Camera.h"
 #include "render/PngFile.h"
@@ -286,6 +288,21 @@ void printSoundClock()
 }
 
 // Returns false once the script is done (quit).
+// The style a style line names, for the rest of the run; a recording keeps it as a command of
+// its own after the first pass, in its header before.
+void useScriptStyle(const ScriptCommand& command)
+{
+    ControlStyle style = ControlStyle::Classic;
+    parseStyle(command.text, style);
+    if (style == ControlStyle::Follow && command.count != kFeelTuning)
+        std::printf("kesto-script: line %d: tuning %ld of the follow style is not this build's; played with %d\n",
+                    command.line, command.count, kFeelTuning);
+    playerControl.style = style;
+    playerControl.followSpeed = static_cast<FollowSpeed>(command.code);
+    if (runner.frames > 0)
+        recordScriptCommand(styleCommand(playerControl.style, playerControl.followSpeed));
+}
+
 bool execute(const ScriptCommand& command)
 {
     using K = ScriptCommand::Kind;
@@ -360,6 +377,11 @@ bool execute(const ScriptCommand& command)
             recordScriptCommand("level " + command.text);
             playLevel(command.text, "started");
         }
+        break;
+    case K::Style:
+        // The first is the start's, taken before the first pass; a later one switches there.
+        if (runner.frames > 0)
+            useScriptStyle(command);
         break;
     case K::Resize:
         runner.queue.push_back({Event::Kind::Resize, static_cast<int>(command.count), static_cast<int>(command.height)});
@@ -472,6 +494,7 @@ bool ranBefore(const std::vector<ScriptCommand>& commands, const ScriptCommand& 
 
 int runScript(const std::vector<ScriptCommand>& commands, const RunOptions& options)
 {
+    const ScriptCommand* startStyle = nullptr;
     frameClock = scriptedClock;
     pollEvents = scriptedPoll;
     readCursor = scriptedCursor;
@@ -483,6 +506,8 @@ int runScript(const std::vector<ScriptCommand>& commands, const RunOptions& opti
             startLevel = command.text;
         if (command.kind == ScriptCommand::Kind::Title)
             startOnTitle = true;
+        if (command.kind == ScriptCommand::Kind::Style && !ranBefore(commands, command) && !startStyle)
+            startStyle = &command;
     }
     for (const std::string& warning : options.notes.warnings)
         std::fprintf(stderr, "kesto-script: %s\n", warning.c_str());
@@ -499,6 +524,12 @@ int runScript(const std::vector<ScriptCommand>& commands, const RunOptions& opti
 
     if (startUp() != 0)
         return 1;
+    // The style the script names, else the settings'; a recording that names none was made before
+    // there was a choice, and replays by the one rule there was then.
+    if (startStyle)
+        useScriptStyle(*startStyle);
+    else if (options.notes.recording)
+        playerControl.style = ControlStyle::Classic;
     attachRecording(startOnTitle);
     checkRecordedSettings(options.notes.recordedSettings);
     glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
