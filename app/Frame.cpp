@@ -335,6 +335,8 @@ void runFrame()
     // The object pass: what is drawn until its end is drawn then, nearest first, every fill before
     // any outline.
     meshPass.setViewer(activeCamera->position);
+    meshPass.setFlushes(true);
+    meshPass.setLens(activeCamera->pixelsPerUnit(static_cast<float>(appContext->height)));
     meshPass.setLamp({lamp->position, lamp->reach()});
     meshPass.begin();
     if (signModel) // a level may have no sign
@@ -343,6 +345,7 @@ void runFrame()
     countFrame(measuredFrameMs);             // H1: the read-outs count paused frames too
     drawSceneObjects(deltaTimeMs);
     meshPass.end();
+    meshPass.setFlushes(false);
     drawSky(); // counted with the objects: it paints what they leave
     markFramePhase(FramePhase::Objects);
     drawShadows();

@@ -40,6 +40,8 @@ float measuredFrameMs = 0.0f;
 float physicsAccumulatorMs = 0.0f;
 
 std::string startLevel;
+int startWidth = 0;
+int startHeight = 0;
 
 double (*frameClock)() = glfwGetTime;
 void (*pollEvents)() = glfwPollEvents;
@@ -83,6 +85,10 @@ int startUp()
     dataPaths = DataPaths::forRunningProgram();
     if (appContext->loadSettings() != 0)
         return 1;
+    if (startWidth > 0 && startHeight > 0) {
+        appContext->width = startWidth;
+        appContext->height = startHeight;
+    }
     useControlSettings();
     useLanguage(appContext->language, catalogueFolder(runningExecutable()));
     // Read before the window opens: a broken level file ends the start like a missing settings file.

@@ -19,6 +19,10 @@ extern float physicsAccumulatorMs; // frame time not yet consumed by fixed steps
 
 // The level to start with, from the command line or a script; empty for the settings' choice.
 extern std::string startLevel;
+// The window's size from a tool (the benchmark's --size), in place of the settings' width and
+// height; 0 keeps the settings'.
+extern int startWidth;
+extern int startHeight;
 
 // Seconds since some fixed point; glfwGetTime unless the script runner replaces it.
 extern double (*frameClock)();

@@ -5,12 +5,13 @@
 // with a snowball throw, and the ratios that the game is held to.
 //
 //   kesto-bench [--quick] [--sync=finish|none] [--json FILE] [--log FILE] [--reference-every N]
-//               [--reference-shot FILE] [--print-script] [--records DIR] [--level NAME]
+//               [--reference-shot FILE] [--print-script] [--records DIR] [--level NAME] [--size WxH]
 //
 // --records DIR keeps the time trial's records in DIR, as kesto-script --records does: the session
 // is then kept in memory, and a best run found there is raced as the ghost (see bench/README.md for
 // a best run that follows the workload). --level NAME plays the workload on another level (a name in
 // assets/levels/ or a path), as kesto-script's `level` command does: the scale test's level.
+// --size WxH opens the game's window (and the reference's) at that size instead of the settings'.
 //
 // The game's own clock is the script's fixed frame time, so the workload is the same every run.
 // With --sync=finish (the default) every drawing phase ends with glFinish, so that its GL work is
@@ -22,6 +23,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +56,11 @@ namespace {
 // One reference frame after every this many game frames.
 constexpr int kFullReferenceInterval = 4;
 constexpr int kQuickReferenceInterval = 2;
+// The private X screen without a display: room for two windows of the settings' 800 x 800 side
+// by side, or of --size's, with this much to spare.
+constexpr int kXvfbWidth = 1700;
+constexpr int kXvfbHeight = 850;
+constexpr int kXvfbMargin = 100;
 
 struct Options {
     bool quick = false;
@@ -65,6 +72,8 @@ struct Options {
     std::string referenceShot;
     std::string recordsFolder;
     std::string level;
+    int width = 0; // 0: the settings' size
+    int height = 0;
 };
 
 BenchReport report;
@@ -77,7 +86,24 @@ void usage()
 {
     std::fprintf(stderr, "usage: kesto-bench [--quick] [--sync=finish|none] [--json FILE] [--log FILE]\n"
                          "                   [--reference-every N] [--reference-shot FILE] [--print-script]\n"
-                         "                   [--records DIR] [--level NAME]\n");
+                         "                   [--records DIR] [--level NAME] [--size WxH]\n");
+}
+
+// "WxH", both whole numbers the settings would take as a window's size.
+bool parseSize(const char* text, Options& options)
+{
+    char* end = nullptr;
+    const long width = std::strtol(text, &end, 10);
+    if (end == text || *end != 'x')
+        return false;
+    const char* heightText = end + 1;
+    const long height = std::strtol(heightText, &end, 10);
+    if (end == heightText || *end != '\0' || width < 1 || height < 1 || width > kMaxWindowSize ||
+        height > kMaxWindowSize)
+        return false;
+    options.width = static_cast<int>(width);
+    options.height = static_cast<int>(height);
+    return true;
 }
 
 bool parseOptions(int argc, char** argv, Options& options)
@@ -103,6 +129,9 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.level = argv[++i];
             // One word of the script language: a name or a path without blanks.
             if (options.level.empty() || options.level.find_first_of(" \t\r\n#") != std::string::npos)
+                return false;
+        } else if (arg == "--size" && hasValue) {
+            if (!parseSize(argv[++i], options))
                 return false;
         } else if (arg == "--reference-shot" && hasValue) {
             options.referenceShot = argv[++i];
@@ -232,16 +261,20 @@ std::string loadAverage()
 }
 
 // Runs this program again under a private X server when there is no display; the screen holds
-// the game's window and the reference window side by side.
-int rerunUnderXvfb(int argc, char** argv)
+// the game's window and the reference window side by side (a window larger than the screen would
+// be shrunk to fit it).
+int rerunUnderXvfb(int argc, char** argv, const Options& options)
 {
     if (std::getenv("KESTO_BENCH_UNDER_XVFB")) {
         std::fprintf(stderr, "kesto-bench: no X display, even under xvfb-run\n");
         return 2;
     }
     setenv("KESTO_BENCH_UNDER_XVFB", "1", 1);
+    const int screenWidth = std::max(kXvfbWidth, 2 * options.width + kXvfbMargin);
+    const int screenHeight = std::max(kXvfbHeight, options.height + kXvfbMargin);
+    std::string screen = "-screen 0 " + std::to_string(screenWidth) + "x" + std::to_string(screenHeight) + "x24 -noreset";
     std::vector<char*> args{const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
-                            const_cast<char*>("-screen 0 1700x850x24 -noreset")};
+                            screen.data()};
     const std::string self = executableFolder() + "/kesto-bench";
     args.push_back(const_cast<char*>(self.c_str()));
     for (int i = 1; i < argc; ++i)
@@ -282,7 +315,7 @@ int main(int argc, char** argv)
     }
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display)
-        return rerunUnderXvfb(argc, argv);
+        return rerunUnderXvfb(argc, argv, options);
 
     const std::string outputFolder = executableFolder();
     const std::string jsonPath = absolutePath(options.jsonPath.empty() ? outputFolder + "/kesto-bench.json" : options.jsonPath);
@@ -327,6 +360,8 @@ int main(int argc, char** argv)
     frameProfile.enabled = true;
     frameProfile.syncGl = options.syncGl;
     frameProfile.frameDone = collectGameFrame;
+    startWidth = options.width;
+    startHeight = options.height;
     RunOptions run;
     run.recordsFolder = absolutePath(options.recordsFolder);
     report.exitStatus = runScript(commands, run);

@@ -452,7 +452,7 @@ void ReferenceScene::drawFrame(float frameTimeMs, const std::string& screenshotP
     glfwSwapBuffers(window);
     markFramePhase(FramePhase::Swap);
     endFrameTiming();
-    particleSum += objects->snow->particleCount;
+    particleSum += objects->snow->liveCount();
     ++frames;
 
     if (!screenshotPath.empty()) {

@@ -8,12 +8,13 @@ out=$2
 json=$out/kesto-bench-quick.json
 rm -f "$json"
 
-# A small window (settings of its own, read instead of the shipped ones): the figures are not
-# judged, and at 240x240 llvmpipe draws the sanitized build's frames in half the time.
+# A small window: the figures are not judged, and at 240x240 llvmpipe draws the sanitized build's
+# frames in half the time. Settings of its own (read instead of the shipped ones) ask for another
+# size, which --size must win over.
 config=$(mktemp -d)
 trap 'rm -rf "$config"' EXIT
 mkdir -p "$config/kesto"
-printf '[window]\nwidth = 240\nheight = 240\n' > "$config/kesto/settings.ini"
+printf '[window]\nwidth = 320\nheight = 200\n' > "$config/kesto/settings.ini"
 export XDG_CONFIG_HOME=$config
 
 # A sanitized build: GLFW's shutdown unloads Mesa's driver, and LeakSanitizer then cannot tell
@@ -31,7 +32,7 @@ if [ -z "${DISPLAY:-}" ]; then
   run=("$(dirname "$0")/../scripts/with-private-x" 1700x850 "${run[@]}")
 fi
 
-output=$("${run[@]}" "$bench" --quick --json "$json" --log "$out/kesto-bench-quick.log")
+output=$("${run[@]}" "$bench" --quick --size 240x240 --json "$json" --log "$out/kesto-bench-quick.log")
 status=$?
 printf '%s\n' "$output"
 if [ $status -ne 0 ]; then
@@ -49,4 +50,8 @@ if ! grep -q '"frame_ratio"' "$json"; then
   echo "no JSON report in $json"
   exit 1
 fi
-echo "summary line and JSON report present"
+if ! grep -q '"window": \[240, 240\]' "$json"; then
+  echo "the game did not run at --size 240x240: $(grep '"window"' "$json")"
+  exit 1
+fi
+echo "summary line and JSON report present, at the size asked for"

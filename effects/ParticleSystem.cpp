@@ -286,6 +286,7 @@ void ParticleSystem::update(float elapsedMs)
     if (!initialised)
         return;
 
+    liveCount();
     Shader& program = *updateShader;
     program.use();
     program.setUniform("mvp", mvp);
@@ -326,6 +327,8 @@ void ParticleSystem::update(float elapsedMs)
     // copy a corner): it is the same for each, its random numbers coming from the seed and index.
     const int copies = dialectHasStorageBuffers() ? 1 : static_cast<int>(kCornersPerParticle);
     const GLsizeiptr region = static_cast<GLsizeiptr>(maxParticles) * static_cast<GLsizeiptr>(sizeof(Particle));
+    if (counted)
+        clearForDeferredCount(spawned);
     for (int copy = 0; copy < copies; ++copy) {
         glBindVertexArray(vaos[currentBuffer]);
         glEnableVertexAttribArray(1);
@@ -354,13 +357,10 @@ void ParticleSystem::update(float elapsedMs)
         if (counted)
             glEndQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN);
     }
-    if (counted) {
-        GLint written = 0;
-        glGetQueryObjectiv(query, GL_QUERY_RESULT, &written);
-        particleCount = written;
-    } else {
+    if (counted)
+        countPending = true;
+    else
         particleCount += spawned;
-    }
 
     currentBuffer = 1 - currentBuffer;
     glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, 0);
@@ -370,10 +370,39 @@ void ParticleSystem::update(float elapsedMs)
     glDisable(GL_RASTERIZER_DISCARD);
 }
 
+int ParticleSystem::liveCount()
+{
+    if (countPending) {
+        GLint written = 0;
+        glGetQueryObjectiv(query, GL_QUERY_RESULT, &written);
+        particleCount = written;
+        countPending = false;
+    }
+    return particleCount;
+}
+
+// The update is about to write at most particleCount + spawned records into the other buffer,
+// over what an earlier update left there. The records it will not reach are cleared to a lifetime
+// of -1 and no colour (the 16-byte pattern repeats three times a 48-byte Particle: lifeTime is
+// its second float), which the render program leaves out, so that the draw can cover the bound
+// without knowing the count.
+void ParticleSystem::clearForDeferredCount(int spawned)
+{
+    drawBound = std::min(particleCount + spawned, flakeSlots());
+    static const float kLeftOut[4] = {0.0f, -1.0f, 0.0f, 0.0f};
+    static_assert(sizeof(Particle) % sizeof(kLeftOut) == 0, "the pattern repeats a whole number of times a record");
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[1 - currentBuffer]);
+    glClearBufferSubData(GL_ARRAY_BUFFER, GL_RGBA32F, 0,
+                         static_cast<GLsizeiptr>(drawBound) * static_cast<GLsizeiptr>(sizeof(Particle)), GL_RGBA,
+                         GL_FLOAT, kLeftOut);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
 void ParticleSystem::draw()
 {
     if (!initialised)
         return;
+    const int records = countPending ? drawBound : particleCount;
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
@@ -393,7 +422,7 @@ void ParticleSystem::draw()
         // The buffer just written; its particles are read by the program, not as vertex attributes.
         glBindVertexArray(drawVao);
         glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kParticleStorageBinding, buffers[currentBuffer]);
-        inBatches(particleCount, [](GLint first, GLint count) {
+        inBatches(records, [](GLint first, GLint count) {
             const std::size_t byteOffset = static_cast<std::size_t>(first) * kIndicesPerParticle * sizeof(GLuint);
             glDrawElements(GL_TRIANGLES, count * kIndicesPerParticle, GL_UNSIGNED_INT,
                            reinterpret_cast<const void*>(byteOffset));
@@ -403,7 +432,7 @@ void ParticleSystem::draw()
         // A copy of the particle a corner (makeCornerCopies; renderShader.vert, GL_ES).
         program.setUniform("copyStride", maxParticles);
         glBindVertexArray(cornerVaos[currentBuffer]);
-        inBatches(particleCount, [](GLint first, GLint count) {
+        inBatches(records, [](GLint first, GLint count) {
             const std::size_t byteOffset = static_cast<std::size_t>(first) * kIndicesPerParticle * sizeof(GLuint);
             glDrawElements(GL_TRIANGLES, count * kIndicesPerParticle, GL_UNSIGNED_INT,
                            reinterpret_cast<const void*>(byteOffset));

@@ -79,7 +79,12 @@ public:
     float size = 0.0f;
     int spawnCount = 0;            // particles per burst
 
-    int particleCount = 0; // points in the live buffer
+    // Points in the live buffer. After an update the GPU holds the count (countPending) until
+    // liveCount() reads it; meanwhile the draw covers drawBound records, of which those past the
+    // count were cleared to records it leaves out.
+    int particleCount = 0;
+    bool countPending = false;
+    int drawBound = 0;
 
     std::shared_ptr<Shader> updateShader;
     std::shared_ptr<Shader> renderShader;
@@ -104,13 +109,18 @@ public:
     // Takes the camera's combined matrix and billboard axes for this frame.
     void setCamera(const Camera& camera);
     // One simulation step of elapsedMs on the GPU: the survivors in their order, then this step's
-    // new flakes.
+    // new flakes. The count of the flakes it wrote stays with the GPU until it is needed: read at
+    // once, it would make this thread wait until everything drawn before (the whole object pass)
+    // has been rasterised. The next update reads it, after the frame's swap, when it is long done.
     void update(float elapsedMs);
     // Draws the live particles, additively and without depth writes; leaves no vertex array and no
     // storage buffer bound.
     void draw();
+    // The points in the live buffer: the last update's count, read now if it is still pending.
+    int liveCount();
 
 private:
+    void clearForDeferredCount(int spawned);
     void uploadCornerIndices();
     void makeCornerCopies();
     int flakeSlots() const;

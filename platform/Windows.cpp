@@ -5,10 +5,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <string>
 #include <vector>
 
 #include <windows.h>
+#include <objbase.h>
 #include <shlobj.h>
 
 #include "platform/WindowsText.h"

@@ -36,6 +36,9 @@ public:
 
     // The window's new shape (width / height): only the horizontal scale of the projection changes.
     void setAspect(float aspect);
+    // How many pixels of a viewport viewportHeight pixels high a unit spans one unit in front of
+    // the camera (the projection's vertical scale, over half the viewport).
+    float pixelsPerUnit(float viewportHeight) const { return 0.5f * viewportHeight * projectionMatrix[1][1]; }
 
     // Once per rendered frame: rotate with a left drag, pan with a right drag, then re-place the
     // camera at target + offset(yaw, pitch, orbitDistance) and rebuild viewMatrix.

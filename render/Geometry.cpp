@@ -69,11 +69,13 @@ Geometry::Geometry()
     std::printf("Created empty geometry\n");
 }
 
-Geometry::Geometry(const glm::mat4& localTransform, const GeometryData& data, std::shared_ptr<Material> material)
+Geometry::Geometry(const glm::mat4& localTransform, const GeometryData& data, std::shared_ptr<Material> material,
+                   Trace trace)
     : indexCount(static_cast<unsigned>(data.indices.size())), material(std::move(material)),
       localTransform(localTransform)
 {
-    std::printf("Set full geometry\n");
+    if (trace == kPrinted)
+        std::printf("Set full geometry\n");
 
     // The sphere is taken around the mesh as the local transform turns and scales it; the local
     // translation is left out (w = 0) because drawing adds the model translation itself.
@@ -164,7 +166,7 @@ void Geometry::uploadIndices(const GeometryData& data, const std::vector<glm::ve
     indexBuffer = uploadBuffer(GL_ELEMENT_ARRAY_BUFFER, lists);
 }
 
-Geometry::Geometry(std::shared_ptr<const Geometry> sameMesh, std::shared_ptr<Material> material)
+Geometry::Geometry(std::shared_ptr<const Geometry> sameMesh, std::shared_ptr<Material> material, Trace trace)
     : hasBuffers(true), vao(sameMesh->vao), positionBuffer(sameMesh->positionBuffer),
       indexBuffer(sameMesh->indexBuffer), normalBuffer(sameMesh->normalBuffer), uvBuffer(sameMesh->uvBuffer),
       outlineNormalBuffer(sameMesh->outlineNormalBuffer), indexCount(sameMesh->indexCount),
@@ -173,7 +175,11 @@ Geometry::Geometry(std::shared_ptr<const Geometry> sameMesh, std::shared_ptr<Mat
       boundingCenter(sameMesh->boundingCenter), boundingRadius(sameMesh->boundingRadius),
       lampBounds(sameMesh->lampBounds), flatShaded(sameMesh->flatShaded), meshOwner(std::move(sameMesh))
 {
-    std::printf("Set full geometry\n");
+    if (trace == kPrinted)
+        std::printf("Set full geometry\n");
+    detailError = meshOwner->detailError;
+    if (meshOwner->distant)
+        distant = std::make_shared<Geometry>(meshOwner->distant, this->material, kQuiet);
     if (this->material && this->material->shader) {
         fillProgram(true);
         fillProgram(false);

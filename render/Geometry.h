@@ -101,14 +101,25 @@ public:
     // of playing the first animation; not owned.
     const Animation* poseSource = nullptr;
 
+    // The mesh's lighter form for where it is seen small (render/LevelOfDetail.h), which may have a
+    // lighter one again; null when it has none. Shares nothing with this mesh but the material.
+    std::shared_ptr<Geometry> distant;
+    // How far this form's surface lies from the full mesh's, at most, in mesh units; 0 for a full mesh.
+    float detailError = 0.0f;
+
+    // Whether a constructor prints its line: a lighter form is part of the mesh it lightens.
+    enum Trace { kPrinted, kQuiet };
+
     // A grouping node. Prints "Created empty geometry".
     Geometry();
     // A mesh: uploads data, one buffer per attribute. Prints "Set full geometry".
-    Geometry(const glm::mat4& localTransform, const GeometryData& data, std::shared_ptr<Material> material);
+    Geometry(const glm::mat4& localTransform, const GeometryData& data, std::shared_ptr<Material> material,
+             Trace trace = kPrinted);
     // Another mesh's vertices again, with a material and a place of its own: the GPU objects of
     // sameMesh (a full geometry without bones) are shared and kept alive, not uploaded anew, so a
-    // level with a thousand trees holds one tree's buffers. Prints "Set full geometry".
-    Geometry(std::shared_ptr<const Geometry> sameMesh, std::shared_ptr<Material> material);
+    // level with a thousand trees holds one tree's buffers. Its lighter forms are sameMesh's, with
+    // this material. Prints "Set full geometry".
+    Geometry(std::shared_ptr<const Geometry> sameMesh, std::shared_ptr<Material> material, Trace trace = kPrinted);
     ~Geometry();
     Geometry(const Geometry&) = delete;
     Geometry& operator=(const Geometry&) = delete;

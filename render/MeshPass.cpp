@@ -1,6 +1,7 @@
 #include "render/MeshPass.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <GL/glew.h>
 #include <glm/geometric.hpp>
@@ -10,6 +11,7 @@
 
 #include "render/Animation.h"
 #include "render/Geometry.h"
+#include "render/LevelOfDetail.h"
 #include "render/Material.h"
 #include "render/Shader.h"
 
@@ -64,11 +66,37 @@ void MeshPass::setLamp(const LampReach& reach)
     hasLamp = true;
 }
 
-void MeshPass::add(Geometry& geometry, const glm::mat4& model, bool outline)
+void MeshPass::setLens(float pixelsPerUnit)
 {
+    lens = pixelsPerUnit;
+}
+
+// The distance is taken to the nearest point of the mesh's sphere, so that no part of a large mesh
+// is nearer than the distance its form was chosen for.
+Geometry& MeshPass::formFor(Geometry& geometry, const glm::mat4& model, float pixels) const
+{
+    if (!geometry.distant || !hasViewer || !(lens > 0.0f))
+        return geometry;
+    const float scale = std::sqrt(std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
+                                            glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
+                                            glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))}));
+    const glm::vec3 centre = glm::vec3(model * glm::vec4(geometry.boundingCenter, 1.0f));
+    const float distance = glm::distance(centre, viewer) - geometry.boundingRadius * scale;
+    // The largest move that still looks under pixels at that distance, in mesh units.
+    const float allowed = pixels * distance / (lens * scale);
+    Geometry* form = &geometry;
+    while (form->distant && form->distant->detailError <= allowed)
+        form = form->distant.get();
+    return *form;
+}
+
+void MeshPass::add(Geometry& full, const glm::mat4& model, bool outline)
+{
+    Geometry& geometry = formFor(full, model, kFillDetailPixels);
     const glm::mat4 inverseModel = glm::inverse(model);
     const bool lampLit = !hasLamp || geometry.lampBounds.reaches(lamp, model, inverseModel);
-    Mesh mesh{&geometry, model, glm::mat3(glm::transpose(inverseModel)), outline, lampLit, poses.size(), 0};
+    Mesh mesh{&geometry, &formFor(full, model, kHullDetailPixels), model, glm::mat3(glm::transpose(inverseModel)), outline,
+              lampLit, poses.size(), 0};
     if (geometry.hasBones) {
         mesh.boneCount = std::min(geometry.bones.size(), geometry.boneTransforms.size());
         poses.insert(poses.end(), geometry.boneTransforms.begin(),
@@ -87,8 +115,12 @@ void MeshPass::end()
         gatherBatches();
         uploadInstances();
         drawFills();
+        if (flushes)
+            glFlush();
         if (!drawFlags.wireframe)
             drawOutlines();
+        if (flushes)
+            glFlush();
         glBindVertexArray(0);
         if (instanceBuffer != 0) {
             glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kMeshInstanceBinding, 0);
@@ -137,9 +169,11 @@ bool MeshPass::drawTogether(const Mesh& a, const Mesh& b) const
     if (x.vao != y.vao || x.indexCount != y.indexCount || x.hasBones || y.hasBones || a.outline != b.outline ||
         a.lampLit != b.lampLit || !x.material->drawsLike(*y.material))
         return false;
+    if (a.outline && (a.hull->vao != b.hull->vao || a.hull->indexCount != b.hull->indexCount))
+        return false;
     Shader& fill = a.geometry->fillProgram(a.lampLit);
-    Shader* outline = a.geometry->outlineProgram();
-    return &fill == &b.geometry->fillProgram(b.lampLit) && outline == b.geometry->outlineProgram() &&
+    Shader* outline = a.hull->outlineProgram();
+    return &fill == &b.geometry->fillProgram(b.lampLit) && outline == b.hull->outlineProgram() &&
            fill.getUniformLocation("firstInstance") != -1 &&
            (!a.outline || !outline || outline->getUniformLocation("firstInstance") != -1);
 }
@@ -235,7 +269,7 @@ void MeshPass::placeMesh(Shader& program, const Mesh& mesh) const
 void MeshPass::drawBatch(const Batch& batch, bool fill) const
 {
     const Mesh& mesh = meshes[order[batch.first]];
-    const Geometry& geometry = *mesh.geometry;
+    const Geometry& geometry = fill ? *mesh.geometry : *mesh.hull;
     glBindVertexArray(geometry.vao);
     ++draws;
     const GLsizei count = static_cast<GLsizei>(geometry.indexCount);
@@ -300,7 +334,7 @@ void MeshPass::drawOutlines()
         const Mesh& mesh = meshes[order[batch.first]];
         if (!mesh.outline)
             continue;
-        Shader* program = mesh.geometry->outlineProgram();
+        Shader* program = mesh.hull->outlineProgram();
         if (!program)
             continue;
         if (!stateSet) {

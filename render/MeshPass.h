@@ -52,11 +52,27 @@ public:
     // The eye of the frame: from then on each pass draws its meshes nearest first, so that the
     // depth test turns away the hidden parts of the farther ones before they are shaded.
     void setViewer(const glm::vec3& eye);
+    // The lens of the frame: how many pixels on screen a unit spans one unit in front of the
+    // viewer (half the viewport's height over the tangent of half the vertical field of view).
+    // From then on each mesh with lighter forms is drawn in the lightest that looks the same
+    // from the viewer (render/LevelOfDetail.h); without a lens, every mesh in full.
+    void setLens(float pixelsPerUnit);
+    // Whether each pass flushes after its fills and again after its hulls. A software driver
+    // (llvmpipe) starts rasterising what was submitted only at a flush; flushed there, its
+    // rasteriser threads work on the fills while this thread submits the hulls and the rest of
+    // the frame, instead of all of it waiting for the swap. Worth it for the frame's large pass,
+    // not for the small passes of a single mesh.
+    void setFlushes(bool on) { flushes = on; }
     // The lamp of the frame: from then on a mesh it cannot light (LampBounds) is drawn with the
     // variant of its program that leaves the lamp out. Without it every mesh takes the lamp.
     void setLamp(const LampReach& lamp);
-    // Keeps the mesh, its model matrix and, for a skinned mesh, its pose as it is now.
+    // Keeps the mesh (or its lighter form, see setLens), its model matrix and, for a skinned mesh,
+    // its pose as it is now.
     void add(Geometry& geometry, const glm::mat4& model, bool outline);
+    // The form of geometry for a copy at model: the lightest whose surface lies within pixels of
+    // the full mesh's on screen, seen from the viewer. add takes one for the fill
+    // (kFillDetailPixels) and one for the hull (kHullDetailPixels).
+    Geometry& formFor(Geometry& geometry, const glm::mat4& model, float pixels) const;
     // Draws what was added, fills first, then outlines (none in wireframe mode), and empties the
     // pass. The GL state afterwards is that of a fill: culling as the flags say, polygon mode
     // GL_FILL unless in wireframe mode, no polygon offset; the line width is 1, or
@@ -72,7 +88,8 @@ public:
 
 private:
     struct Mesh {
-        Geometry* geometry = nullptr;
+        Geometry* geometry = nullptr; // the form the fill draws
+        Geometry* hull = nullptr;     // the form the outline hull draws
         glm::mat4 model{1.0f};
         glm::mat3 normalMatrix{1.0f};
         bool outline = false;
@@ -113,6 +130,8 @@ private:
     glm::vec3 viewer{0.0f};
     bool hasLamp = false;
     LampReach lamp;
+    bool flushes = false;
+    float lens = 0.0f; // pixels per unit at one unit's distance; 0: no lens, every mesh in full
 };
 
 // Whether the current context draws lines wider than one pixel: a forward-compatible core

@@ -379,6 +379,8 @@ void processNode(Geometry& root, const aiScene* scene, const aiNode* node, const
 
     data.indices = lighterTriangles(data.positions, data.indices, detail);
     auto child = std::make_shared<Geometry>(toColumnMajor(node->mTransformation), data, material);
+    if (shareable)
+        attachLighterForms(*child, data);
     if (!bones.empty()) {
         child->animations = root.animations;
         child->bones = std::move(bones);

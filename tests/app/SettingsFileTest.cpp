@@ -60,7 +60,7 @@ protected:
     {
         const char* old = std::getenv("XDG_CONFIG_HOME");
         saved = old ? old : "";
-        setenv("XDG_CONFIG_HOME", (dir.path / "config").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (dir.path / "config").string().c_str(), 1);
         dir.write("assets/settings.ini", "; shipped\n[audio]\nvolume = 0.8\n");
     }
     void TearDown() override { setenv("XDG_CONFIG_HOME", saved.c_str(), 1); }

@@ -35,9 +35,9 @@ void warmUp(ParticleSystem& snow)
         snow.update(400.0f);
 }
 
-std::vector<Particle> liveParticles(const ParticleSystem& system)
+std::vector<Particle> liveParticles(ParticleSystem& system)
 {
-    std::vector<Particle> particles(static_cast<std::size_t>(system.particleCount));
+    std::vector<Particle> particles(static_cast<std::size_t>(system.liveCount()));
     glBindBuffer(GL_ARRAY_BUFFER, system.buffers[system.currentBuffer]);
     glGetBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(particles.size() * sizeof(Particle)),
                        particles.data());
@@ -102,7 +102,7 @@ protected:
     {
         system->spawnTimer = 150.0f;
         system->update(0.0f);
-        ASSERT_EQ(system->particleCount, 81);
+        ASSERT_EQ(system->liveCount(), 81);
     }
 
     std::shared_ptr<ParticleSystem> system;
@@ -133,7 +133,7 @@ TEST_F(ParticleSystemTest, UpdateAndDrawBeforeInitDoNothing)
 
     EXPECT_EQ(system->spawnTimer, 0.0f);
     EXPECT_EQ(system->currentBuffer, 0);
-    EXPECT_EQ(system->particleCount, 0);
+    EXPECT_EQ(system->liveCount(), 0);
     EXPECT_FALSE(glIsEnabled(GL_RASTERIZER_DISCARD));
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
 }
@@ -141,7 +141,7 @@ TEST_F(ParticleSystemTest, UpdateAndDrawBeforeInitDoNothing)
 TEST_F(ParticleSystemTest, InitSeedsBothBuffersWithTheEmitterAndASecondInitChangesNothing)
 {
     ASSERT_TRUE(system->init());
-    EXPECT_EQ(system->particleCount, 1);
+    EXPECT_EQ(system->liveCount(), 1);
     EXPECT_EQ(system->currentBuffer, 0);
     EXPECT_EQ(system->spawnTimer, 100.0f);
     EXPECT_EQ(system->spawnInterval, 100.0f);
@@ -161,14 +161,14 @@ TEST_F(ParticleSystemTest, InitSeedsBothBuffersWithTheEmitterAndASecondInitChang
     spawnEighty();
     const GLuint buffers[2] = {system->buffers[0], system->buffers[1]};
     const GLuint feedback = system->transformFeedback;
-    const int count = system->particleCount;
+    const int count = system->liveCount();
     const int current = system->currentBuffer;
 
     EXPECT_FALSE(system->init());
     EXPECT_EQ(system->buffers[0], buffers[0]);
     EXPECT_EQ(system->buffers[1], buffers[1]);
     EXPECT_EQ(system->transformFeedback, feedback);
-    EXPECT_EQ(system->particleCount, count);
+    EXPECT_EQ(system->liveCount(), count);
     EXPECT_EQ(system->currentBuffer, current);
     EXPECT_EQ(liveParticles(*system).size(), 81u);
 }
@@ -189,7 +189,7 @@ TEST_P(SpawnTimerTest, RequestsAtMostOneBurstPerUpdate)
     ASSERT_TRUE(system->init());
     configurePlain();
     spawnEighty();
-    const int before = system->particleCount;
+    const int before = system->liveCount();
     system->spawnTimer = c.timerBefore;
 
     system->update(c.elapsed);
@@ -197,7 +197,7 @@ TEST_P(SpawnTimerTest, RequestsAtMostOneBurstPerUpdate)
     EXPECT_EQ(uniformInt(*system->updateShader, "numOfParticles"), c.requested);
     EXPECT_FLOAT_EQ(system->spawnTimer, c.timerAfter);
     // Flakes at rest with long lives: the update program spawns exactly what was asked for.
-    EXPECT_EQ(system->particleCount, before + c.requested);
+    EXPECT_EQ(system->liveCount(), before + c.requested);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SpawnTimerTest,
@@ -221,7 +221,7 @@ TEST_F(ParticleSystemTest, BurstsFollowTheTimerUntilItFallsToTheInterval)
     }
     // 1010 -> 910, 920 -> 820, ..., 200 -> 100, 110 -> 10: eleven bursts; then 20 stays below.
     EXPECT_EQ(requests, (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0}));
-    EXPECT_EQ(system->particleCount, 1 + 1 + 11);
+    EXPECT_EQ(system->liveCount(), 1 + 1 + 11);
 }
 
 TEST_F(ParticleSystemTest, AWholeBurstArrivesAfterTheSurvivorsWhoKeepTheirOrder)
@@ -229,11 +229,11 @@ TEST_F(ParticleSystemTest, AWholeBurstArrivesAfterTheSurvivorsWhoKeepTheirOrder)
     ASSERT_TRUE(system->init());
     configurePlain(200);
     system->update(150.0f);
-    EXPECT_EQ(system->particleCount, 1 + 200) << "the emitter alone brings a whole burst";
+    EXPECT_EQ(system->liveCount(), 1 + 200) << "the emitter alone brings a whole burst";
     const std::vector<Particle> first = liveParticles(*system);
 
     system->update(150.0f);
-    ASSERT_EQ(system->particleCount, 1 + 200 + 200);
+    ASSERT_EQ(system->liveCount(), 1 + 200 + 200);
     const std::vector<Particle> second = liveParticles(*system);
     EXPECT_EQ(second[0].type, 0) << "the emitter stays first";
     // A flake's size is its own and never changes: each survivor keeps its place in the buffer,
@@ -260,7 +260,7 @@ TEST_F(ParticleSystemTest, BurstsNeverAskForMoreThanTheBuffersHold)
     for (int step = 0; step < 4; ++step) {
         system->update(150.0f);
         EXPECT_EQ(uniformInt(*system->updateShader, "numOfParticles"), expectedRequests[step]) << step;
-        EXPECT_EQ(system->particleCount, expectedCounts[step]) << step;
+        EXPECT_EQ(system->liveCount(), expectedCounts[step]) << step;
     }
     const std::vector<Particle> particles = liveParticles(*system);
     EXPECT_EQ(particles[0].type, 0) << "the emitter survives a full buffer";
@@ -366,7 +366,7 @@ TEST_F(ParticleSystemTest, FlakesFadeInAndDieWhenTheirLifeRunsOut)
     EXPECT_EQ(particles[1].color, glm::vec3(1.0f));
 
     system->update(300.0f);
-    EXPECT_EQ(system->particleCount, 1) << "only the emitter is left";
+    EXPECT_EQ(system->liveCount(), 1) << "only the emitter is left";
     EXPECT_EQ(liveParticles(*system)[0].type, 0);
 }
 
@@ -405,7 +405,26 @@ TEST_F(ParticleSystemTest, FlakesDimOverTheEndOfTheirLife)
     EXPECT_NEAR(static_cast<double>(half) / static_cast<double>(full), 0.5, 0.08);
     EXPECT_LT(static_cast<double>(last) / static_cast<double>(full), 0.1);
     system->update(100.0f);
-    EXPECT_EQ(system->particleCount, 1);
+    EXPECT_EQ(system->liveCount(), 1);
+}
+
+// After an update the draw covers a bound rather than the count the GPU has not told yet: what an
+// earlier step left in the buffer past the count must not show.
+TEST_F(ParticleSystemTest, FlakesThatDiedNeverShowWhileTheCountIsStillWithTheGpu)
+{
+    ASSERT_TRUE(system->init());
+    configurePlain(80, 1000.0f);
+    system->positionRange = glm::vec3(10.0f, 10.0f, 0.0f);
+    system->loadTexture("snowflake1.dds");
+    spawnEighty();
+    system->spawnCount = 0;
+    system->update(400.0f);
+    EXPECT_TRUE(system->countPending);
+    EXPECT_GT(lightOfFlakes(*system), 1000) << "the flakes show while their count is pending";
+    system->update(400.0f); // both buffers now hold the 80 flakes, life 600 and 200
+    system->update(2000.0f); // all die: the emitter alone is written over the 80 of two steps ago
+    EXPECT_EQ(lightOfFlakes(*system), 0);
+    EXPECT_EQ(system->liveCount(), 1);
 }
 
 TEST_F(ParticleSystemTest, FlakesBelowThePlayerFadeOutBeforeTheyGo)
@@ -424,7 +443,7 @@ TEST_F(ParticleSystemTest, FlakesBelowThePlayerFadeOutBeforeTheyGo)
     EXPECT_NEAR(particles[1].color.x, 0.5f, 1e-5f);
 
     system->update(400.0f);
-    EXPECT_EQ(system->particleCount, 1);
+    EXPECT_EQ(system->liveCount(), 1);
 }
 
 TEST_F(ParticleSystemTest, FlakesLeftBehindByTheEmitterMoveBackAroundItAndFadeInThere)
@@ -452,14 +471,14 @@ TEST_F(ParticleSystemTest, FlakesLeftBehindByTheEmitterMoveBackAroundItAndFadeIn
 // the steady rate of 80 flakes per 100 ms. Returns the highest particle count seen.
 int runSnowfall(ParticleSystem& snow, float seconds)
 {
-    int highest = snow.particleCount;
+    int highest = snow.liveCount();
     for (int frame = 0; frame < 90; ++frame) {
         snow.update(16.666666f);
-        highest = std::max(highest, snow.particleCount);
+        highest = std::max(highest, snow.liveCount());
     }
     for (int step = 0; step < static_cast<int>(seconds * 10.0f) - 15; ++step) {
         snow.update(100.0f);
-        highest = std::max(highest, snow.particleCount);
+        highest = std::max(highest, snow.liveCount());
     }
     return highest;
 }
@@ -469,16 +488,16 @@ TEST_F(ParticleSystemTest, WarmUpFillsTheSkyAndThePopulationStaysWithinTheBuffer
     ASSERT_TRUE(system->init());
     configureSnow(*system);
     warmUp(*system);
-    EXPECT_EQ(system->particleCount, 1 + 20 * 80) << "eight seconds of snow, none of it down yet";
+    EXPECT_EQ(system->liveCount(), 1 + 20 * 80) << "eight seconds of snow, none of it down yet";
     EXPECT_FALSE(glIsEnabled(GL_RASTERIZER_DISCARD)) << "the first frame after the warm-up must draw";
 
     const int highest = runSnowfall(*system, 20.0f);
     EXPECT_LE(highest, 10000);
-    int lowest = system->particleCount;
+    int lowest = system->liveCount();
     for (int step = 0; step < 50; ++step) {
         system->update(100.0f);
-        lowest = std::min(lowest, system->particleCount);
-        ASSERT_LE(system->particleCount, 10000);
+        lowest = std::min(lowest, system->liveCount());
+        ASSERT_LE(system->liveCount(), 10000);
     }
     EXPECT_GE(lowest, 6000) << "steady snowfall";
 
