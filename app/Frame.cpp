@@ -239,6 +239,7 @@ void changeLevelIfRequested()
     const bool next = nextLevelRequested && gameWon;
     const bool reload = reloadLevelRequested;
     const std::string chosen = takeChosenLevel();
+    const WatchChoice watch = takeChosenWatch();
     nextLevelRequested = false;
     reloadLevelRequested = false;
     if (!next && !reload && chosen.empty())
@@ -251,8 +252,13 @@ void changeLevelIfRequested()
         target = name;
     }
     const char* verb = next || !chosen.empty() ? "started" : "reloaded";
-    if (playLevel(target, verb) && !chosen.empty())
+    if (!playLevel(target, verb))
+        return;
+    // Watching a run is not choosing the level to play next time.
+    if (watch == WatchChoice::None && !chosen.empty())
         rememberChosenLevel(chosen);
+    if (watch != WatchChoice::None && !watchKeptRun(watch == WatchChoice::Author))
+        stopWatching();
 }
 
 void presentFrame() // R10
@@ -322,7 +328,9 @@ void runFrame()
     changeLevelIfRequested();
     chooseMusic();
     const auto player = std::static_pointer_cast<Lumox>(findObject("Lumox"));
-    player->animate = playerMoving;
+    float watchedYaw = 0.0f;
+    bool watchedWalking = false;
+    player->animate = watchedPose(watchedYaw, watchedWalking) ? watchedWalking : playerMoving;
     noticeRunInput(playerMoving || jumpPressed);
     const auto santa = std::static_pointer_cast<Santa>(findObject("Santa"));
 

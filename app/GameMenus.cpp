@@ -26,6 +26,7 @@
 #include "play/PlayerControl.h"
 #include "records/TimeTrial.h"
 #include "ui/MenuHost.h"
+#include "ui/LevelSelectScreen.h"
 #include "ui/Menus.h"
 #include "ui/PauseScreen.h"
 #include "ui/TitleScreen.h"
@@ -39,6 +40,7 @@ constexpr float kStickPush = 0.5f;
 constexpr float kStickRest = 0.3f;
 
 std::string chosenLevel;
+WatchChoice chosenWatch = WatchChoice::None;
 
 // What the stick and the pointer were at the last pass: a push and a move are changes.
 struct Pointing {
@@ -100,19 +102,43 @@ public:
     std::vector<LevelChoice> levels() const override
     {
         std::vector<LevelChoice> choices;
-        for (const std::string& name : readLevelOrder(kLevelOrderPath)) {
-            LevelPlan plan;
-            std::string error;
-            // A level that does not read is still listed; choosing it says what is wrong.
-            const std::string title = LevelFile::read(LevelFile::pathFor(name), plan, error) ? plan.title : name;
-            choices.push_back({name, title, bestTimeText(name), authorTimeText(name)});
+        for (const LevelSet& set : readLevelSets(kLevelOrderPath)) {
+            for (const std::string& name : set.names)
+                choices.push_back(choiceFor(name, set.title));
         }
         return choices;
+    }
+
+    static LevelChoice choiceFor(const std::string& name, const std::string& set)
+    {
+        LevelPlan plan;
+        std::string error;
+        // A level that does not read is still listed; choosing it says what is wrong.
+        const std::string title = LevelFile::read(LevelFile::pathFor(name), plan, error) ? plan.title : name;
+        const LevelStanding standing = levelStanding(name, plan);
+        LevelChoice choice{name, title, standing.best, standing.author};
+        if (standing.medal != Medal::None)
+            choice.medal = medalName(standing.medal);
+        if (standing.carrotsInLevel > 0 && !standing.best.empty())
+            choice.carrots = std::to_string(standing.carrots) + "/" + std::to_string(standing.carrotsInLevel);
+        choice.medals = medalCount(standing.medal);
+        choice.medalsOffered = standing.medalsOffered;
+        choice.hasBestRun = standing.hasBestRun;
+        choice.set = set;
+        return choice;
     }
 
     void playLevel(const std::string& name) override
     {
         chosenLevel = name;
+        chosenWatch = WatchChoice::None;
+        backToTheGame();
+    }
+
+    void watchRun(const std::string& name, bool author) override
+    {
+        chosenLevel = name;
+        chosenWatch = author ? WatchChoice::Author : WatchChoice::Best;
         backToTheGame();
     }
 
@@ -429,6 +455,24 @@ void rememberChosenLevel(const std::string& name)
 {
     appContext->level = name;
     keepSettings({{"game", "level", name}});
+}
+
+WatchChoice takeChosenWatch()
+{
+    const WatchChoice watch = chosenWatch;
+    chosenWatch = WatchChoice::None;
+    return watch;
+}
+
+void leaveWatchingForLevels()
+{
+    stopWatching();
+    // Back in the game (Resume), the level plays from its start.
+    restartRequested = true;
+    setPaused(true);
+    menus.closeAll();
+    menus.open(std::make_unique<PauseScreen>());
+    menus.open(std::make_unique<LevelSelectScreen>());
 }
 
 std::string takeChosenLevel()

@@ -29,6 +29,13 @@ void releaseMenus();
 // A level chosen in the level select, for the frame pass to start; "" for none. Taking it
 // clears it.
 std::string takeChosenLevel();
+// A run to watch on the chosen level, chosen in its screen of the level select; taking it clears it.
+enum class WatchChoice { None, Best, Author };
+WatchChoice takeChosenWatch();
+// Escape while a run is watched: the watching ends, and the level select opens over the paused
+// level, which plays from its start when the player goes back to it.
+void leaveWatchingForLevels();
+
 // Once the chosen level has started: it is the one the title's Play starts, now and at the next
 // start ([game] level). A level that failed to start is never written, so it cannot stop a start.
 void rememberChosenLevel(const std::string& name);

@@ -36,10 +36,14 @@ void actOnPress(GLFWwindow* window, Action action, bool grounded, RigidDynamic& 
 {
     switch (action) {
     case Action::Quit:
-        glfwSetWindowShouldClose(window, GLFW_TRUE);
+        if (watchingRun())
+            leaveWatchingForLevels();
+        else
+            glfwSetWindowShouldClose(window, GLFW_TRUE);
         break;
     case Action::Jump:
-        playerControl.jump(grounded, body);
+        if (!watchingRun())
+            playerControl.jump(grounded, body);
         break;
     case Action::CameraBehind:
         playerControl.requestCameraBehind();
@@ -159,8 +163,11 @@ void handleInput(GLFWwindow* window, float deltaMs)
     auto& body = static_cast<RigidDynamic&>(*player->getActor());
 
     jumpPressed = false;
-    if (!paused)
+    // A watched run steers itself; the view may still be turned.
+    if (!paused && !watchingRun())
         playerControl.steer(deltaMs, grounded, body, steeringSettings());
+    else if (!paused)
+        playerControl.orbit(deltaMs, steeringSettings());
 
     Action action = Action::Forward;
     for (int key = 0; key < kKeyCount; ++key) {

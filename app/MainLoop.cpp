@@ -135,7 +135,9 @@ void runFixedStep()
     moveLevelParts();
     physicsScene->simulate(kPhysicsStepSeconds);
     physicsScene->fetchResults(true);
+    followWatchedRun();
     collectTouchedCarrots();
+    lightTouchedCheckpoints();
     countRunStep();
     cameraFollow.aim(kFixedStepMs);
 }

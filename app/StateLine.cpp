@@ -57,8 +57,11 @@ std::string stateLine(long frames)
                   sceneObjects.size(), snowballs, physicsScene->actorCount(), activeCamera->yaw, paused ? 1 : 0,
                   goalTimerMs);
     char menu[160];
-    std::snprintf(menu, sizeof menu, " screen=%s item=%s volume=%.3f", menus.screenName().c_str(),
+    // Watching a run is a screen of its own until a menu opens over it.
+    const std::string screen = menus.screenName() == "playing" && watchingRun() ? "replay" : menus.screenName();
+    std::snprintf(menu, sizeof menu, " screen=%s item=%s volume=%.3f", screen.c_str(),
                   menus.focusedItem().c_str(), static_cast<double>(appContext->volume));
-    return line + std::string(" level=") + currentLevel().name() + runStateFields() + menu + " collected=" +
-           carrotCountText(carrotCount()) + facing(*lumox);
+    const std::string value = " value=" + menus.focusedValue();
+    return line + std::string(" level=") + currentLevel().name() + runStateFields() + menu + value + " collected=" +
+           carrotCountText(carrotCount()) + " checkpoint=" + std::to_string(returnCheckpoint()) + facing(*lumox);
 }

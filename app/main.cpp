@@ -5,6 +5,7 @@
 #include "app/MainLoop.h"
 #include "app/Recording.h"
 #include "platform/Platform.h"
+#include "records/TimeTrial.h"
 
 namespace {
 
@@ -30,7 +31,8 @@ int main(int argc, char** argv)
 
     CommandLine commandLine({"kesto", "", 0, "Kesto: a rabbit in a snowy village brings Santa his hat.",
                              {{"--record", "FILE", "play and write the session to FILE, to replay with kesto-script"},
-                              {"--level", "NAME", "start with level NAME: a name in the data folder's levels/ or a path"}},
+                              {"--level", "NAME", "start with level NAME: a name in the data folder's levels/ or a path"},
+                              {"--watch", "FILE", "watch the run in FILE (a best run the game kept, an author run) on its level"}},
                              gameFilesHelp() + "  FILE of --record\n      written there, relative to the working directory\n"});
     if (const int status = commandLine.parse(argc, argv); status >= 0)
         return status;
@@ -38,8 +40,14 @@ int main(int argc, char** argv)
     if (commandLine.given("--level"))
         startLevel = commandLine.value("--level");
     recording = commandLine.given("--record");
+    const std::string watched = commandLine.given("--watch") ? commandLine.value("--watch") : "";
+    if (!watched.empty()) {
+        startLevel = levelOfRunFile(watched);
+        if (startLevel.empty())
+            return 1;
+    }
     // A recording replays from the level's start, as kesto-script starts.
-    startOnTitle = !commandLine.given("--level") && !recording;
+    startOnTitle = !commandLine.given("--level") && !recording && watched.empty();
     if (recording && !startRecording(commandLine.value("--record")))
         return 1;
 
@@ -48,6 +56,10 @@ int main(int argc, char** argv)
     if (startUp() != 0)
         return 1;
     attachRecording(startOnTitle);
+    if (!watched.empty() && !watchRunFile(watched)) {
+        shutDown();
+        return 1;
+    }
     runLoop(runLoopPass, endGame);
     return 0;
 }

@@ -43,7 +43,7 @@ AudioState audio;
 constexpr std::array<const char*, kSoundCount> kFileNames{
     "step.wav", "jump.wav", "land.wav", "throw.wav", "hit.wav",
     "hat.wav",  "win.wav",  "gameover.wav", "restart.wav", "menu-move.wav", "menu-choose.wav", "wind.wav",
-    "carrot.wav",
+    "carrot.wav", "checkpoint.wav",
 };
 
 constexpr std::array<const char*, kMusicCount> kMusicFileNames{"music-menu.wav", "music-day.wav", "music-night.wav"};

@@ -21,8 +21,9 @@ enum class Sound {
     MenuChoose, // a menu entry is chosen
     Wind,       // the ambience loop
     Carrot,     // a carrot collected
+    Checkpoint, // a checkpoint's lantern lit
 };
-inline constexpr int kSoundCount = 13;
+inline constexpr int kSoundCount = 14;
 
 inline constexpr const char* kSoundDirectory = "assets/sounds/";
 

@@ -9,6 +9,7 @@
 #include "effects/ParticleSystem.h"
 #include "effects/Sky.h"
 #include "game/Carrot.h"
+#include "game/Checkpoint.h"
 #include "game/Castle.h"
 #include "game/House.h"
 #include "game/Iceblock.h"
@@ -128,6 +129,9 @@ void addPiece(const LevelPiece& piece)
     }
     case K::Carrot:
         addObject(place<Carrot>(piece.position));
+        break;
+    case K::Checkpoint:
+        addObject(place<Checkpoint>(piece.position));
         break;
     }
 }

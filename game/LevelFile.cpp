@@ -64,7 +64,7 @@ constexpr Field ranged(const char* name, float lo, float hi)
     return {name, Type::Number, lo, hi};
 }
 
-enum class Line { Piece, Title, Sun, Lamp, Snow, Sky, Fog, Water, Shade, Music };
+enum class Line { Piece, Title, Sun, Lamp, Snow, Medals, Sky, Fog, Water, Shade, Music };
 
 struct Syntax {
     Line line;
@@ -72,6 +72,10 @@ struct Syntax {
     std::vector<Field> fields;
     bool pathFollows = false; // the fields are followed by the points X Y Z of a path
 };
+
+// A medal time from a tenth of a second to a day of play.
+constexpr float kMinMedalSeconds = 0.1f;
+constexpr float kMaxMedalSeconds = 86400.0f;
 
 constexpr float kMinPlatformSpeed = 0.1f;
 constexpr float kMaxPlatformSpeed = 100.0f;
@@ -101,11 +105,16 @@ const std::map<std::string, Syntax>& syntaxTable()
         {"iceblock", {Line::Piece, K::Iceblock, blockFields()}},
         {"tree", {Line::Piece, K::Tree, kPosition}},
         {"carrot", {Line::Piece, K::Carrot, kPosition}},
+        {"checkpoint", {Line::Piece, K::Checkpoint, kPosition}},
         {"platform", {Line::Piece, K::Platform,
                       {{"NAME", Type::Name, 0.0f, 0.0f}, size("WIDTH"), size("HEIGHT"), size("DEPTH"),
                        ranged("SPEED", kMinPlatformSpeed, kMaxPlatformSpeed), {"MODE", Type::Mode, 0.0f, 0.0f}},
                       true}},
         {"title", {Line::Title, K::Tree, {}}},
+        {"medals", {Line::Medals, K::Tree,
+                    {ranged("GOLD", kMinMedalSeconds, kMaxMedalSeconds),
+                     ranged("SILVER", kMinMedalSeconds, kMaxMedalSeconds),
+                     ranged("BRONZE", kMinMedalSeconds, kMaxMedalSeconds)}}},
         {"sun", {Line::Sun, K::Tree,
                  {ranged("DX", -1.0f, 1.0f), ranged("DY", -1.0f, 1.0f), ranged("DZ", -1.0f, 1.0f), color("R"),
                   color("G"), color("B")}}},
@@ -284,6 +293,7 @@ struct Seen {
     int sun = 0;
     int lamp = 0;
     int snow = 0;
+    int medals = 0;
     int sky = 0;
     int fog = 0;
     int water = 0;
@@ -429,6 +439,10 @@ private:
                 return reason;
             takeSnow(v);
             return std::nullopt;
+        case Line::Medals:
+            if (auto reason = once(seen_.medals, line, "medals line"))
+                return reason;
+            return takeMedals(v, line);
         case Line::Sky:
             if (auto reason = once(seen_.sky, line, "sky"))
                 return reason;
@@ -472,6 +486,17 @@ private:
             return "no music is named " + quoted(name) + " (there are " + known + ")";
         }
         plan_.music = name;
+        return std::nullopt;
+    }
+
+    // A better medal asks a faster run: gold before silver before bronze.
+    std::optional<std::string> takeMedals(const std::vector<float>& v, int line)
+    {
+        if (!(v[0] < v[1]))
+            return "GOLD " + shownNumber(v[0]) + " is not faster than SILVER " + shownNumber(v[1]);
+        if (!(v[1] < v[2]))
+            return "SILVER " + shownNumber(v[1]) + " is not faster than BRONZE " + shownNumber(v[2]);
+        plan_.medals = {v[0], v[1], v[2], line};
         return std::nullopt;
     }
 

@@ -13,7 +13,7 @@
 
 // One object of the level, in the order of its line.
 struct LevelPiece {
-    enum class Kind { Rabbit, Snowman, House, Sign, Castle, Hat, Santa, Block, Iceblock, Tree, Platform, Carrot };
+    enum class Kind { Rabbit, Snowman, House, Sign, Castle, Hat, Santa, Block, Iceblock, Tree, Platform, Carrot, Checkpoint };
     Kind kind = Kind::Tree;
     glm::vec3 position{0.0f}; // platforms: the first point of the path
     glm::vec3 size{0.0f}; // blocks and platforms: width, height, depth
@@ -44,6 +44,15 @@ struct SnowEmitter {
     glm::vec3 spread{0.0f}; // the box around the emitter's middle in which flakes appear
 };
 
+// The level's own medal times, in seconds (its `medals` line); line 0 when it has none and the
+// medals follow from the author time.
+struct MedalLine {
+    float gold = 0.0f;
+    float silver = 0.0f;
+    float bronze = 0.0f;
+    int line = 0;
+};
+
 struct LevelPlan {
     std::string name;  // the file's name without folder and ".txt": "village"
     std::string path;  // as given to the reader
@@ -59,6 +68,7 @@ struct LevelPlan {
     glm::vec3 lampColor{0.0f};
     glm::vec3 lampAttenuation{1.0f, 0.0f, 0.0f}; // constant, linear, quadratic
     SnowEmitter snow;
+    MedalLine medals;
     LevelLook look;             // sky, fog and water; as LevelLook's defaults where the file is silent
     std::string music = "day"; // the loop played while the level runs (audio/MusicNames.h)
 };

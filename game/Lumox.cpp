@@ -139,6 +139,17 @@ std::shared_ptr<Geometry> Lumox::getModel()
     return hasHat ? modelWithHat : model;
 }
 
+void Lumox::returnTo(glm::vec3 place)
+{
+    removeActorFromWorld(body);
+    Transform pose;
+    pose.p = place;
+    body->setGlobalPose(pose, true);
+    body->setLinearVelocity(glm::vec3(0.0f));
+    lives = kLumoxLives;
+    physicsScene->addActor(*body);
+}
+
 void Lumox::restart()
 {
     removeActorFromWorld(body);

@@ -50,6 +50,8 @@ public:
 
     // Back to the start: body at the start position (velocity kept), no hat, full lives.
     void restart();
+    // Back at a checkpoint: body centre at place, standing still, full lives; the hat as it is.
+    void returnTo(glm::vec3 place);
 
 private:
     void loadClips();

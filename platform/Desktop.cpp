@@ -10,11 +10,6 @@ void runLoop(bool (*pass)(), void (*finished)())
     finished();
 }
 
-bool passesMayWait()
-{
-    return true;
-}
-
 std::string runningExecutable()
 {
     std::error_code error;
@@ -40,26 +35,4 @@ std::string preferredLanguages()
 
 void prepareStandardStreams()
 {
-}
-
-bool fullScreenIsTheWindows()
-{
-    return true;
-}
-
-void setPageFullScreen(bool) {}
-
-bool pageFullScreen()
-{
-    return false;
-}
-
-bool drawsWireframe()
-{
-    return true;
-}
-
-bool capturesCursor()
-{
-    return true;
 }

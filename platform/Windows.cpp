@@ -98,11 +98,6 @@ void runLoop(bool (*pass)(), void (*finished)())
     finished();
 }
 
-bool passesMayWait()
-{
-    return true;
-}
-
 std::string runningExecutable()
 {
     std::vector<wchar_t> path(kLongestPath);
@@ -161,26 +156,4 @@ void prepareStandardStreams()
 {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
-}
-
-bool fullScreenIsTheWindows()
-{
-    return true;
-}
-
-void setPageFullScreen(bool) {}
-
-bool pageFullScreen()
-{
-    return false;
-}
-
-bool drawsWireframe()
-{
-    return true;
-}
-
-bool capturesCursor()
-{
-    return true;
 }

@@ -24,8 +24,15 @@ namespace {
 
 void applyLoseRule(Lumox& player)
 {
+    // A watched run goes where it went: it was won.
+    if (watchingRun())
+        return;
     const bool wasOver = gameOver;
-    gameOver = gameOver || isInContact(player.getActor(), groundPlane) || player.lives <= 0.0f;
+    const bool falls = isInContact(player.getActor(), groundPlane) || player.lives <= 0.0f;
+    // A level's lit checkpoint takes the rabbit back instead; the clock runs on.
+    if (!gameOver && falls && returnToCheckpoint(player))
+        return;
+    gameOver = gameOver || falls;
     if (gameOver && !wasOver)
         playSound(Sound::GameOver);
 }
@@ -52,7 +59,10 @@ void restartIfRequested(Lumox& player)
 void applyWinRule(Lumox& player)
 {
     const float d = glm::length(findObject("Santa")->getPosition() - findObject("Lumox")->getPosition());
-    if (d <= kWinDistance && player.hasHat && !gameWon) {
+    // A kept run's track ends where it won, at the very step: so does its replay, whatever steps
+    // its frames happen to see.
+    const bool delivered = watchingRun() ? watchedRunOver() : d <= kWinDistance && player.hasHat;
+    if (delivered && !gameWon) {
         gameWon = true;
         playSound(Sound::Win);
     }

@@ -16,6 +16,7 @@
 #include "physics/Physics.h"
 #include "play/Feel.h"
 #include "play/GameRules.h"
+#include "records/TimeTrial.h"
 #include "render/Camera.h"
 #include "render/Geometry.h"
 #include "render/ModelImport.h"
@@ -251,6 +252,11 @@ void PlayerControl::steer(float deltaMs, bool grounded, RigidDynamic& body, cons
     orbitWithStick(deltaMs, settings);
 }
 
+void PlayerControl::orbit(float deltaMs, const SteeringSettings& settings)
+{
+    orbitWithStick(deltaMs, settings);
+}
+
 void PlayerControl::steerFollow(float deltaMs, bool grounded, RigidDynamic& body, const glm::vec3& wish)
 {
     wish_ = wish;
@@ -292,6 +298,11 @@ void PlayerControl::face(Lumox& player, float deltaMs)
         facing_ = yaw - glm::pi<float>();
         facingKnown_ = true;
     }
+    // A watched run's rabbit faces as it faced in that run, in either style.
+    float watchedYaw = 0.0f;
+    bool walking = false;
+    if (watchedPose(watchedYaw, walking))
+        facing_ = watchedYaw;
     player.facing = facing_;
     player.getModel()->setRotation(facing_, kModelVertical);
     walkBack = glm::vec3(std::cos(yaw + kQuarterTurn), 0.0f, std::sin(yaw + kQuarterTurn));

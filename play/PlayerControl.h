@@ -26,6 +26,8 @@ public:
 
     // Braking, the held keys and the sticks: everything that moves the player or the cameras.
     void steer(float deltaMs, bool grounded, RigidDynamic& body, const SteeringSettings& settings);
+    // The right stick alone: the camera turns while nothing steers the rabbit (a watched run).
+    void orbit(float deltaMs, const SteeringSettings& settings);
     // A press of the jump key; lifts the rabbit only from the ground.
     void jump(bool grounded, RigidDynamic& body);
     // The camera key: in the follow style the camera goes behind the rabbit at the next facing.

@@ -66,6 +66,17 @@ long GhostTrack::posesNamed(const std::string& fileText)
     return static_cast<long>(count);
 }
 
+std::string GhostTrack::levelNamed(const std::string& fileText)
+{
+    if (posesNamed(fileText) < 1)
+        return "";
+    const std::size_t start = fileText.rfind(kTrackStart);
+    const std::size_t headerEnd = fileText.find('\n', start + 1);
+    const std::string header = fileText.substr(start + 1, headerEnd == std::string::npos ? 0 : headerEnd - start - 1);
+    char name[80] = {};
+    return std::sscanf(header.c_str(), "# ghost 1 level %79s", name) == 1 ? name : "";
+}
+
 bool GhostTrack::parse(const std::string& fileText, const std::string& level, std::uint32_t fingerprint,
                        std::size_t expectedPoses, std::string& why)
 {

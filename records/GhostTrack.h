@@ -39,6 +39,8 @@ public:
 
     // The number of poses the track in a run file's text names in its header; -1 without one.
     static long posesNamed(const std::string& fileText);
+    // The level the track in a run file's text names in its header; "" without one.
+    static std::string levelNamed(const std::string& fileText);
 
 private:
     std::vector<GhostPose> poses_;

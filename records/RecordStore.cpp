@@ -13,9 +13,10 @@
 
 namespace {
 
-// Version 2 adds the most carrots collected in a finished run to each record; a version 1 file
-// (written before there were carrots) reads as records of none.
-constexpr const char* kHeader = "kesto records 2";
+// Version 2 added the most carrots collected in a finished run to each record, version 3 the best
+// medal; older files (written before there were carrots or medals) read as records of none.
+constexpr const char* kHeader = "kesto records 3";
+constexpr const char* kHeaderVersion2 = "kesto records 2";
 constexpr const char* kHeaderVersion1 = "kesto records 1";
 // More carrots than objects a level may hold is not a count this game wrote.
 constexpr long kMaxCarrots = 20000;
@@ -50,12 +51,25 @@ bool parseCarrots(const std::string& token, int& carrots)
     return true;
 }
 
-// The faster time with its run, and the most carrots of either.
+// The faster time with its run, and the most carrots and the best medal of either.
 Record merged(const Record& a, const Record& b)
 {
     Record best = a.steps <= b.steps ? a : b;
     best.carrots = std::max(a.carrots, b.carrots);
+    best.medal = std::max(a.medal, b.medal);
     return best;
+}
+
+// The fields of a record line in each version: name, time, run, then carrots, then the medal.
+std::size_t fieldsOf(const std::string& header)
+{
+    if (header == kHeader)
+        return 5;
+    if (header == kHeaderVersion2)
+        return 4;
+    if (header == kHeaderVersion1)
+        return 3;
+    return 0;
 }
 
 bool isKeyChar(char c)
@@ -105,9 +119,11 @@ bool RecordStore::parse(const std::string& text, std::map<std::string, Record>& 
     records.clear();
     std::istringstream lines(text);
     std::string line;
-    if (!std::getline(lines, line) || (line != kHeader && line != kHeaderVersion1))
+    if (!std::getline(lines, line))
         return false;
-    const std::size_t fields = line == kHeader ? 4 : 3;
+    const std::size_t fields = fieldsOf(line);
+    if (fields == 0)
+        return false;
     bool ended = false;
     while (std::getline(lines, line)) {
         if (ended)
@@ -126,7 +142,9 @@ bool RecordStore::parse(const std::string& text, std::map<std::string, Record>& 
         if (tokens.size() != fields || !isKey(tokens[0]) || !parseSteps(tokens[1], record.steps) ||
             records.count(tokens[0]) != 0)
             return false;
-        if (fields == 4 && !parseCarrots(tokens[3], record.carrots))
+        if (fields >= 4 && !parseCarrots(tokens[3], record.carrots))
+            return false;
+        if (fields >= 5 && !medalFromWord(tokens[4], record.medal))
             return false;
         if (tokens[2] != "-") {
             if (!isRunFileName(tokens[2]))
@@ -144,7 +162,7 @@ std::string RecordStore::format(const std::map<std::string, Record>& records)
     std::string text = std::string(kHeader) + "\n";
     for (const auto& [level, record] : records)
         text += level + " " + std::to_string(record.steps) + " " + (record.runFile.empty() ? "-" : record.runFile) + " " +
-                std::to_string(record.carrots) + "\n";
+                std::to_string(record.carrots) + " " + medalWord(record.medal) + "\n";
     text += "end " + std::to_string(records.size()) + "\n";
     return text;
 }
@@ -216,15 +234,17 @@ std::string RecordStore::runPath(const Record& record) const
     return folder_ + "/" + record.runFile;
 }
 
-RecordStore::Offer RecordStore::offer(const std::string& level, long steps, const std::string& runText, int carrots)
+RecordStore::Offer RecordStore::offer(const std::string& level, long steps, const std::string& runText, int carrots,
+                                      Medal medal)
 {
     const std::string key = recordKey(level);
     const auto known = records_.find(key);
     const bool faster = known == records_.end() || steps < known->second.steps;
     const bool moreCarrots = known != records_.end() && carrots > known->second.carrots;
-    if (!faster && !moreCarrots)
+    const bool betterMedal = known != records_.end() && medal > known->second.medal;
+    if (!faster && !moreCarrots && !betterMedal)
         return Offer::NotBetter;
-    const Record offered{steps, "", carrots};
+    const Record offered{steps, "", carrots, medal};
     if (folder_.empty() || readOnly_) {
         records_[key] = known == records_.end() ? offered : merged(offered, known->second);
         return faster ? Offer::NewBest : Offer::NotBetter;
@@ -255,12 +275,13 @@ bool RecordStore::write(const std::string& key, const Record& offered, const std
     readFile(true);
     const auto onDisk = records_.find(key);
     const bool faster = onDisk == records_.end() || steps < onDisk->second.steps;
-    if (!faster && offered.carrots <= onDisk->second.carrots)
+    if (!faster && offered.carrots <= onDisk->second.carrots && offered.medal <= onDisk->second.medal)
         return true;
 
     std::map<std::string, Record> next = records_;
     Record& record = next[key];
     record.carrots = std::max(record.carrots, offered.carrots);
+    record.medal = std::max(record.medal, offered.medal);
     if (!faster)
         return writeRecords(lock, next, "");
     record.steps = steps;

@@ -1,8 +1,11 @@
 #include "records/TimeTrial.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -20,6 +23,7 @@
 #include "physics/Physics.h"
 #include "records/AuthorRun.h"
 #include "records/GhostTrack.h"
+#include "records/Medals.h"
 #include "records/RecordStore.h"
 #include "render/Camera.h"
 
@@ -53,6 +57,14 @@ struct TimeTrial {
     RunProof proof = nullptr;
     bool hasAuthorRun = false;
     AuthorRun author;
+    MedalTimes medals;
+    Medal finishMedal = Medal::None; // what the last finish earned
+    bool watching = false;
+    GhostTrack watched; // the run being watched
+    long watchedStart = 0; // the level's steps when the watched run's clock started
+    long runStart = 0;     // the same for this run
+    std::string medalText;      // English, under the finish line
+    std::string shownMedalText; // the same in the player's language
     const char* style = "classic"; // the control style the run plays in
 };
 
@@ -65,6 +77,18 @@ constexpr const char* kBest = translatable("best %s");
 constexpr const char* kAuthor = translatable("; author %s");
 // TRANSLATORS: follows the texts above; %s counts the carrots, such as 3/5.
 constexpr const char* kCarrots = translatable("; carrots %s");
+// TRANSLATORS: under the finish line; %s is a medal's name (none, bronze, silver, gold, author).
+constexpr const char* kMedalLine = translatable("Medal: %s");
+// TRANSLATORS: follows "Medal: %s": the next medal's name, its time, and how much faster it is.
+constexpr const char* kNextMedal = translatable("; %s at %s, %s faster");
+// TRANSLATORS: in place of "new best" after a finish that was watched, not played.
+constexpr const char* kReplayFinish = translatable("replay");
+// TRANSLATORS: beside the clock while a kept run is watched.
+constexpr const char* kReplayMark = translatable("Replay");
+// Where "Replay" ends: a little left of the clock, whatever its length in the player's language.
+constexpr float kReplayMarkRight = 0.58f;
+// The medal line's place: under the finish line, as small.
+constexpr float kMedalLineY = -0.23f;
 // TRANSLATORS: ends the finish line; %s is the control style the run was played in ("follow" or
 // "classic", as the options name them).
 constexpr const char* kStyle = translatable("; %s style");
@@ -161,6 +185,70 @@ void loadBestGhost()
     std::fflush(stdout);
 }
 
+// Before a kept run's track: the level's steps when its clock started (its moving platforms had
+// gone that far). Runs kept before this line existed start at 0, as do runs whose first step came
+// at once.
+constexpr const char* kStartLine = "# ghost start ";
+
+std::string startLine(long levelStep)
+{
+    return kStartLine + std::to_string(levelStep) + "\n";
+}
+
+long startOf(const std::string& runText)
+{
+    const std::size_t at = runText.rfind(std::string("\n") + kStartLine);
+    if (at == std::string::npos)
+        return 0;
+    const long steps = std::strtol(runText.c_str() + at + 1 + std::strlen(kStartLine), nullptr, 10);
+    // A day of steps at most: more is not a start this game wrote.
+    return steps >= 0 && steps <= 24L * 3600L * kStepsPerSecond ? steps : 0;
+}
+
+// A watched run's clock stops at its track's end: the finish that frame shows the run's own time,
+// however many steps a frame takes.
+bool watchedClockAtEnd()
+{
+    return trial.watching && trial.clock.steps() + 1 >= static_cast<long>(trial.watched.size());
+}
+
+// The medal the run earned and how far the next one is, in a line of its own; nothing on a
+// level without medals.
+void sayMedal(long steps)
+{
+    trial.medalText.clear();
+    trial.shownMedalText.clear();
+    if (!trial.medals.any())
+        return;
+    TwoLanguages line;
+    line.english = fillIn(kMedalLine, {englishMedalName(trial.finishMedal)});
+    line.shown = fillIn(tr(kMedalLine), {medalName(trial.finishMedal)});
+    const Medal next = nextMedal(trial.finishMedal, trial.medals);
+    if (next != Medal::None) {
+        const long limit = trial.medals.timeOf(next);
+        const std::string at = clockText(limit);
+        const std::string faster = clockText(steps - limit);
+        line.english += fillIn(kNextMedal, {englishMedalName(next), at, faster});
+        line.shown += fillIn(tr(kNextMedal), {medalName(next), at, faster});
+    }
+    trial.medalText = line.english;
+    trial.shownMedalText = line.shown;
+    std::printf("%s\n", trial.medalText.c_str());
+}
+
+// The level's medal times, from its medals line or its author time; a line that cannot be right
+// is named once, compiler style, and the author time's medals stand in.
+void readMedalTimes()
+{
+    std::string problem;
+    const LevelPlan& plan = currentLevel().plan();
+    trial.medals = medalTimesOf(plan.medals, trial.hasAuthorRun ? trial.author.steps : 0, problem);
+    if (!problem.empty()) {
+        std::printf("WARNING: %s:%d: %s\n", plan.path.c_str(), plan.medals.line, problem.c_str());
+        std::fflush(stdout);
+    }
+}
+
 void finishRun()
 {
     if (!trial.store)
@@ -170,12 +258,18 @@ void finishRun()
     if (trial.proof) {
         runText = trial.proof();
         if (trial.run.size() == static_cast<std::size_t>(steps) + 1)
-            runText += trial.run.text(trial.level, trial.fingerprint);
+            runText += startLine(trial.runStart) + trial.run.text(trial.level, trial.fingerprint);
     }
     const CarrotCount carrots = carrotCount();
-    const RecordStore::Offer offer = trial.store->offer(trial.level, steps, runText, carrots.collected);
+    trial.finishMedal = medalFor(steps, trial.medals);
+    // A watched run is not the player's: it keeps nothing.
+    const RecordStore::Offer offer =
+        trial.watching ? RecordStore::Offer::NotBetter
+                       : trial.store->offer(trial.level, steps, runText, carrots.collected, trial.finishMedal);
     TwoLanguages against;
-    if (offer == RecordStore::Offer::NewBest) {
+    if (trial.watching) {
+        against.add(kReplayFinish, {});
+    } else if (offer == RecordStore::Offer::NewBest) {
         against.add(kNewBest, {});
         if (trial.run.size() == static_cast<std::size_t>(steps) + 1)
             trial.best = trial.run;
@@ -195,6 +289,7 @@ void finishRun()
     trial.finishText = fillIn(kFinished, {time, against.english});
     trial.shownFinishText = fillIn(tr(kFinished), {time, against.shown});
     std::printf("%s\n", trial.finishText.c_str());
+    sayMedal(steps);
     std::fflush(stdout);
 }
 
@@ -248,6 +343,10 @@ void startTimeTrial(bool alreadyWon)
     trial.fingerprint = levelFingerprint();
     trial.author = AuthorRun{};
     trial.hasAuthorRun = readAuthorRun(currentLevel().path(), trial.author);
+    trial.watching = false;
+    trial.watched.clear();
+    readMedalTimes();
+    trial.finishMedal = Medal::None;
     trial.ghost = std::make_unique<Ghost>();
     loadBestGhost();
     trial.clock.arm();
@@ -258,15 +357,19 @@ void startTimeTrial(bool alreadyWon)
 
 void noticeRunInput(bool moved)
 {
-    if (!trial.clock.noticeMovement(moved))
+    // A watched run's clock starts with it, whatever the keys do: once the level has run as many
+    // steps as it had when that run's clock started, so that its platforms are where they were.
+    const bool watchedStarts = trial.watching && levelSteps() >= trial.watchedStart;
+    if (!trial.clock.noticeMovement(moved || watchedStarts))
         return;
+    trial.runStart = levelSteps();
     trial.run.clear();
     trial.run.add(poseNow());
 }
 
 void countRunStep()
 {
-    if (!trial.clock.running())
+    if (!trial.clock.running() || watchedClockAtEnd())
         return;
     trial.clock.countStep();
     if (trial.run.size() < kLongestGhost)
@@ -281,6 +384,7 @@ void applyRunRules(bool lost, bool restarted, bool won)
         trial.clock.arm();
         trial.finishText.clear();
         trial.shownFinishText.clear();
+        trial.finishMedal = Medal::None;
     } else if (lost && !restarted) {
         trial.clock.end();
     }
@@ -305,8 +409,16 @@ void drawGhost(float dt)
 void drawRunClock()
 {
     renderText(clockText(trial.clock.steps()), 0.62f, 0.78f, 0.006f, hudTextColor);
-    if (trial.clock.phase() == RunClock::Phase::Finished && !trial.finishText.empty())
-        renderText(trial.shownFinishText, -0.55f, -0.15f, fittingScale(trial.shownFinishText, -0.55f, 0.006f),
+    if (trial.watching) {
+        const std::string mark = tr(kReplayMark);
+        renderText(mark, kReplayMarkRight - textWidth(mark, 0.006f), 0.78f, 0.006f, hudTextColor);
+    }
+    if (trial.clock.phase() != RunClock::Phase::Finished || trial.finishText.empty())
+        return;
+    renderText(trial.shownFinishText, -0.55f, -0.15f, fittingScale(trial.shownFinishText, -0.55f, 0.006f),
+               hudTextColor);
+    if (!trial.shownMedalText.empty())
+        renderText(trial.shownMedalText, -0.55f, kMedalLineY, fittingScale(trial.shownMedalText, -0.55f, 0.006f),
                    hudTextColor);
 }
 
@@ -336,6 +448,157 @@ std::string authorTimeText(const std::string& levelName)
     return readAuthorRun(LevelFile::pathFor(levelName), run) ? clockText(run.steps) : "";
 }
 
+namespace {
+
+// The run's track on the running level, to watch from its start.
+bool watchText(const std::string& text, const std::string& source)
+{
+    GhostTrack track;
+    std::string why;
+    const long poses = GhostTrack::posesNamed(text);
+    if (poses < 1 || !track.parse(text, trial.level, trial.fingerprint, static_cast<std::size_t>(poses), why)) {
+        std::printf("Replay: %s does not fit %s: %s; nothing to watch\n", source.c_str(), trial.level.c_str(),
+                    poses < 1 ? "it holds no run" : why.c_str());
+        std::fflush(stdout);
+        return false;
+    }
+    trial.watched = track;
+    trial.watchedStart = startOf(text);
+    trial.watching = true;
+    trial.clock.arm();
+    trial.finishText.clear();
+    trial.shownFinishText.clear();
+    trial.finishMedal = Medal::None;
+    std::printf("Replay: watching %s\n", source.c_str());
+    std::fflush(stdout);
+    return true;
+}
+
+} // namespace
+
+bool watchKeptRun(bool author)
+{
+    if (author) {
+        if (trial.hasAuthorRun)
+            return watchText(trial.author.text, authorRunPath(currentLevel().path()));
+        std::printf("Replay: %s has no author run\n", trial.level.c_str());
+        std::fflush(stdout);
+        return false;
+    }
+    const Record* record = trial.store ? trial.store->best(trial.level) : nullptr;
+    const std::string path = record ? trial.store->runPath(*record) : "";
+    std::string text;
+    std::string why;
+    bool missing = false;
+    if (path.empty() || !readKeptFile(path, text, missing, why)) {
+        std::printf("Replay: no best run of %s is kept\n", trial.level.c_str());
+        std::fflush(stdout);
+        return false;
+    }
+    return watchText(text, path);
+}
+
+bool watchRunFile(const std::string& path)
+{
+    std::string text;
+    std::string why;
+    bool missing = false;
+    if (!readKeptFile(path, text, missing, why)) {
+        std::printf("Replay: %s cannot be read\n", path.c_str());
+        std::fflush(stdout);
+        return false;
+    }
+    return watchText(text, path);
+}
+
+std::string levelOfRunFile(const std::string& path)
+{
+    std::string text;
+    std::string why;
+    bool missing = false;
+    if (!readKeptFile(path, text, missing, why)) {
+        std::printf("Replay: %s cannot be read (%s)\n", path.c_str(), why.c_str());
+        return "";
+    }
+    const std::string level = GhostTrack::levelNamed(text);
+    if (level.empty())
+        std::printf("Replay: %s holds no run to watch\n", path.c_str());
+    return level;
+}
+
+bool watchingRun()
+{
+    return trial.watching;
+}
+
+bool watchedRunOver()
+{
+    return trial.clock.running() && watchedClockAtEnd();
+}
+
+void stopWatching()
+{
+    trial.watching = false;
+    trial.watched.clear();
+}
+
+void followWatchedRun()
+{
+    if (!trial.watching || !trial.clock.running())
+        return;
+    const auto lumox = player();
+    if (!lumox || !lumox->body)
+        return;
+    const long next = trial.clock.steps() + 1;
+    const GhostPose& pose = trial.watched.at(next);
+    const GhostPose& before = trial.watched.at(next - 1);
+    Transform place;
+    place.p = pose.feet + glm::vec3(0.0f, kFeetBelowBody, 0.0f);
+    lumox->body->setGlobalPose(place, true);
+    // Moving as it moved, so that what reads the body's speed (the clips, the sounds) sees the run;
+    // at its last place it stands, where the run won.
+    const bool last = next + 1 >= static_cast<long>(trial.watched.size());
+    const glm::vec3 velocity = last ? glm::vec3(0.0f) : (pose.feet - before.feet) * static_cast<float>(kStepsPerSecond);
+    lumox->body->setLinearVelocity(velocity, true);
+}
+
+bool watchedPose(float& yaw, bool& walking)
+{
+    if (!trial.watching)
+        return false;
+    const long step = trial.clock.steps();
+    const GhostPose& pose = trial.watched.at(step);
+    const GhostPose& before = trial.watched.at(step - 1);
+    const float dx = pose.feet.x - before.feet.x;
+    const float dz = pose.feet.z - before.feet.z;
+    yaw = pose.yaw;
+    walking = dx * dx + dz * dz > kGhostWalkingStep * kGhostWalkingStep;
+    return true;
+}
+
+LevelStanding levelStanding(const std::string& levelName, const LevelPlan& plan)
+{
+    LevelStanding standing;
+    AuthorRun run;
+    const bool hasAuthor = readAuthorRun(LevelFile::pathFor(levelName), run);
+    if (hasAuthor)
+        standing.author = clockText(run.steps);
+    std::string problem;
+    const MedalTimes times = medalTimesOf(plan.medals, hasAuthor ? run.steps : 0, problem);
+    standing.medalsOffered = times.offered();
+    for (const LevelPiece& piece : plan.pieces)
+        standing.carrotsInLevel += piece.kind == LevelPiece::Kind::Carrot ? 1 : 0;
+    const Record* record = trial.store ? trial.store->best(recordKey(levelName)) : nullptr;
+    if (!record)
+        return standing;
+    standing.best = clockText(record->steps);
+    standing.carrots = record->carrots;
+    standing.hasBestRun = !record->runFile.empty();
+    // A records file from before there were medals keeps only times: the best one earns its medal.
+    standing.medal = std::max(record->medal, medalFor(record->steps, times));
+    return standing;
+}
+
 const RunClock& runClock()
 {
     return trial.clock;
@@ -351,5 +614,5 @@ std::string runStateFields()
     } else {
         std::snprintf(fields, sizeof fields, " time=%.3f ghost=-", trial.clock.seconds());
     }
-    return fields;
+    return fields + std::string(" medal=") + medalWord(trial.finishMedal);
 }

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "game/LevelFile.h"
+#include "records/Medals.h"
 #include "records/RunClock.h"
 
 // Where records are kept; chosen before startUp. The game keeps them in the player's data folder
@@ -51,5 +53,40 @@ const RunClock& runClock();
 std::string bestTimeText(const std::string& levelName);
 // The author time of a level named as in order.txt (its NAME.author.kesto), or "" without one.
 std::string authorTimeText(const std::string& levelName);
-// " time=S ghost=X,Y,Z" (or "ghost=-") for the state line.
+// Watching a run: the rabbit follows a kept run's track step by step (where that run's rabbit
+// was after each fixed step, facing as it faced) from the level's start, the clock counting from
+// the first step, until the finish. The keys do not steer it and it cannot lose; the camera follows
+// it and may be orbited. A finish watched keeps no record. After playLevel: the player's best run
+// of the level (author false) or its author run; false, with one line, when there is none or it
+// does not fit the level.
+bool watchKeptRun(bool author);
+// The same for a run file given by path (kesto --watch FILE), on the level it names.
+bool watchRunFile(const std::string& path);
+bool watchingRun();
+// The watched run's track is over: the step its run won at.
+bool watchedRunOver();
+// Play again, as the level's own: the rabbit stays where the watched run left it.
+void stopWatching();
+// Fixed step, after the world's step: the watched rabbit at its next place.
+void followWatchedRun();
+// The watched rabbit's facing (the model's turn) and whether it walks; false while not watching.
+bool watchedPose(float& yaw, bool& walking);
+// The level the run file at path was made on (its track's header); "" with one line when it
+// cannot be read or holds no run.
+std::string levelOfRunFile(const std::string& path);
+
+// What the player has won on a level (plan: the level as read from its file), for the level select.
+struct LevelStanding {
+    std::string best;   // the best time as the clock shows it, "" when never won
+    std::string author; // the author time likewise, "" without an author run
+    Medal medal = Medal::None; // the best earned, or the best time earns against today's medal times
+    int medalsOffered = 0;     // 4, 3 without an author time, 0 on a level without medals
+    int carrots = 0;           // the most collected in a finished run
+    int carrotsInLevel = 0;
+    bool hasBestRun = false;   // a best run is kept to watch
+};
+LevelStanding levelStanding(const std::string& levelName, const LevelPlan& plan);
+
+// " time=S ghost=X,Y,Z medal=M" (or "ghost=-"; the medal the finish earned, "-" until one) for
+// the state line.
 std::string runStateFields();

@@ -18,6 +18,7 @@
 #include "platform/FileSystem.h"
 #include "render/DataPaths.h"
 #include "render/Geometry.h"
+#include "render/LevelOfDetail.h"
 #include "render/Material.h"
 #include "render/SharedShaders.h"
 

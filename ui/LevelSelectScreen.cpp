@@ -1,26 +1,55 @@
 #include "ui/LevelSelectScreen.h"
 
+#include <functional>
+#include <memory>
+
 #include "locale/Translation.h"
+#include "ui/LevelScreen.h"
 #include "ui/MenuHost.h"
 #include "ui/MenuText.h"
 #include "ui/Menus.h"
 
-LevelSelectScreen::LevelSelectScreen() : levels_(menuHost->levels()) {}
+LevelSelectScreen::LevelSelectScreen() : levels_(menuHost->levels())
+{
+    for (const LevelChoice& level : levels_) {
+        if (sets_.empty() || sets_.back() != level.set)
+            sets_.push_back(level.set);
+    }
+}
 
 std::string LevelSelectScreen::heading() const
 {
-    return menuText(MenuText::Levels);
+    if (sets_.size() < 2 || sets_.at(shown_).empty())
+        return menuText(MenuText::Levels);
+    return tr(sets_[shown_]);
+}
+
+std::string LevelSelectScreen::note() const
+{
+    if (sets_.size() < 2)
+        return "";
+    const std::string& next = sets_[(shown_ + 1) % sets_.size()];
+    return fillIn(menuText(MenuText::OtherSet), next.empty() ? menuText(MenuText::Levels) : tr(next));
+}
+
+void LevelSelectScreen::showNextSet(int direction)
+{
+    const std::size_t count = sets_.size();
+    shown_ = (shown_ + count + (direction < 0 ? count - 1 : 1)) % count;
+    focus = 0;
 }
 
 std::vector<MenuEntry> LevelSelectScreen::entries()
 {
     std::vector<MenuEntry> entries;
+    std::function<void(int)> step;
+    if (sets_.size() > 1)
+        step = [this](int direction) { showNextSet(direction); };
     for (const LevelChoice& level : levels_) {
-        const std::string name = level.name;
-        std::string best = level.best.empty() ? menuText(MenuText::NotYetWon) : level.best;
-        if (!level.author.empty())
-            best = fillIn(menuText(MenuText::AuthorTime), best, level.author);
-        entries.push_back({name, tr(level.title), best, [name] { menuHost->playLevel(name); }, {}});
+        if (level.set != sets_.at(shown_))
+            continue;
+        entries.push_back({level.name, tr(level.title), standingText(level),
+                           [level] { menus.open(std::make_unique<LevelScreen>(level)); }, step});
     }
     entries.push_back({"back", menuText(MenuText::Back), "", [] { menus.back(); }, {}});
     return entries;

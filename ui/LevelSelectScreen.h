@@ -1,6 +1,6 @@
 #pragma once
-// Every level of the level order with its title and the player's best time; choosing one
-// starts it. All levels are open from the start.
+// Every level of the level order with its title and what the player has won there; choosing one
+// opens its screen (play, watch its runs). All levels are open from the start.
 
 #include "ui/MenuHost.h"
 #include "ui/Screen.h"
@@ -13,7 +13,14 @@ public:
     const char* name() const override { return "levels"; }
     std::string heading() const override;
     std::vector<MenuEntry> entries() override;
+    // With more than one set: LEFT / RIGHT show the next one.
+    std::string note() const override;
 
 private:
+    // The sets' titles in order, and the one shown.
+    std::vector<std::string> sets_;
+    std::size_t shown_ = 0;
     std::vector<LevelChoice> levels_;
+
+    void showNextSet(int direction);
 };

@@ -13,6 +13,12 @@ struct LevelChoice {
     std::string title; // "The village"
     std::string best;  // the best time as the clock shows it, "" when the level was never won
     std::string author; // the level's author time likewise, "" while the level has none
+    std::string medal;  // the best medal won, in the player's language; "" for none
+    std::string carrots; // the most collected of the level's, "6/8"; "" on a level without carrots
+    int medals = 0;        // how many medals the best one stands for (gold: bronze, silver, gold)
+    int medalsOffered = 0; // how many the level has
+    bool hasBestRun = false; // the player's best run is kept, to watch
+    std::string set;         // the title of the set it belongs to (order.txt's "set" lines); "" for none
 };
 
 class MenuHost {
@@ -24,6 +30,8 @@ public:
     virtual void play() = 0;
     virtual std::vector<LevelChoice> levels() const = 0;
     virtual void playLevel(const std::string& name) = 0;
+    // Starts the level and watches its kept best run (author false) or its author run.
+    virtual void watchRun(const std::string& name, bool author) = 0;
     virtual void resume() = 0;
     virtual void restart() = 0;
     virtual void quitToTitle() = 0;

@@ -23,7 +23,17 @@ constexpr std::array kTexts{
     Row{MenuText::QuitToTitle, translatable("Quit to title")},
     Row{MenuText::Back, translatable("Back")},
     Row{MenuText::NotYetWon, translatable("not yet won")},
-    Row{MenuText::AuthorTime, translatable("{1} (author {2})")},
+    // TRANSLATORS: in the level select: the best medal won (bronze, silver, gold, author), the best time.
+    Row{MenuText::MedalAndTime, translatable("{1}: {2}")},
+    // TRANSLATORS: in the level select, after the best time: the most carrots collected, such as 6/8.
+    Row{MenuText::CarrotsKept, translatable("{1}, carrots {2}")},
+    // TRANSLATORS: on the title screen, beside Levels: the medals won of all there are.
+    Row{MenuText::MedalCount, translatable("{1} of {2} medals")},
+    // TRANSLATORS: a level's entries: watch the player's best run of it, or its maker's.
+    Row{MenuText::WatchBest, translatable("Watch my best")},
+    Row{MenuText::WatchAuthor, translatable("Watch the author's run")},
+    // TRANSLATORS: under the level select: the keys that show the other set of levels, and its title.
+    Row{MenuText::OtherSet, translatable("Left / Right: {1}")},
     Row{MenuText::Music, translatable("Music")},
     Row{MenuText::Effects, translatable("Effects")},
     Row{MenuText::Mute, translatable("Mute")},

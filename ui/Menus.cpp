@@ -29,6 +29,7 @@ constexpr float kScalePerLine = 0.05f;
 constexpr float kHeadingScaleFactor = 1.6f;
 constexpr float kNoteScaleFactor = 0.8f;
 constexpr float kMinHalfWidth = 0.35f;
+constexpr float kMaxMenuHalfWidth = 0.98f; // the panel's half width at most: the window's edges
 constexpr float kMargin = 0.05f;
 constexpr float kValueGap = 0.12f;
 constexpr float kTitleNameY = 0.55f;
@@ -83,6 +84,12 @@ MenuLayout layOutMenu(Screen& screen, const std::vector<MenuEntry>& entries)
         half = std::max(half, width / 2.0f + kMargin);
     }
     half = std::max(half, textWidth(screen.note(), layout.scale * kNoteScaleFactor) / 2.0f);
+    // A row wider than the window (a long translation, a narrow window) makes the text smaller
+    // rather than run off both sides.
+    if (half > kMaxMenuHalfWidth) {
+        layout.scale *= (kMaxMenuHalfWidth - kMargin) / (half - kMargin);
+        half = kMaxMenuHalfWidth;
+    }
     const float rows = static_cast<float>(entries.size());
     // Heading, the rows, the note: centred as a block, or below the game's name on the title.
     const float blockTop = isTitle ? kTitleRowsTop : (headingRows + rows + noteRows) * line / 2.0f;
@@ -134,6 +141,20 @@ void Menus::closeAll()
 std::string Menus::screenName() const
 {
     return stack_.empty() ? "playing" : top()->name();
+}
+
+std::string Menus::focusedValue() const
+{
+    if (stack_.empty())
+        return "-";
+    const std::vector<MenuEntry> entries = top()->entries();
+    const int focus = top()->focus;
+    if (focus < 0 || focus >= static_cast<int>(entries.size()) || entries[static_cast<std::size_t>(focus)].value.empty())
+        return "-";
+    std::string value = entries[static_cast<std::size_t>(focus)].value;
+    for (char& c : value)
+        c = c == ' ' ? '_' : c;
+    return value;
 }
 
 std::string Menus::focusedItem() const

@@ -55,6 +55,8 @@ public:
     // The state line's screen= ("playing" with no menu) and item= ("-" with nothing focused).
     std::string screenName() const;
     std::string focusedItem() const;
+    // The focused entry's value as shown, its spaces as '_' (one word of the state line); "-" for none.
+    std::string focusedValue() const;
 
     // A key for the top screen's own use first (true when taken).
     bool takeKey(int key);

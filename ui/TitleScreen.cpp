@@ -9,11 +9,23 @@
 #include "ui/Menus.h"
 #include "ui/OptionsScreen.h"
 
+TitleScreen::TitleScreen()
+{
+    int won = 0;
+    int offered = 0;
+    for (const LevelChoice& level : menuHost->levels()) {
+        won += level.medals;
+        offered += level.medalsOffered;
+    }
+    if (offered > 0)
+        medals_ = fillIn(menuText(MenuText::MedalCount), std::to_string(won), std::to_string(offered));
+}
+
 std::vector<MenuEntry> TitleScreen::entries()
 {
     return {
         {"play", menuText(MenuText::Play), tr(menuHost->currentLevelTitle()), [] { menuHost->play(); }, {}},
-        {"levels", menuText(MenuText::Levels), "", [] { menus.open(std::make_unique<LevelSelectScreen>()); }, {}},
+        {"levels", menuText(MenuText::Levels), medals_, [] { menus.open(std::make_unique<LevelSelectScreen>()); }, {}},
         {"options", menuText(MenuText::Options), "", [] { menus.open(std::make_unique<OptionsScreen>()); }, {}},
         {"quit", menuText(MenuText::Quit), "", [] { menuHost->quitGame(); }, {}},
     };

@@ -5,8 +5,14 @@
 
 class TitleScreen : public Screen {
 public:
+    // The medals won, counted as the screen opens.
+    TitleScreen();
+
     const char* name() const override { return "title"; }
     std::string heading() const override { return ""; }
     std::vector<MenuEntry> entries() override;
     bool isTitle() const override { return true; }
+
+private:
+    std::string medals_; // "12 of 32 medals"; "" when no level has medals
 };

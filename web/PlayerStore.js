@@ -106,15 +106,19 @@ const PlayerStore = (() => {
     return '';
   }
 
+  // The medals a records line may name, worst first: a better one is later.
+  const kMedals = ['-', 'bronze', 'silver', 'gold', 'author'];
+
   // The records file's lines by level, or null when it is not a whole records file (as the
-  // game reads it: version 1 without the count, version 2 with it).
+  // game reads it: version 1 without the count, version 2 with it, version 3 with the medal too).
   function parseRecords(bytes) {
     const lines = new TextDecoder().decode(bytes).split('\n');
-    const version = lines[0] === 'kesto records 2' ? 2 : lines[0] === 'kesto records 1' ? 1 : 0;
+    const header = lines[0].match(/^kesto records ([123])$/);
+    const version = header ? Number(header[1]) : 0;
     if (!version || lines[lines.length - 1] !== '')
       return null;
     const body = lines.slice(1, -1);
-    if (version === 2) {
+    if (version >= 2) {
       const end = (body.pop() || '').match(/^end (\d+)$/);
       if (!end || Number(end[1]) !== body.length)
         return null;
@@ -124,7 +128,10 @@ const PlayerStore = (() => {
       const fields = line.split(' ');
       if (fields.length !== version + 2 || !/^\d+$/.test(fields[1]))
         return null;
-      records.set(fields[0], { steps: Number(fields[1]), run: fields[2], carrots: Number(fields[3] || 0) });
+      const medal = version >= 3 ? kMedals.indexOf(fields[4]) : 0;
+      if (medal < 0)
+        return null;
+      records.set(fields[0], { steps: Number(fields[1]), run: fields[2], carrots: Number(fields[3] || 0), medal });
     }
     return records;
   }
@@ -133,12 +140,13 @@ const PlayerStore = (() => {
     const names = [...records.keys()].sort();
     const lines = names.map((name) => {
       const r = records.get(name);
-      return `${name} ${r.steps} ${r.run} ${r.carrots}`;
+      return `${name} ${r.steps} ${r.run} ${r.carrots} ${kMedals[r.medal]}`;
     });
-    return new TextEncoder().encode(['kesto records 2', ...lines, `end ${names.length}`, ''].join('\n'));
+    return new TextEncoder().encode(['kesto records 3', ...lines, `end ${names.length}`, ''].join('\n'));
   }
 
-  // Two tabs' records files: every level's better time with its run, the most carrots of both.
+  // Two tabs' records files: every level's better time with its run, the most carrots and the
+  // best medal of both.
   // A side that is not a whole records file gives way to the other.
   function mergeRecords(mine, theirs) {
     const a = parseRecords(mine);
@@ -148,10 +156,13 @@ const PlayerStore = (() => {
     const merged = new Map(b);
     for (const [name, r] of a) {
       const other = merged.get(name);
-      if (!other || r.steps < other.steps)
-        merged.set(name, { ...r, carrots: Math.max(r.carrots, other ? other.carrots : 0) });
-      else
+      if (!other || r.steps < other.steps) {
+        merged.set(name, { ...r, carrots: Math.max(r.carrots, other ? other.carrots : 0),
+                           medal: Math.max(r.medal, other ? other.medal : 0) });
+      } else {
         other.carrots = Math.max(other.carrots, r.carrots);
+        other.medal = Math.max(other.medal, r.medal);
+      }
     }
     return formatRecords(merged);
   }

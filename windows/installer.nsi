@@ -3,7 +3,8 @@
 ; uninstaller. The uninstaller takes the program away and keeps the player's records and settings
 ; (%APPDATA%\Kesto) and caches (%LOCALAPPDATA%\Kesto) unless the player asks it to remove them.
 ;   makensis -DVERSION=0.1.0 -DSTAGE=<folder of the zip> -DICON=kesto.ico -DOUTFILE=setup.exe installer.nsi
-Unicode true
+; A 64-bit installer, as the game is: it runs where only 64-bit programs do (a 64-bit Wine prefix).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 !include "MUI2.nsh"
 !include "FileFunc.nsh"

@@ -51,6 +51,14 @@ public:
     std::string path;
 };
 
+// What loading the store printed.
+std::string loadPrinting(RecordStore& store)
+{
+    CaptureStdout capture;
+    store.load();
+    return capture.text();
+}
+
 int lineCount(const std::string& text)
 {
     int lines = 0;
@@ -100,7 +108,7 @@ TEST(RecordStore, ANewBestReplacesTheFileAndItsRunASlowerRunDoesNot)
     std::ifstream records(nested + "/records");
     std::stringstream text;
     text << records.rdbuf();
-    EXPECT_EQ(text.str(), "kesto records 2\nvillage 600 village-600.kesto 0\nend 1\n");
+    EXPECT_EQ(text.str(), "kesto records 3\nvillage 600 village-600.kesto 0 -\nend 1\n");
 
     EXPECT_EQ(store.offer("village", 700, runFor(700)), RecordStore::Offer::NotBetter);
     EXPECT_EQ(store.offer("village", 600, runFor(600)), RecordStore::Offer::NotBetter) << "a tie keeps the first";
@@ -122,7 +130,7 @@ TEST(RecordStore, ANewBestReplacesTheFileAndItsRunASlowerRunDoesNot)
 }
 
 // A file written before carrots counted (version 1) is read with every time and run intact, as
-// records of no carrots, and the next finish writes it anew as version 2.
+// records of no carrots, and the next finish writes it anew as version 3.
 TEST(RecordStore, AFileOfTheFirstVersionKeepsItsTimes)
 {
     Folder folder;
@@ -130,13 +138,7 @@ TEST(RecordStore, AFileOfTheFirstVersionKeepsItsTimes)
                             "peak 700 -\nend 3\n");
     folder.write("village-5213.kesto", runFor(5213));
     RecordStore store(folder.path);
-    std::string printed;
-    {
-        CaptureStdout capture;
-        store.load();
-        printed = capture.text();
-    }
-    EXPECT_EQ(printed, "") << "read as a good file";
+    EXPECT_EQ(loadPrinting(store), "") << "read as a good file";
     ASSERT_EQ(store.records().size(), 3u);
     EXPECT_EQ(store.best("village")->steps, 5213);
     EXPECT_EQ(store.best("village")->carrots, 0);
@@ -147,8 +149,8 @@ TEST(RecordStore, AFileOfTheFirstVersionKeepsItsTimes)
     EXPECT_EQ(run, runFor(5213));
 
     EXPECT_EQ(store.offer("peak", 650, "", 2), RecordStore::Offer::NewBest);
-    EXPECT_EQ(folder.read("records"), "kesto records 2\nlake 1598 lake-1598.kesto 0\npeak 650 - 2\n"
-                                      "village 5213 village-5213.kesto 0\nend 3\n");
+    EXPECT_EQ(folder.read("records"), "kesto records 3\nlake 1598 lake-1598.kesto 0 -\npeak 650 - 2 -\n"
+                                      "village 5213 village-5213.kesto 0 -\nend 3\n");
     EXPECT_FALSE(fs::exists(folder.file("records.bad")));
 }
 
@@ -162,17 +164,17 @@ TEST(RecordStore, TheMostCarrotsAreKeptWithTheBestTime)
     store.load();
     EXPECT_EQ(store.offer("garden", 2000, runFor(2000), 3), RecordStore::Offer::NewBest);
     EXPECT_EQ(store.offer("garden", 2600, runFor(2600), 8), RecordStore::Offer::NotBetter);
-    EXPECT_EQ(folder.read("records"), "kesto records 2\ngarden 2000 garden-2000.kesto 8\nend 1\n");
+    EXPECT_EQ(folder.read("records"), "kesto records 3\ngarden 2000 garden-2000.kesto 8 -\nend 1\n");
     EXPECT_FALSE(fs::exists(folder.file("garden-2600.kesto"))) << "only the fastest run is kept";
     EXPECT_EQ(store.offer("garden", 1800, runFor(1800), 1), RecordStore::Offer::NewBest);
-    EXPECT_EQ(folder.read("records"), "kesto records 2\ngarden 1800 garden-1800.kesto 8\nend 1\n");
+    EXPECT_EQ(folder.read("records"), "kesto records 3\ngarden 1800 garden-1800.kesto 8 -\nend 1\n");
     EXPECT_EQ(store.offer("garden", 1900, runFor(1900), 8), RecordStore::Offer::NotBetter) << "nothing better";
     EXPECT_EQ(store.offer("garden", 1800, runFor(1800), 8), RecordStore::Offer::NotBetter);
 
     // Another game's count is merged the same way when the file is read again.
     folder.write("records", "kesto records 2\ngarden 2500 - 9\nend 1\n");
     EXPECT_EQ(store.offer("garden", 1700, runFor(1700), 2), RecordStore::Offer::NewBest);
-    EXPECT_EQ(folder.read("records"), "kesto records 2\ngarden 1700 garden-1700.kesto 9\nend 1\n");
+    EXPECT_EQ(folder.read("records"), "kesto records 3\ngarden 1700 garden-1700.kesto 9 -\nend 1\n");
 
     // Kept in memory alone, the same rules.
     RecordStore memory;
@@ -180,6 +182,35 @@ TEST(RecordStore, TheMostCarrotsAreKeptWithTheBestTime)
     EXPECT_EQ(memory.offer("garden", 950, "", 6), RecordStore::Offer::NotBetter);
     EXPECT_EQ(memory.best("garden")->steps, 900);
     EXPECT_EQ(memory.best("garden")->carrots, 6);
+}
+
+// The best medal is kept as the best time is: a slower run that earned more (the level's medal
+// times changed meanwhile) keeps its medal and not its time; a file of version 2, as the game
+// wrote it before medals, is read with every time, run and count and written as version 3.
+TEST(RecordStore, TheBestMedalIsKeptAndVersionTwoIsRead)
+{
+    Folder folder;
+    folder.write("records", "kesto records 2\ngarden 2000 garden-2000.kesto 8\nlake 1598 - 0\nend 2\n");
+    folder.write("garden-2000.kesto", runFor(2000));
+    RecordStore store(folder.path);
+    EXPECT_EQ(loadPrinting(store), "") << "read as a good file";
+    ASSERT_NE(store.best("garden"), nullptr);
+    EXPECT_EQ(store.best("garden")->steps, 2000);
+    EXPECT_EQ(store.best("garden")->carrots, 8);
+    EXPECT_EQ(store.best("garden")->medal, Medal::None);
+    EXPECT_EQ(store.best("garden")->runFile, "garden-2000.kesto");
+
+    EXPECT_EQ(store.offer("lake", 1500, runFor(1500), 0, Medal::Silver), RecordStore::Offer::NewBest);
+    EXPECT_EQ(store.offer("lake", 1550, runFor(1550), 0, Medal::Gold), RecordStore::Offer::NotBetter);
+    EXPECT_EQ(store.offer("lake", 1400, runFor(1400), 0, Medal::Bronze), RecordStore::Offer::NewBest);
+    EXPECT_EQ(folder.read("records"), "kesto records 3\ngarden 2000 garden-2000.kesto 8 -\n"
+                                      "lake 1400 lake-1400.kesto 0 gold\nend 2\n");
+    EXPECT_EQ(folder.read("garden-2000.kesto"), runFor(2000)) << "an old run stays where it was";
+
+    RecordStore again(folder.path);
+    again.load();
+    EXPECT_EQ(again.best("lake")->medal, Medal::Gold);
+    EXPECT_EQ(again.best("lake")->steps, 1400);
 }
 
 TEST(RecordStore, ALevelNamedByAPathStaysInsideTheFolder)
@@ -211,7 +242,10 @@ TEST(RecordStore, ADamagedFileCostsOneLineIsMovedAsideAndPlayGoesOn)
         {"a count in version 1", "kesto records 1\nvillage 600 - 3\nend 1\n"},
         {"a count that is no number", "kesto records 2\nvillage 600 - -3\nend 1\n"},
         {"a count beyond any level", "kesto records 2\nvillage 600 - 99999\nend 1\n"},
-        {"a version to come", "kesto records 3\nvillage 600 - 3\nend 1\n"},
+        {"a medal missing in version 3", "kesto records 3\nvillage 600 - 3\nend 1\n"},
+        {"a medal in version 2", "kesto records 2\nvillage 600 - 3 gold\nend 1\n"},
+        {"a medal that is none", "kesto records 3\nvillage 600 - 3 platinum\nend 1\n"},
+        {"a version to come", "kesto records 4\nvillage 600 - 3 gold\nend 1\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -179,6 +179,14 @@ TEST(LevelFile, BadLinesAreNamedWithFileAndLine)
         {"platform p 4 2 4 3 loop 2 1 0 2 1 0 2 1 0", "the path of \"platform NAME WIDTH HEIGHT DEPTH SPEED MODE X1 Y1 "
                                                       "Z1 X2 Y2 Z2 ...\" does not move: its points are all in one "
                                                       "place"},
+        {"medals 30 40", "missing field BRONZE in \"medals GOLD SILVER BRONZE\""},
+        {"medals 30 40 50 60", "unexpected \"60\" after \"medals GOLD SILVER BRONZE\""},
+        {"medals 0 40 50", "GOLD = \"0\" is out of range (0.1 to 86400)"},
+        {"medals 30 40 90000", "BRONZE = \"90000\" is out of range (0.1 to 86400)"},
+        {"medals 40 40 50", "GOLD 40 is not faster than SILVER 40"},
+        {"medals 30 50 45.5", "SILVER 50 is not faster than BRONZE 45.5"},
+        {"checkpoint 1 2", "missing field Z in \"checkpoint X Y Z\""},
+        {"checkpoint 1 2 -10001", "Z = \"-10001\" is out of range (-10000 to 10000)"},
         {"block Lumox 1 2 3 4 5 6", "NAME \"Lumox\" is kept for the rabbit"},
         {"iceblock Santa 1 2 3 4 5 6", "NAME \"Santa\" is kept for Santa"},
         {"block Santahat 1 2 3 4 5 6", "NAME \"Santahat\" is kept for the hat"},
@@ -219,6 +227,26 @@ TEST(LevelFile, PlatformsAndCarrots)
     EXPECT_EQ(errorOf(kMinimal + "platform p 4 2 4 3 back" + sixteen + " 16 1 0\n"),
               "ERROR: assets/levels/lake.txt:7: more than 16 points in the path of \"platform NAME WIDTH HEIGHT DEPTH "
               "SPEED MODE X1 Y1 Z1 X2 Y2 Z2 ...\"");
+}
+
+// A level's own medal times, in seconds, once at most; checkpoints are places in file order.
+TEST(LevelFile, MedalsAndCheckpoints)
+{
+    LevelPlan plan;
+    std::string error;
+    ASSERT_TRUE(parse(kMinimal, plan, error)) << error;
+    EXPECT_EQ(plan.medals.line, 0) << "without a medals line the medals follow the author time";
+    ASSERT_TRUE(parse(kMinimal + "checkpoint 0 1 -40\nmedals 31.5 40 52\ncheckpoint 0 1 -90\n", plan, error))
+        << error;
+    EXPECT_FLOAT_EQ(plan.medals.gold, 31.5f);
+    EXPECT_FLOAT_EQ(plan.medals.silver, 40.0f);
+    EXPECT_FLOAT_EQ(plan.medals.bronze, 52.0f);
+    EXPECT_EQ(plan.medals.line, 8);
+    ASSERT_EQ(count(plan, LevelPiece::Kind::Checkpoint), 2);
+    EXPECT_EQ(plan.pieces[3].position, glm::vec3(0, 1, -40));
+    EXPECT_EQ(plan.pieces[4].position, glm::vec3(0, 1, -90));
+    EXPECT_EQ(errorOf(kMinimal + "medals 30 40 50\nmedals 31 41 51\n"),
+              "ERROR: assets/levels/lake.txt:8: a second medals line (the first is on line 7)");
 }
 
 TEST(LevelFile, LightsAndSnowAreChecked)
@@ -398,6 +426,18 @@ TEST(LevelOrder, NextWrapsAroundAndStartsOverFromAnUnknownLevel)
     const auto path = (dir / "order.txt").string();
     std::ofstream(path) << "# order\nvillage\n\n  lake  # the second\ntwo words\n../escape\npeak\n";
     EXPECT_EQ(readLevelOrder(path), order);
+
+    // Sets: a title line before each; the levels before the first form one of no title, and a
+    // set without levels or without a title is left out.
+    std::ofstream(path) << "first\nset The far north  \nridge # a comment\nferry\nset\nset Empty\nset Last\npeak\n";
+    const std::vector<LevelSet> sets = readLevelSets(path);
+    ASSERT_EQ(sets.size(), 3u);
+    EXPECT_EQ(sets[0].title, "");
+    EXPECT_EQ(sets[0].names, std::vector<std::string>{"first"});
+    EXPECT_EQ(sets[1].title, "The far north");
+    EXPECT_EQ(sets[1].names, (std::vector<std::string>{"ridge", "ferry"}));
+    EXPECT_EQ(sets[2].title, "Last");
+    EXPECT_EQ(readLevelOrder(path), (std::vector<std::string>{"first", "ridge", "ferry", "peak"}));
     std::filesystem::remove_all(dir);
     EXPECT_TRUE(readLevelOrder(path).empty());
 }

@@ -1030,7 +1030,112 @@ state
     EXPECT_NE(finished[0].find("(new best; carrots 2/2; classic style)"), std::string::npos) << finished[0];
     const std::string steps = std::to_string(std::lround(s[5].number("time") * 60.0));
     EXPECT_EQ(readFile(folder + "/records"),
-              "kesto records 2\nride " + steps + " ride-" + steps + ".kesto 2\nend 1\n");
+              "kesto records 3\nride " + steps + " ride-" + steps + ".kesto 2 -\nend 1\n");
+    std::filesystem::remove_all(folder);
+}
+
+// Two checkpoints: each lights when touched and keeps the carrots and the hat the rabbit had
+// there; a fall or the last heart lost after the second puts the rabbit back at the second with
+// three hearts, the clock running on; after a restart (no lantern lit) a fall is Gameover again.
+// Then a win slower than the level's gold: its medal and how far the next one is, in the state
+// line, on standard output and in the records.
+TEST(KestoScript, CheckpointsTakeTheRabbitBackAndAWinEarnsItsMedal)
+{
+    char pattern[] = "/tmp/kesto-lanterns-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    const std::string level = (std::filesystem::current_path() / "tests/game/fixtures/lanterns.txt").string();
+    const ScriptRun run = runScript("lanterns", "level " + level + R"(
+run 30
+press D
+run 1
+release D
+teleport 0 6 -30
+run 2
+state
+teleport 0 6 -45
+run 2
+state
+teleport 0 6 -70
+run 2
+state
+teleport 0 6 -90
+run 2
+teleport 0 6 -120
+run 2
+state
+teleport 20 5 -60
+run 90
+state
+lives 0
+run 3
+state
+press F5
+run 1
+release F5
+run 3
+state
+press D
+run 1
+release D
+teleport 20 5 -60
+run 90
+state
+press F5
+run 1
+release F5
+run 1
+press D
+run 1
+release D
+frametime 200
+run 110
+frametime 16.666667
+teleport 0 6 -120
+run 2
+teleport 0 6 -137
+run 2
+state
+)",
+                                    "", "--records " + folder);
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(run.states.size(), 9u) << run.output;
+    SCOPED_TRACE(run.summary());
+    const auto& s = run.states;
+    EXPECT_EQ(s[0].at("checkpoint"), "1");
+    EXPECT_EQ(s[1].at("collected"), "1/2");
+    EXPECT_EQ(s[2].at("checkpoint"), "2");
+    EXPECT_EQ(s[3].at("collected"), "2/2");
+    EXPECT_EQ(s[3].flag("hasHat"), 1);
+
+    // The fall: back at the second lantern as it was lit (one carrot, no hat: the hat lies again).
+    for (int i : {4, 5}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(s[i].flag("gameOver"), 0);
+        EXPECT_EQ(s[i].number("lives"), 3.0);
+        EXPECT_EQ(s[i].at("checkpoint"), "2");
+        EXPECT_EQ(s[i].at("collected"), "1/2");
+        EXPECT_EQ(s[i].flag("hasHat"), 0);
+        EXPECT_EQ(s[i].flag("hat"), 1);
+        EXPECT_VEC_NEAR(s[i].vec("pos"), glm::vec3(0.0f, 1.0f, -70.0f), 1.0f);
+        EXPECT_GT(s[i].number("time"), s[i - 1].number("time")) << "the clock runs on";
+    }
+    EXPECT_EQ(s[6].at("checkpoint"), "0") << "a restart puts every lantern out";
+    EXPECT_VEC_NEAR(s[6].vec("pos"), glm::vec3(0.0f, 3.0f, 0.0f), 1.0f);
+    EXPECT_EQ(s[7].flag("gameOver"), 1) << "no lantern lit: a fall is lost as ever";
+
+    EXPECT_EQ(s[8].flag("gameWon"), 1);
+    EXPECT_EQ(s[8].at("medal"), "silver");
+    const long steps = std::lround(s[8].number("time") * 60.0);
+    ASSERT_GT(steps, 1200);
+    ASSERT_LE(steps, 1800);
+    // As the clock shows it: whole hundredths, cut rather than rounded.
+    const long hundredths = (steps - 1200) * 100 / 60;
+    char faster[32];
+    std::snprintf(faster, sizeof faster, "0:%02ld.%02ld", hundredths / 100, hundredths % 100);
+    EXPECT_EQ(run.linesStarting("Medal"),
+              std::vector<std::string>{std::string("Medal: silver; gold at 0:20.00, ") + faster + " faster"});
+    EXPECT_EQ(readFile(folder + "/records"), "kesto records 3\nlanterns " + std::to_string(steps) + " lanterns-" +
+                                                 std::to_string(steps) + ".kesto 0 silver\nend 1\n");
     std::filesystem::remove_all(folder);
 }
 
@@ -1219,11 +1324,14 @@ TEST(KestoScript, TimeTrialKeepsTheBestRunAndItsGhost)
     EXPECT_EQ(first.states[1].at("time"), "0.450");
     EXPECT_EQ(first.states[2].at("time"), "0.500");
     EXPECT_EQ(first.states[2].flag("gameWon"), 1);
+    EXPECT_EQ(first.states[1].at("medal"), "-") << "no medal before the finish";
+    EXPECT_EQ(first.states[2].at("medal"), "author") << "faster than the author's run";
+    EXPECT_EQ(first.linesStarting("Medal"), std::vector<std::string>{"Medal: author"});
     EXPECT_NE(first.states[0].at("ghost"), "-") << "no best run yet: the author's run is the ghost";
     EXPECT_EQ(first.linesStarting("Finished"),
               std::vector<std::string>{"Finished in 0:00.50 (new best; author " + kVillageAuthorTime +
                                        "; classic style)"});
-    EXPECT_EQ(readFile(folder + "/records"), "kesto records 2\nvillage 30 village-30.kesto 0\nend 1\n");
+    EXPECT_EQ(readFile(folder + "/records"), "kesto records 3\nvillage 30 village-30.kesto 0 author\nend 1\n");
     const std::string bestRun = folder + "/village-30.kesto";
     const std::string kept = readFile(bestRun);
     EXPECT_EQ(kept.rfind("# kesto recording", 0), 0u);
@@ -1268,7 +1376,120 @@ TEST(KestoScript, TimeTrialKeepsTheBestRunAndItsGhost)
     EXPECT_EQ(slower.linesStarting("Finished"),
               std::vector<std::string>{"Finished in 0:01.00 (best 0:00.50; author " + kVillageAuthorTime +
                                        "; classic style)"});
-    EXPECT_EQ(readFile(folder + "/records"), "kesto records 2\nvillage 30 village-30.kesto 0\nend 1\n");
+    EXPECT_EQ(readFile(folder + "/records"), "kesto records 3\nvillage 30 village-30.kesto 0 author\nend 1\n");
+
+    // The records as the game wrote them before medals: the time earns its medal on the title's
+    // count and in the level select, the run is still the ghost.
+    std::ofstream(folder + "/records") << "kesto records 2\nvillage 30 village-30.kesto 0\nend 1\n";
+    std::ofstream(bestRun, std::ios::binary) << kept;
+    // Then the village's screen, and its best run watched to its finish; Escape leaves it.
+    const ScriptRun menus = runScript("trial-levels", R"(title
+run 2
+state
+press DOWN
+run 1
+release DOWN
+run 1
+state
+press RETURN
+run 1
+release RETURN
+run 1
+state
+press RETURN
+run 1
+release RETURN
+run 1
+state
+press DOWN
+run 1
+release DOWN
+press RETURN
+run 1
+release RETURN
+run 75
+state
+run 40
+state
+press ESCAPE
+run 1
+release ESCAPE
+run 1
+state
+press DOWN
+run 1
+release DOWN
+press DOWN
+run 1
+release DOWN
+press DOWN
+run 1
+release DOWN
+press DOWN
+run 1
+release DOWN
+run 1
+press RETURN
+run 1
+release RETURN
+run 1
+press DOWN
+run 1
+release DOWN
+press RETURN
+run 1
+release RETURN
+frametime 100
+run 260
+state
+)",
+                                      "", records);
+    ASSERT_EQ(menus.status, 0) << menus.output;
+    ASSERT_EQ(menus.states.size(), 8u) << menus.output;
+    EXPECT_NE(menus.states[0].at("ghost"), "-") << menus.summary();
+    EXPECT_EQ(menus.states[1].at("item"), "levels");
+    EXPECT_EQ(menus.states[1].at("value"), "4_of_64_medals") << "the village's author medal stands for four";
+    EXPECT_EQ(menus.states[2].at("screen"), "levels");
+    EXPECT_EQ(menus.states[2].at("item"), "village");
+    EXPECT_EQ(menus.states[2].at("value"), "author:_0:00.50");
+    EXPECT_EQ(menus.states[3].at("screen"), "level");
+    EXPECT_EQ(menus.states[3].at("item"), "play");
+    const State& watching = menus.states[4];
+    EXPECT_EQ(watching.at("screen"), "replay");
+    EXPECT_EQ(watching.flag("gameWon"), 0);
+    // The run's clock started a second into the level (its first step after "run 60"): the
+    // replay's starts there too, and runs from then on.
+    EXPECT_GT(watching.number("time"), 0.0);
+    EXPECT_LT(watching.number("time"), 0.5);
+    const State& watched = menus.states[5];
+    EXPECT_EQ(watched.at("screen"), "replay");
+    EXPECT_EQ(watched.flag("gameWon"), 1);
+    EXPECT_EQ(watched.at("time"), first.states[2].at("time")) << "the same finish as the run's own";
+    EXPECT_EQ(watched.at("medal"), "author");
+    EXPECT_EQ(menus.states[6].at("screen"), "levels") << "Escape leaves the replay for the level select";
+
+    // The alley's author run, walked and jumped with keys alone: its replay ends where and when
+    // the run did, over the last place of its track (the run won in mid-jump; the rabbit, standing
+    // still from there, has come down since).
+    const State& alley = menus.states[7];
+    EXPECT_EQ(alley.at("level"), "alley");
+    EXPECT_EQ(alley.at("screen"), "replay");
+    EXPECT_EQ(alley.flag("gameWon"), 1);
+    EXPECT_EQ(alley.at("time"), "23.200");
+    const std::string track = readFile("assets/levels/alley.author.kesto");
+    const std::size_t last = track.rfind("\n# g ");
+    ASSERT_NE(last, std::string::npos);
+    glm::vec3 feet(0.0f);
+    std::sscanf(track.c_str() + last, "\n# g %f %f %f", &feet.x, &feet.y, &feet.z);
+    const glm::vec3 end = alley.vec("pos");
+    EXPECT_NEAR(end.x, feet.x, 0.2f);
+    EXPECT_NEAR(end.z, feet.z, 0.2f);
+    EXPECT_LE(end.y, feet.y);
+    EXPECT_EQ(menus.linesStarting("Finished"),
+              (std::vector<std::string>{"Finished in 0:00.50 (replay; author " + kVillageAuthorTime + "; classic style)",
+                                        "Finished in 0:23.20 (replay; author 0:23.20; classic style)"}));
+    EXPECT_EQ(readFile(folder + "/records"), "kesto records 2\nvillage 30 village-30.kesto 0\nend 1\n")
+        << "a watched finish keeps nothing";
     std::filesystem::remove_all(folder);
 }
 
@@ -1314,7 +1535,7 @@ TEST(KestoScript, MenusByKeysPadAndMouseAndTheWindowResized)
     std::ofstream(dir + "/config/kesto/settings.ini") << shipped;
 
     // Cursor places in the 240 x 240 window: the title's second entry, the level select's second
-    // (of the eight levels and Back).
+    // (of the first set's eight levels and Back, with the line under them naming the other set).
     const ScriptRun run = runScript(name, R"(
 title
 frametime 50
@@ -1456,11 +1677,15 @@ run 1
 button left release
 run 1
 state
-cursor 120 85
+cursor 120 76
 run 1
 button left press
 run 1
 button left release
+run 1
+press RETURN
+run 1
+release RETURN
 run 2
 state
 resize 1000 600
@@ -1525,7 +1750,7 @@ glerrors
     // The pad's Y pauses; Quit to title (up from Resume wraps to it).
     EXPECT_EQ(s[16].at("screen"), "paused");
     EXPECT_EQ(s[17].at("screen"), "title");
-    // The mouse: hovering focuses, a click chooses; the level select's second level starts.
+    // The mouse: hovering focuses, a click chooses the level select's second level, whose Play starts it.
     EXPECT_EQ(s[18].at("item"), "levels");
     EXPECT_EQ(s[19].at("screen"), "levels");
     EXPECT_EQ(s[19].at("item"), "village");
@@ -1606,13 +1831,22 @@ ScriptRun walkForwardThenRight(const std::string& name, const std::string& befor
 }
 
 // A state line as the game printed it before the rabbit's facing was on it.
-std::string withoutFacing(const std::string& line)
+// A state line cut down to the fields another line has, in its order: the fields the game has
+// gained since that line was stored (facing, medal, checkpoint, ...) are left aside, every older
+// one is kept to the last digit.
+std::string withFieldsOf(const std::string& line, const std::string& stored)
 {
-    const auto at = line.find(" facing=");
-    if (at == std::string::npos)
-        return line;
-    const auto end = line.find(' ', at + 1);
-    return line.substr(0, at) + (end == std::string::npos ? "" : line.substr(end));
+    std::map<std::string, std::string> fields;
+    std::istringstream words(line);
+    for (std::string word; words >> word;)
+        fields[word.substr(0, word.find('='))] = word;
+    std::string kept;
+    std::istringstream storedWords(stored);
+    for (std::string word; storedWords >> word;) {
+        const auto field = fields.find(word.substr(0, word.find('=')));
+        kept += (kept.empty() ? "" : " ") + (field == fields.end() ? "(missing " + word + ")" : field->second);
+    }
+    return kept;
 }
 
 float horizontalSpeed(const State& state)
@@ -1638,9 +1872,7 @@ TEST(KestoScript, TheLevelsSkyFogAndWaterReachThePicture)
     namespace fs = std::filesystem;
     const std::string dir = testing::TempDir() + "kesto-look-levels";
     fs::create_directories(dir);
-    const glm::vec3 zenith(0.9f, 0.1f, 0.1f);
     const glm::vec3 horizon(0.1f, 0.2f, 0.9f);
-    const glm::vec3 water(0.0f, 0.8f, 0.2f);
     const std::string sky = "sky 0.9 0.1 0.1  0.1 0.2 0.9\n";
     std::ofstream(dir + "/fogged.txt") << lookLevel("block floor 0 1 0 200 4 200\n", sky + "fog 1 2\n");
     std::ofstream(dir + "/water.txt") << lookLevel("block floor 0 10 0 4 2 4\n", sky + "water 0 0.8 0.2\n");
@@ -1687,7 +1919,7 @@ TEST(ControlStyles, ClassicPlaysTheKeysAsTheGameDidBefore)
     const std::vector<std::string> now = run.linesStarting("state ");
     ASSERT_EQ(now.size(), before.size()) << run.summary();
     for (std::size_t i = 0; i < now.size(); ++i)
-        EXPECT_EQ(withoutFacing(now[i]), before[i]) << "state line " << i;
+        EXPECT_EQ(withFieldsOf(now[i], before[i]), before[i]) << "state line " << i;
     for (const State& state : run.states) {
         EXPECT_NEAR(turnBetween(state.number("facing"), state.number("yaw") - glm::pi<float>()), 0.0f, 2e-3f)
             << "the rabbit shows the camera its back";

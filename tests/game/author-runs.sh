@@ -3,9 +3,14 @@
 # is keys only (no teleport, no lives), names its level, and replays by itself to a win. A level
 # without one, or whose run no longer wins (a change to the physics, the rules or the level),
 # fails here, with the end of the replay's state.
-# Usage: author-runs.sh KESTO_SCRIPT   (run from the repository root)
+# Usage: author-runs.sh KESTO_SCRIPT [PART/PARTS]   (run from the repository root)
+# With PART/PARTS, only every PARTS-th level from the PART-th on: the suite runs the parts side
+# by side.
 set -u
 runner=$1
+part=${2:-1/1}
+index=${part%/*}
+parts=${part#*/}
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 # The window the runs were made in (their header says 96x72, as tools/script/author-run makes
@@ -16,9 +21,13 @@ export XDG_DATA_HOME=$dir/data XDG_CONFIG_HOME=$dir/config ASAN_OPTIONS=detect_l
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
-levels=$(grep -v '^[[:space:]]*#' assets/levels/order.txt | grep -v '^[[:space:]]*$')
-[ "$(wc -l <<< "$levels")" -ge 8 ] || fail "order.txt names fewer than 8 levels"
+# The level names: not the comments, blank lines or the "set TITLE" lines that group them.
+levels=$(sed -e 's/#.*//' assets/levels/order.txt | grep -v -e '^[[:space:]]*$' -e '^[[:space:]]*set[[:space:]]')
+[ "$(wc -l <<< "$levels")" -ge 16 ] || fail "order.txt names fewer than 16 levels"
+number=0
 for level in $levels; do
+  number=$((number + 1))
+  [ $(( (number - index) % parts )) -eq 0 ] || continue
   run=assets/levels/$level.author.kesto
   if [ ! -f "$run" ]; then fail "$level has no author run ($run)"; continue; fi
   grep -qE '^[[:space:]]*(teleport|lives)([[:space:]]|$)' "$run" && fail "$run moves the rabbit by hand"

@@ -179,7 +179,8 @@ const storeHelpers = `
 // complete, the run it names kept, no other run and no lock beside it. null for a mix.
 function storedBest(files) {
   const records = files.records || '';
-  const line = records.match(/^kesto records 2\nvillage (\d+) (\S+) 0\nend 1\n$/);
+  // Version 3 as the game writes it (with the medal), or 2 as replaceBest does.
+  const line = records.match(/^kesto records [23]\nvillage (\d+) (\S+) 0(?: \S+)?\nend 1\n$/);
   const others = Object.keys(files).filter((name) => name !== 'records' && (!line || name !== line[2]));
   return line && files[line[2]] && others.length === 0 ? Number(line[1]) : null;
 }

@@ -51,8 +51,8 @@ export async function checkPageCases(t) {
   const { browser, base, open, lineMatching, check, storeHelpers, nativeFinished, storedBest, otherSite, outDir } = t;
   const noErrors = (record, what) =>
     check(record.errors.length === 0, `${what}: no console error`, record.errors.join('\n'));
-  const freshContext = async (init = '', viewport = { width: 800, height: 600 }) => {
-    const context = await browser.newContext({ viewport });
+  const freshContext = async (init = '', viewport = { width: 800, height: 600 }, locale = 'en-US') => {
+    const context = await browser.newContext({ viewport, locale });
     await context.addInitScript(storeHelpers);
     if (init)
       await context.addInitScript(init);
@@ -235,9 +235,10 @@ export async function checkPageCases(t) {
   }
 
   // A level that cannot be read: the native one line, no dialog; the settings' level ends the
-  // start as natively, and the page says so and offers to play again.
+  // start as natively, and the page says so (in the browser's language, here German) and offers
+  // to play again.
   {
-    const context = await freshContext();
+    const context = await freshContext('', { width: 500, height: 800 }, 'de-DE');
     const seed = await context.newPage();
     await seed.goto(base + 'blank');
     await seed.evaluate(`window.seedStore([['${settingsPath}', { timestamp: new Date(), mode: 0o100644,
@@ -267,6 +268,10 @@ export async function checkPageCases(t) {
     if (again) {
       const shown = await until(() => again.page.evaluate(() => !document.getElementById('play-defaults').hidden), 30);
       await again.page.screenshot({ path: path.join(outDir, 'web-start-failed.png') });
+      const said = await again.page.evaluate(() => [document.getElementById('ended-line').textContent,
+                                                    document.getElementById('play-defaults').textContent]);
+      check(said[0].startsWith('Das Spiel konnte nicht starten: ') && said[0].includes('nosuch') &&
+            said[1] === 'Mit den Standardeinstellungen spielen', 'the page says why in the browser\'s language', said.join('\n'));
       if (shown)
         await again.page.click('#play-defaults');
       started = await until(async () => (await state(again.page)).startsWith('state') && await state(again.page), 60);

@@ -153,6 +153,15 @@ def carrot():
     return fade_out(normalise(chime, 0.5))
 
 
+def checkpoint():
+    """A lantern lit: a soft whoosh of flame under two low bell notes a fifth apart, 0.6 s."""
+    length = 0.6
+    flame = band(noise(length, 47), 300.0, 1800.0) * decay(length, 0.12, 0.02)
+    notes = ((0.02, 523.25), (0.12, 783.99))
+    chime = sum(place(length, at, bell(length - at, hz)) for at, hz in notes)
+    return fade_out(normalise(0.35 * normalise(flame, 1.0) + chime, 0.5))
+
+
 def soft_square(length, hz, time_constant):
     """Odd harmonics falling off fast: a mellow square, with a short attack and a decay."""
     voice = tone(length, hz, ((1, 1.0), (3, 0.25), (5, 0.08), (7, 0.03)))
@@ -246,6 +255,7 @@ SOUNDS = {
     "menu-choose.wav": menu_choose,
     "wind.wav": wind,
     "carrot.wav": carrot,
+    "checkpoint.wav": checkpoint,
 }
 
 

@@ -137,6 +137,10 @@ void glProgramUniformMatrix4fv(GLuint program, GLint location, GLsizei count, GL
 // WebGL draws filled polygons only: the wireframe view is not there in the browser.
 void glPolygonMode(GLenum, GLenum) {}
 
+// WebGL has no buffer clears. Only a snow whose count is read a frame late clears its buffer, and
+// in the browser the snow knows its count (no geometry stage), so nothing calls this there.
+void glClearBufferSubData(GLenum, GLenum, GLintptr, GLsizeiptr, GLenum, GLenum, const void*) {}
+
 // WebGL takes a point's size from gl_PointSize alone.
 void glPointSize(GLfloat) {}
 
