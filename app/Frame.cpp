@@ -97,9 +97,9 @@ void clearFrame() // R1
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // Set after the clear: the very first frame still shows the start-up white. The sky covers
     // what the scene leaves; the clear colour shows only where the sky is not drawn (wireframe).
-    const glm::vec3 horizon = currentLevel().look().horizon;
-    glClearColor(horizon.r, horizon.g, horizon.b, 1.0f);
-    chooseHudInk(horizon);
+    const LevelLook& look = currentLevel().look();
+    glClearColor(look.horizon.r, look.horizon.g, look.horizon.b, 1.0f);
+    chooseHudInk(look.zenith, look.horizon);
 }
 
 // distance: how far the player camera stays from the rabbit this frame (the debug camera keeps

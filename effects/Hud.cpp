@@ -24,9 +24,10 @@ GLuint panelTexture = 0;
 float hudWidthFactor = 1.0f;
 glm::vec3 hudTextColor = kHudTextColor;
 
-void chooseHudInk(const glm::vec3& horizon)
+void chooseHudInk(const glm::vec3& zenith, const glm::vec3& horizon)
 {
-    const float luminance = 0.2126f * horizon.r + 0.7152f * horizon.g + 0.0722f * horizon.b;
+    const glm::vec3 sky = 0.5f * (zenith + horizon);
+    const float luminance = 0.2126f * sky.r + 0.7152f * sky.g + 0.0722f * sky.b;
     hudTextColor = luminance < kHudNightSky ? kHudNightTextColor : kHudTextColor;
 }
 

@@ -18,11 +18,13 @@
 constexpr glm::vec3 kHudTextColor{0.1f, 0.0f, 0.0f};
 constexpr glm::vec3 kHudNightTextColor{1.0f, 0.95f, 0.82f};
 // The ink of the HUD's texts over the running level's sky: kHudTextColor, or kHudNightTextColor
-// under a sky whose horizon is darker than kHudNightSky (its luminance, 0 to 1). The controls hint
-// in the bottom row stands over the lit snow at the rabbit's feet and keeps kHudTextColor.
+// under a sky darker than kHudNightSky (its luminance, 0 to 1) halfway between its zenith and its
+// horizon, where the texts of the upper half stand: a night with a bright band at the horizon (the
+// northern lights) still takes the light ink. The controls hint in the bottom row stands over the
+// lit snow at the rabbit's feet and keeps kHudTextColor.
 extern glm::vec3 hudTextColor;
 constexpr float kHudNightSky = 0.3f;
-void chooseHudInk(const glm::vec3& horizon);
+void chooseHudInk(const glm::vec3& zenith, const glm::vec3& horizon);
 
 // The panels' look (the controls table, the menus): light text on a dark, nearly opaque panel
 // reads on the white snow, the blue sky and the rabbit's ears alike; headings in gold.
