@@ -11,6 +11,7 @@
 #include "app/Frame.h"
 #include "app/MainLoop.h"
 #include "app/WindowShape.h"
+#include "editor/LevelFolder.h"
 #include "audio/Audio.h"
 #include "effects/Hud.h"
 #include "files/SettingsFile.h"
@@ -21,6 +22,7 @@
 #include "input/Gamepad.h"
 #include "input/Input.h"
 #include "input/KeyNames.h"
+#include "locale/Translation.h"
 #include "platform/Platform.h"
 #include "play/CameraFollow.h"
 #include "play/PlayerControl.h"
@@ -38,6 +40,10 @@ namespace {
 // A stick pushed past this moves the focus once; it must come back inside kStickRest first.
 constexpr float kStickPush = 0.5f;
 constexpr float kStickRest = 0.3f;
+
+// The level select's set of the player's own levels (the levels folder), after the shipped sets.
+// TRANSLATORS: the title of the level select's set of the levels the player made or was sent.
+constexpr const char* kOwnLevelsSet = translatable("Your levels");
 
 std::string chosenLevel;
 WatchChoice chosenWatch = WatchChoice::None;
@@ -106,7 +112,24 @@ public:
             for (const std::string& name : set.names)
                 choices.push_back(choiceFor(name, set.title));
         }
+        for (const PlayerLevel& own : LevelFolder::list())
+            choices.push_back(ownChoice(own));
         return choices;
+    }
+
+    // Played by its path; its records are kept under its name, as `kesto --level PATH` keeps them.
+    static LevelChoice ownChoice(const PlayerLevel& own)
+    {
+        LevelChoice choice;
+        if (own.error.empty())
+            choice = choiceFor(own.path, kOwnLevelsSet);
+        choice.name = own.path;
+        choice.title = own.title;
+        choice.set = kOwnLevelsSet;
+        choice.own = true;
+        choice.proven = own.proven && !choice.author.empty();
+        choice.error = own.error;
+        return choice;
     }
 
     static LevelChoice choiceFor(const std::string& name, const std::string& set)
@@ -115,7 +138,7 @@ public:
         std::string error;
         // A level that does not read is still listed; choosing it says what is wrong.
         const std::string title = LevelFile::read(LevelFile::pathFor(name), plan, error) ? plan.title : name;
-        const LevelStanding standing = levelStanding(name, plan);
+        const LevelStanding standing = levelStanding(plan.name.empty() ? name : plan.name, plan);
         LevelChoice choice{name, title, standing.best, standing.author};
         if (standing.medal != Medal::None)
             choice.medal = medalName(standing.medal);

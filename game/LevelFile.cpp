@@ -405,6 +405,8 @@ public:
         return std::nullopt;
     }
 
+    bool hasHat() const { return seen_.hat != 0; }
+
 private:
     struct PathLine {
         std::vector<glm::vec3> points;
@@ -635,11 +637,13 @@ std::string errorLine(const std::string& path, int line, const std::string& what
 
 } // namespace
 
-bool LevelFile::parse(std::istream& in, const std::string& path, LevelPlan& plan, std::string& error)
+namespace {
+
+bool parseLevel(std::istream& in, const std::string& path, LevelPlan& plan, std::string& error, bool draft)
 {
     LevelPlan read;
     read.path = path;
-    read.name = nameOf(path);
+    read.name = LevelFile::nameOf(path);
     Reader reader(read);
     std::string text;
     int line = 0;
@@ -655,11 +659,12 @@ bool LevelFile::parse(std::istream& in, const std::string& path, LevelPlan& plan
         return false;
     }
     // What is missing is reported where the file ends.
-    if (auto reason = reader.missing()) {
-        error = errorLine(path, line > 0 ? line : 1, *reason);
+    const std::optional<std::string> missing = reader.missing();
+    if (missing && !draft) {
+        error = errorLine(path, line > 0 ? line : 1, *missing);
         return false;
     }
-    if (auto reason = hatOutOfReach(read)) {
+    if (auto reason = reader.hasHat() ? hatOutOfReach(read) : std::nullopt) {
         error = errorLine(path, reason->first, reason->second);
         return false;
     }
@@ -667,6 +672,49 @@ bool LevelFile::parse(std::istream& in, const std::string& path, LevelPlan& plan
         read.title = read.name;
     plan = std::move(read);
     return true;
+}
+
+LevelField::Type publicType(Type type)
+{
+    switch (type) {
+    case Type::Whole:
+        return LevelField::Type::Whole;
+    case Type::Name:
+        return LevelField::Type::Name;
+    case Type::Mode:
+        return LevelField::Type::Mode;
+    case Type::Number:
+        break;
+    }
+    return LevelField::Type::Number;
+}
+
+} // namespace
+
+bool LevelFile::parse(std::istream& in, const std::string& path, LevelPlan& plan, std::string& error)
+{
+    return parseLevel(in, path, plan, error, false);
+}
+
+bool LevelFile::parseDraft(std::istream& in, const std::string& path, LevelPlan& plan, std::string& error)
+{
+    return parseLevel(in, path, plan, error, true);
+}
+
+std::vector<LevelLineKind> LevelFile::lineKinds()
+{
+    using K = LevelPiece::Kind;
+    std::vector<LevelLineKind> kinds;
+    for (const auto& [word, syntax] : syntaxTable()) {
+        LevelLineKind kind{word, {}, syntax.pathFollows, syntax.line != Line::Piece};
+        const bool single = syntax.piece == K::Rabbit || syntax.piece == K::Hat || syntax.piece == K::Santa ||
+                            syntax.piece == K::Sign;
+        kind.once = kind.once || (syntax.line == Line::Piece && single);
+        for (const Field& field : syntax.fields)
+            kind.fields.push_back({field.name, publicType(field.type), field.lo, field.hi});
+        kinds.push_back(std::move(kind));
+    }
+    return kinds;
 }
 
 namespace {

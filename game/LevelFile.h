@@ -80,6 +80,23 @@ inline constexpr std::size_t kMaxLevelPieces = 20000;
 // A level at the object limit takes under 2 MB; a file larger than this is not read at all.
 inline constexpr std::size_t kMaxLevelBytes = 4u << 20;
 
+// What a kind of line is made of, as the reader checks it: for tools that write lines (the level
+// editor), so that what they offer and refuse is what the reader takes.
+struct LevelField {
+    enum class Type { Number, Whole, Name, Mode };
+    std::string name; // as in the usage text: "X", "WIDTH", "MODE"
+    Type type = Type::Number;
+    float lo = 0.0f; // Number and Whole: the range the value must lie in
+    float hi = 0.0f;
+};
+
+struct LevelLineKind {
+    std::string word;                // the line's first word: "block"
+    std::vector<LevelField> fields;  // in order; for `title`, none (the rest of the line is the text)
+    bool pathFollows = false;        // the fields are followed by 2 to 16 points X Y Z
+    bool once = false;               // at most (or exactly) one such line in a level
+};
+
 class LevelFile {
 public:
     // Reads and checks the file at path. On failure returns false and sets error to the one line
@@ -87,6 +104,12 @@ public:
     static bool read(const std::string& path, LevelPlan& plan, std::string& error);
     // The same for text already open; path only names it in messages and in the plan.
     static bool parse(std::istream& in, const std::string& path, LevelPlan& plan, std::string& error);
+    // The same checks for a level still being made: what every level needs once (the rabbit,
+    // the hat, Santa, the sun, the lamp, the snow) may be missing yet.
+    static bool parseDraft(std::istream& in, const std::string& path, LevelPlan& plan, std::string& error);
+
+    // Every kind of line the reader takes, in alphabetical order of its word.
+    static std::vector<LevelLineKind> lineKinds();
 
     // "lake" is assets/levels/lake.txt; anything with a '/' or ending in ".txt" is a path.
     static std::string pathFor(const std::string& nameOrPath);

@@ -580,7 +580,8 @@ LevelStanding levelStanding(const std::string& levelName, const LevelPlan& plan)
 {
     LevelStanding standing;
     AuthorRun run;
-    const bool hasAuthor = readAuthorRun(LevelFile::pathFor(levelName), run);
+    // The run lies beside the file the plan was read from (a level of the player's own is a path).
+    const bool hasAuthor = readAuthorRun(plan.path.empty() ? LevelFile::pathFor(levelName) : plan.path, run);
     if (hasAuthor)
         standing.author = clockText(run.steps);
     std::string problem;

@@ -14,16 +14,25 @@ std::string standingText(const LevelChoice& level)
     return text;
 }
 
+std::string ownStandingText(const LevelChoice& level)
+{
+    if (!level.error.empty())
+        return menuText(MenuText::CannotBePlayed);
+    if (!level.proven)
+        return menuText(MenuText::NotProven);
+    return fillIn(menuText(MenuText::OwnStanding), standingText(level), level.author);
+}
+
 std::string LevelScreen::heading() const
 {
-    return tr(level_.title);
+    return level_.own ? level_.title : tr(level_.title);
 }
 
 std::vector<MenuEntry> LevelScreen::entries()
 {
     const std::string name = level_.name;
     std::vector<MenuEntry> entries{
-        {"play", menuText(MenuText::Play), standingText(level_), [name] { menuHost->playLevel(name); }, {}}};
+        {"play", menuText(MenuText::Play), level_.own ? ownStandingText(level_) : standingText(level_), [name] { menuHost->playLevel(name); }, {}}};
     if (level_.hasBestRun)
         entries.push_back({"watch-best", menuText(MenuText::WatchBest), level_.best,
                            [name] { menuHost->watchRun(name, false); }, {}});

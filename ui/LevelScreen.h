@@ -22,3 +22,6 @@ private:
 // What the level select shows of a level: the best medal, time and most carrots (its screen shows
 // the author's time beside Watch the author's run).
 std::string standingText(const LevelChoice& level);
+// The same for one of the player's own levels, with its author time or "not proven" (or that it
+// cannot be played).
+std::string ownStandingText(const LevelChoice& level);

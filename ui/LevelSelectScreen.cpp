@@ -26,6 +26,10 @@ std::string LevelSelectScreen::heading() const
 
 std::string LevelSelectScreen::note() const
 {
+    // A level of the player's that does not read says why where the player looks.
+    const LevelChoice* focused = focusedLevel();
+    if (focused && !focused->error.empty())
+        return focused->error;
     if (sets_.size() < 2)
         return "";
     const std::string& next = sets_[(shown_ + 1) % sets_.size()];
@@ -39,6 +43,18 @@ void LevelSelectScreen::showNextSet(int direction)
     focus = 0;
 }
 
+const LevelChoice* LevelSelectScreen::focusedLevel() const
+{
+    int index = 0;
+    for (const LevelChoice& level : levels_) {
+        if (level.set != sets_.at(shown_))
+            continue;
+        if (index++ == focus)
+            return &level;
+    }
+    return nullptr;
+}
+
 std::vector<MenuEntry> LevelSelectScreen::entries()
 {
     std::vector<MenuEntry> entries;
@@ -48,8 +64,16 @@ std::vector<MenuEntry> LevelSelectScreen::entries()
     for (const LevelChoice& level : levels_) {
         if (level.set != sets_.at(shown_))
             continue;
-        entries.push_back({level.name, tr(level.title), standingText(level),
-                           [level] { menus.open(std::make_unique<LevelScreen>(level)); }, step});
+        if (!level.own) {
+            entries.push_back({level.name, tr(level.title), standingText(level),
+                               [level] { menus.open(std::make_unique<LevelScreen>(level)); }, step});
+            continue;
+        }
+        // A player's title is shown as written; a broken level chooses nothing.
+        std::function<void()> open = [] {};
+        if (level.error.empty())
+            open = [level] { menus.open(std::make_unique<LevelScreen>(level)); };
+        entries.push_back({level.name, level.title, ownStandingText(level), open, step});
     }
     entries.push_back({"back", menuText(MenuText::Back), "", [] { menus.back(); }, {}});
     return entries;

@@ -23,4 +23,6 @@ private:
     std::vector<LevelChoice> levels_;
 
     void showNextSet(int direction);
+    // The level the focus is on, in the set shown; nullptr on Back.
+    const LevelChoice* focusedLevel() const;
 };

@@ -19,6 +19,12 @@ struct LevelChoice {
     int medalsOffered = 0; // how many the level has
     bool hasBestRun = false; // the player's best run is kept, to watch
     std::string set;         // the title of the set it belongs to (order.txt's "set" lines); "" for none
+    // One of the player's own levels (its name is then the file's path): proven once its maker
+    // finished it after its last change; a file the reader refuses keeps its first error
+    // ("PATH:LINE: what is wrong") and cannot be played.
+    bool own = false;
+    bool proven = false;
+    std::string error;
 };
 
 class MenuHost {

@@ -34,6 +34,12 @@ constexpr std::array kTexts{
     Row{MenuText::WatchAuthor, translatable("Watch the author's run")},
     // TRANSLATORS: under the level select: the keys that show the other set of levels, and its title.
     Row{MenuText::OtherSet, translatable("Left / Right: {1}")},
+    // TRANSLATORS: in the level select, a level of the player's own that its maker has not yet finished.
+    Row{MenuText::NotProven, translatable("not proven")},
+    // TRANSLATORS: in the level select, a level of the player's own: the best medal and time, then its maker's time.
+    Row{MenuText::OwnStanding, translatable("{1}; author {2}")},
+    // TRANSLATORS: in the level select, a level file of the player's own that has a mistake.
+    Row{MenuText::CannotBePlayed, translatable("cannot be played")},
     Row{MenuText::Music, translatable("Music")},
     Row{MenuText::Effects, translatable("Effects")},
     Row{MenuText::Mute, translatable("Mute")},

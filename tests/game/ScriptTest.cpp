@@ -2,6 +2,7 @@
 // meets them. Each full-level run is slow under the sanitizers and a software renderer, so each
 // test runs one script that checks a whole story.
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cmath>
@@ -1214,6 +1215,55 @@ state
     EXPECT_EQ(s[4].at("bodies"), "21") << "the lake's bodies are gone with it";
     EXPECT_EQ(s[4].at("collected"), "0/8");
     EXPECT_EQ(run.count("level garden started"), 1);
+}
+
+// A tap of a key: delivered at the end of a pass, acted on in the next.
+static std::string tap(const std::string& key)
+{
+    return "press " + key + "\nrun 1\nrelease " + key + "\nrun 1\n";
+}
+
+// The levels folder holds the player's own levels, one with its maker's run beside it, one without,
+// and two the reader refuses (a FIFO, and from the unusual levels a hat walled in a block): the
+// level select lists them all after the shipped sets, the broken ones with what is wrong and not
+// to be started, and plays a good one by its path.
+TEST(KestoScript, YourLevelsAreListedWithTheirProofAndTheBrokenOnesCannotStart)
+{
+    const std::string name = "own-levels";
+    const std::string where = inOwnWorkDir(name, "[window]\nwidth = 240\nheight = 240\ntitle = Kesto\n"
+                                                 "fullscreen = false\nrefresh = 60\nbrightness = 1.0\n");
+    const std::string levels = testing::TempDir() + "kesto-" + name + "/data/kesto/levels";
+    std::filesystem::create_directories(levels);
+    std::filesystem::copy_file("assets/levels/village.txt", levels + "/mine.txt");
+    std::filesystem::copy_file("assets/levels/village.author.kesto", levels + "/mine.author.kesto");
+    std::filesystem::copy_file("assets/levels/lake.txt", levels + "/fresh.txt");
+    std::ofstream(levels + "/walled.txt") << readFile("assets/levels/lake.txt") << "block wall 0 0 0 10000 10000 10000\n";
+    ASSERT_EQ(mkfifo((levels + "/pipe.txt").c_str(), 0600), 0);
+
+    const ScriptRun run = runScript(name,
+                                    "title\nrun 2\n" + tap("DOWN") + tap("RETURN") + tap("RIGHT") + tap("RIGHT") +
+                                        "state\n" + tap("DOWN") + "state\n" + tap("DOWN") + "state\n" + tap("RETURN") +
+                                        "state\n" + tap("DOWN") + tap("RIGHT") + "state\n" + tap("LEFT") + tap("DOWN") +
+                                        tap("RETURN") + "state\n" + tap("RETURN") + "run 3\nstate\n",
+                                    "", "", "", false);
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(run.states.size(), 7u) << run.output;
+    EXPECT_EQ(run.states[0].at("item"), levels + "/fresh.txt");
+    EXPECT_EQ(run.states[0].at("value"), "not_proven");
+    EXPECT_EQ(run.states[1].at("item"), levels + "/mine.txt");
+    EXPECT_EQ(run.states[1].at("value"), "not_yet_won;_author_" + std::string("2:00.73")) << "proven by its run";
+    EXPECT_EQ(run.states[2].at("item"), levels + "/pipe.txt");
+    EXPECT_EQ(run.states[2].at("value"), "cannot_be_played");
+    EXPECT_EQ(run.states[3].at("screen"), "levels") << "a broken level is not started";
+    EXPECT_EQ(run.states[3].at("item"), levels + "/pipe.txt");
+    EXPECT_EQ(run.states[4].at("item"), "village") << "the shipped sets as they were";
+    EXPECT_EQ(run.states[4].at("value"), "not_yet_won");
+    EXPECT_EQ(run.states[5].at("screen"), "level");
+    EXPECT_EQ(run.states[5].at("value"), "not_yet_won;_author_2:00.73");
+    EXPECT_EQ(run.states[6].at("screen"), "playing");
+    EXPECT_EQ(run.states[6].at("level"), "mine");
+    EXPECT_EQ(run.count("level mine started"), 1) << run.summary();
+    std::filesystem::remove_all(testing::TempDir() + "kesto-" + name);
 }
 
 TEST(KestoScript, ABrokenStartLevelEndsTheStartWithItsLine)
