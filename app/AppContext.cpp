@@ -9,6 +9,7 @@
 #include <GLFW/glfw3.h>
 #include <INIReader.h>
 
+#include "files/KeptFile.h"
 #include "files/SettingRange.h"
 #include "files/UserFolders.h"
 #include "platform/FileSystem.h"
@@ -22,21 +23,33 @@ AppContext* appContext = nullptr;
 std::string settingsPath()
 {
     const std::string user = userSettingsPath();
-    if (!user.empty() && isRegularFile(user))
+    // Anything of that name, a link to nowhere or a FIFO too: the reader says why it cannot use it.
+    if (!user.empty() && pathExists(user))
         return user;
     return dataPath(kSettingsPath);
 }
 
 int AppContext::loadSettings()
 {
-    const std::string path = settingsPath();
-    INIReader reader(path);
-    if (reader.ParseError() < 0) {
+    std::string path = settingsPath();
+    std::string text;
+    std::string error;
+    bool missing = false;
+    // Read here rather than by the reader, which would wait for ever on a FIFO.
+    bool read = readKeptFile(path, text, missing, error);
+    if (!read && path != dataPath(kSettingsPath)) {
+        // The player's own file is left as it is (the options will not write over it either).
+        std::cout << "WARNING: " << error << "; playing on the default settings" << std::endl;
+        path = dataPath(kSettingsPath);
+        read = readKeptFile(path, text, missing, error);
+    }
+    if (!read) {
         std::cout << "WARNING: " << path << " not found! Using defaults instead." << std::endl;
         std::cout << "ERROR: " << "Failed to load 'settings.ini'" << std::endl;
         consolePause();
         return 1;
     }
+    const INIReader reader(text.data(), text.size());
 
     width = checkedInteger(reader, "window", "width", kDefaultWidth, 1, kMaxWindowSize);
     height = checkedInteger(reader, "window", "height", kDefaultHeight, 1, kMaxWindowSize);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include <INIReader.h>
@@ -22,6 +23,20 @@ std::string settingText(double value)
 int checkedInteger(const INIReader& reader, const char* section, const char* key, int fallback, long low, long high)
 {
     const long value = reader.GetInteger(section, key, fallback);
+    // The reader takes the digits before anything else: "1e400" would be 1 and "1.5e3" 1. A value
+    // that reads on as a real is that real: a whole number in range is used, anything else refused.
+    const std::string text = reader.Get(section, key, "");
+    char* integerEnd = nullptr;
+    char* realEnd = nullptr;
+    std::strtol(text.c_str(), &integerEnd, 0);
+    const double real = std::strtod(text.c_str(), &realEnd);
+    if (integerEnd > text.c_str() && realEnd > integerEnd) {
+        if (std::isfinite(real) && real == std::floor(real) && real >= static_cast<double>(low) &&
+            real <= static_cast<double>(high))
+            return static_cast<int>(real);
+        warnSetting(section, key, text, std::to_string(fallback));
+        return fallback;
+    }
     if (value >= low && value <= high)
         return static_cast<int>(value);
     warnSetting(section, key, reader.Get(section, key, ""), std::to_string(fallback));

@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "files/KeptFile.h"
-#include "platform/FileSystem.h"
+#include "files/SettingsLines.h"
 #include "files/UserFolders.h"
+#include "platform/FileSystem.h"
 #include "render/DataPaths.h"
 
 namespace {
@@ -23,78 +24,6 @@ bool sameName(const std::string& a, const std::string& b)
     return true;
 }
 
-bool blank(char c)
-{
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
-
-std::string trimmed(const std::string& text)
-{
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && blank(text[begin]))
-        ++begin;
-    while (end > begin && blank(text[end - 1]))
-        --end;
-    return text.substr(begin, end - begin);
-}
-
-// One line as the reader sees it.
-struct Line {
-    std::string text;
-    std::string section; // the section it is in ("" before the first header)
-    bool header = false;
-    std::size_t valueBegin = 0; // for a pair: where its value starts and ends
-    std::size_t valueEnd = 0;
-    std::string name;           // for a pair: its key, trimmed
-};
-
-// Where a pair's value ends: before an inline comment (a ';' after a blank) or the line's end,
-// blanks before either left out.
-std::size_t valueEndOf(const std::string& text, std::size_t begin)
-{
-    std::size_t end = text.size();
-    for (std::size_t i = begin; i < text.size(); ++i) {
-        if (text[i] == ';' && i > 0 && blank(text[i - 1])) {
-            end = i;
-            break;
-        }
-    }
-    while (end > begin && blank(text[end - 1]))
-        --end;
-    return end;
-}
-
-Line readLine(const std::string& text, const std::string& section)
-{
-    Line line;
-    line.text = text;
-    line.section = section;
-    std::size_t start = 0;
-    while (start < text.size() && blank(text[start]))
-        ++start;
-    // An indented line after a pair continues its value: never a pair of its own.
-    if (start == text.size() || start > 0 || text[start] == ';' || text[start] == '#')
-        return line;
-    if (text[start] == '[') {
-        const std::size_t close = text.find(']', start);
-        if (close != std::string::npos) {
-            line.header = true;
-            line.section = trimmed(text.substr(start + 1, close - start - 1));
-        }
-        return line;
-    }
-    const std::size_t separator = text.find_first_of("=:", start);
-    if (separator == std::string::npos)
-        return line;
-    line.name = trimmed(text.substr(start, separator - start));
-    line.valueBegin = separator + 1;
-    while (line.valueBegin < text.size() && blank(text[line.valueBegin]))
-        ++line.valueBegin;
-    line.valueEnd = valueEndOf(text, line.valueBegin);
-    return line;
-}
-
 bool told = false;
 
 void sayOnce(const std::string& line)
@@ -106,54 +35,84 @@ void sayOnce(const std::string& line)
     std::fflush(stdout);
 }
 
+// The file's own end of line, for the lines the writer adds.
+std::string endOfLineOf(const std::string& text)
+{
+    const std::size_t newline = text.find('\n');
+    return newline != std::string::npos && newline > 0 && text[newline - 1] == '\r' ? "\r\n" : "\n";
+}
+
+bool ofKey(const SettingsLine& line, const std::string& section, const std::string& key)
+{
+    return line.kind == SettingsLine::Kind::Pair && sameName(line.section, section) && sameName(line.name, key);
+}
+
 } // namespace
 
 std::string withSetting(const std::string& text, const std::string& section, const std::string& key,
                         const std::string& value, bool addMissing)
 {
-    std::vector<Line> lines;
-    std::istringstream in(text);
-    std::string current;
-    for (std::string raw; std::getline(in, raw);) {
-        lines.push_back(readLine(raw, current));
-        current = lines.back().section;
-    }
-    bool found = false;
-    long lastOfSection = -1; // the last non-blank line in the section
+    using Kind = SettingsLine::Kind;
+    // The reader takes the text as a C string: nothing after a NUL (a damaged file's tail) is read,
+    // so nothing after it is kept, and a line the writer adds is never lost behind one.
+    const std::string read = text.substr(0, text.find('\0'));
+    std::vector<SettingsLine> lines = readSettingsLines(read);
+    const std::string eol = endOfLineOf(read);
+    // The reader joins every line of the key (a repeat, a continuation) into its value: the first
+    // line gets the new value and the others go, so that the value read back is the new one alone.
+    long first = -1;
+    std::vector<bool> dropped(lines.size(), false);
+    std::vector<bool> edited(lines.size(), false);
+    long lastOfSection = -1; // the last line in the section that is not blank
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        Line& line = lines[i];
-        if (!sameName(line.section, section))
-            continue;
-        if (!trimmed(line.text).empty())
+        SettingsLine& line = lines[i];
+        if (ofKey(line, section, key)) {
+            if (first < 0) {
+                first = static_cast<long>(i);
+                std::string rest = line.text.substr(line.valueEnd);
+                // An empty value before an inline comment ("key = ; note"): the comment keeps a
+                // blank before it, or the reader would take it into the value.
+                if (!rest.empty() && rest[0] == ';')
+                    rest = " " + rest;
+                line.text = line.text.substr(0, line.valueBegin) + value + rest;
+                edited[i] = true;
+            } else {
+                dropped[i] = true;
+            }
+        } else if (line.kind == Kind::Continuation && ofKey(lines[static_cast<std::size_t>(line.pair)], section, key)) {
+            dropped[i] = true;
+        }
+        if (!dropped[i] && line.kind != Kind::Blank && sameName(line.section, section))
             lastOfSection = static_cast<long>(i);
-        if (line.header || line.name.empty() || !sameName(line.name, key))
-            continue;
-        line.text = line.text.substr(0, line.valueBegin) + value + line.text.substr(line.valueEnd);
-        found = true;
     }
-    std::vector<std::string> out;
-    bool lastIsTheFilesLast = !lines.empty(); // nothing was added after the file's last line
+    const bool addKey = first < 0 && addMissing;
+    std::string out;
+    bool cut = false; // out ends inside a line the reader would join to what follows
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        out.push_back(lines[i].text);
-        if (!found && addMissing && static_cast<long>(i) == lastOfSection) {
-            out.push_back(key + " = " + value);
-            lastIsTheFilesLast = i + 1 < lines.size();
+        if (dropped[i])
+            continue;
+        // A piece of a long line that now follows something else starts a line of its own.
+        if (cut && (i == 0 || dropped[i - 1] || edited[i - 1]))
+            out += eol;
+        out += lines[i].text;
+        cut = !lines[i].endsLine;
+        if (lines[i].endsLine)
+            out += "\n";
+        if (addKey && static_cast<long>(i) == lastOfSection) {
+            if (cut)
+                out += eol;
+            out += key + " = " + value + eol;
+            cut = false;
         }
     }
-    if (!found && addMissing && lastOfSection < 0) {
+    if (addKey && lastOfSection < 0) {
+        if (cut)
+            out += eol;
         if (!out.empty())
-            out.push_back("");
-        out.push_back("[" + section + "]");
-        out.push_back(key + " = " + value);
-        lastIsTheFilesLast = false;
+            out += eol;
+        out += "[" + section + "]" + eol + key + " = " + value + eol;
     }
-    std::string joined;
-    for (const std::string& line : out)
-        joined += line + "\n";
-    // A last line the player left without an end of line keeps lacking one.
-    if (lastIsTheFilesLast && !text.empty() && text.back() != '\n')
-        joined.pop_back();
-    return joined;
+    return out;
 }
 
 bool keepPlayerSettings = true;
@@ -162,9 +121,15 @@ bool keepSettings(const std::vector<SettingChange>& changes, bool addMissing)
 {
     if (!keepPlayerSettings)
         return true;
-    const std::string path = userSettingsPath();
-    if (path.empty()) {
+    const std::string own = userSettingsPath();
+    if (own.empty()) {
         sayOnce("Settings not saved: no home folder; the change holds for this session");
+        return false;
+    }
+    // Written through a symbolic link: the file it names is replaced, in its own folder.
+    const std::string path = linkTarget(own);
+    if (path.empty()) {
+        sayOnce("Settings not saved (" + own + ": a loop of symbolic links); the change holds for this session");
         return false;
     }
     const std::string folder = parentFolder(path);
@@ -185,7 +150,7 @@ bool keepSettings(const std::vector<SettingChange>& changes, bool addMissing)
         text.clear(); // no installed file to start from: the player's file holds just this
     for (const SettingChange& change : changes)
         text = withSetting(text, change.section, change.key, change.value, addMissing);
-    if (!replaceKeptFile(lock, "settings.ini", text, error)) {
+    if (!replaceKeptFile(lock, path.substr(path.rfind('/') + 1), text, error)) {
         sayOnce("Settings not saved in " + path + " (" + error + "); the change holds for this session");
         return false;
     }

@@ -64,8 +64,20 @@ float angleTowards(GameObject& self, GameObject& target)
     return -a;
 }
 
+namespace {
+
+unsigned long objectPasses = 0;
+
+} // namespace
+
+unsigned long objectPassNumber()
+{
+    return objectPasses;
+}
+
 void drawSceneObjects(float dt)
 {
+    ++objectPasses;
     // A std::list keeps its iterators across push_back, and end() is re-read each time round,
     // so objects appended by a draw are reached in this pass.
     for (auto it = sceneObjects.begin(); it != sceneObjects.end();) {

@@ -42,3 +42,6 @@ float angleTowards(GameObject& self, GameObject& target);
 // The object pass: draws every active object in list order and unlinks inactive ones. Objects
 // appended while the pass runs (thrown snowballs) are visited in the same pass.
 void drawSceneObjects(float dt);
+// How many object passes have begun: what an object works out once a pass for all of its kind
+// (the snowmen near enough to draw) is worked out anew when this changes.
+unsigned long objectPassNumber();

@@ -29,6 +29,7 @@
 #include "render/ModelImport.h"
 #include "render/PointLight.h"
 #include "render/SharedShaders.h"
+#include "render/TextureCache.h"
 
 std::shared_ptr<Geometry> signModel;
 std::shared_ptr<DirectionalLight> sun;
@@ -264,6 +265,7 @@ void releaseLevel()
     debugCamera.reset();
     activeCamera.reset();
     releaseHud();
+    releaseTextureCache();
     cellShader.reset();
     spriteShader.reset();
     colorShader.reset();

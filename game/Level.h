@@ -33,13 +33,21 @@ public:
     // Its sky, fog and water as the level's cameras see them (the fog whole before their far plane).
     const LevelLook& look() const { return look_; }
 
-    void setPlan(LevelPlan plan) { plan_ = std::move(plan); }
+    // The lowest point of anything solid in it (lowestSolidPoint).
+    float lowestPoint() const { return lowest_; }
+
+    void setPlan(LevelPlan plan)
+    {
+        plan_ = std::move(plan);
+        lowest_ = lowestSolidPoint(plan_);
+    }
     // Fits the look to the cameras that will show the level: at its build, when they are known.
     void seeWith(float farPlane) { look_ = withinSight(plan_.look, farPlane); }
 
 private:
     LevelPlan plan_;
     LevelLook look_;
+    float lowest_ = 0.0f;
 };
 
 // The level being played (before start-up: the one chosen to start with).

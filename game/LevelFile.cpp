@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
@@ -204,15 +205,26 @@ std::optional<std::string> readNumber(const Field& field, const std::string& tok
     const char* last = token.data() + token.size();
     if (first != last && *first == '+' && last - first > 1 && first[1] != '-')
         ++first;
-    const auto [end, status] = std::from_chars(first, last, value);
+    // Read as a double, so that a number a float cannot hold (1e39, 1e-50) is judged by its range:
+    // only "inf" and "nan" are not finite.
+    double wide = 0.0;
+    const auto [end, status] = std::from_chars(first, last, wide);
     const bool whole = end == last && (status == std::errc() || status == std::errc::result_out_of_range);
     if (!whole)
         return std::string(field.name) + " is not a number: " + quoted(token);
-    if (status == std::errc::result_out_of_range || !std::isfinite(value))
+    const std::string outOfRange = std::string(field.name) + " = " + quoted(token) + " is out of range (" +
+                                   shownNumber(field.lo) + " to " + shownNumber(field.hi) + ")";
+    if (status == std::errc::result_out_of_range) {
+        // Beyond even a double: too large is out of every range; too small is as good as zero.
+        if (std::isinf(std::strtod(std::string(first, last).c_str(), nullptr)))
+            return outOfRange;
+        wide = 0.0;
+    }
+    if (!std::isfinite(wide))
         return std::string(field.name) + " is not a finite number: " + quoted(token);
-    if (value < field.lo || value > field.hi)
-        return std::string(field.name) + " = " + quoted(token) + " is out of range (" + shownNumber(field.lo) + " to " +
-               shownNumber(field.hi) + ")";
+    value = static_cast<float>(wide);
+    if (!std::isfinite(value) || value < field.lo || value > field.hi)
+        return outOfRange;
     if (field.type == Type::Whole && value != std::floor(value))
         return std::string(field.name) + " is not a whole number: " + quoted(token);
     return std::nullopt;
@@ -583,6 +595,22 @@ std::vector<Solid> solidsOf(const LevelPiece& piece)
         return {};
     }
 }
+
+} // namespace
+
+float lowestSolidPoint(const LevelPlan& plan)
+{
+    float lowest = 0.0f;
+    for (const LevelPiece& piece : plan.pieces) {
+        for (const Solid& solid : solidsOf(piece))
+            lowest = std::min(lowest, solid.centre.y - solid.half.y);
+        for (const glm::vec3& point : piece.path)
+            lowest = std::min(lowest, point.y - 0.5f * piece.size.y);
+    }
+    return lowest;
+}
+
+namespace {
 
 // Whether the hat's touch box lies wholly within the solid, where no rabbit can touch it.
 bool holds(const Solid& solid, const glm::vec3& hat)

@@ -73,6 +73,10 @@ struct LevelPlan {
     std::string music = "day"; // the loop played while the level runs (audio/MusicNames.h)
 };
 
+// The lowest point of anything solid in the level: the ground (y = 0), the bottoms of the props'
+// boxes and blocks, and of the platforms anywhere on their paths.
+float lowestSolidPoint(const LevelPlan& plan);
+
 inline constexpr const char* kLevelDirectory = "assets/levels/";
 inline constexpr const char* kLevelOrderPath = "assets/levels/order.txt";
 // More than this many objects is not a level but a mistake (or an attack on memory).

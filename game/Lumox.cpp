@@ -1,5 +1,7 @@
 #include "game/Lumox.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <vector>
 
@@ -158,5 +160,14 @@ void Lumox::restart()
     body->setGlobalPose(pose, true);
     hasHat = false;
     lives = kLumoxLives;
+    lost = false;
     physicsScene->addActor(*body);
+}
+
+bool Lumox::takeHit(float damage)
+{
+    if (lost || lives <= 0.0f)
+        return false;
+    lives = std::max(0.0f, lives - damage);
+    return true;
 }

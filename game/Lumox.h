@@ -29,6 +29,8 @@ public:
     float lives = kLumoxLives;
     bool hasHat = false;
     bool animate = false; // the walk cycle runs; set each frame from the input
+    // The game is lost: the rules set it, a restart clears it. A lost rabbit takes no more hits.
+    bool lost = false;
     float facing = 0.0f;  // the model's turn about the vertical, radians; set each frame by the steering
     // Walk, idle, jump, fall and land, crossfaded; both models show its pose.
     AnimationBlender animator;
@@ -50,6 +52,9 @@ public:
 
     // Back to the start: body at the start position (velocity kept), no hat, full lives.
     void restart();
+    // A snowball hits: one heart fewer, never below none. False when the rabbit had already lost
+    // (by a fall or the last heart): a hit after the Gameover changes nothing.
+    bool takeHit(float damage);
     // Back at a checkpoint: body centre at place, standing still, full lives; the hat as it is.
     void returnTo(glm::vec3 place);
 

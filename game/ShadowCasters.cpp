@@ -22,8 +22,12 @@ Caster casterOf(GameObject& object)
 {
     if (auto* lumox = dynamic_cast<Lumox*>(&object))
         return {lumox->getModel()->getPosition(), kLumoxShadowRadius}; // the model stands at the box's bottom
-    if (dynamic_cast<Snowman*>(&object))
+    if (auto* snowman = dynamic_cast<Snowman*>(&object)) {
+        // A snowman too far to be drawn casts no shadow either.
+        if (!snowman->drawnThisPass())
+            return {};
         return {object.getPosition(), kSnowmanShadowRadius};
+    }
     if (dynamic_cast<Santa*>(&object))
         return {object.getPosition(), kSantaShadowRadius};
     if (dynamic_cast<Santahat*>(&object))

@@ -7,8 +7,20 @@
 #include "render/Geometry.h"
 #include "render/ModelImport.h"
 
+namespace {
+
+int snowballs = 0;
+
+} // namespace
+
+int Snowball::inFlight()
+{
+    return snowballs;
+}
+
 Snowball::Snowball()
 {
+    ++snowballs;
     lifeTime = 0.0f;
     velocity = glm::vec3(0.0f);
     model = importModel("assets/models/snowball.dae");
@@ -21,6 +33,7 @@ Snowball::Snowball()
 
 Snowball::~Snowball()
 {
+    --snowballs;
     // Every throw makes a body; leaving spent ones in the world would grow it without bound.
     releaseActor(body);
 }
@@ -36,10 +49,9 @@ void Snowball::draw(float dt)
 
     const auto player = findObject("Lumox");
     if (isInContact(body, player->getActor())) {
-        if (auto* lumox = dynamic_cast<Lumox*>(player.get())) {
-            lumox->lives -= kSnowballDamage;
+        auto* lumox = dynamic_cast<Lumox*>(player.get());
+        if (lumox && lumox->takeHit(kSnowballDamage))
             playSoundAt(Sound::Hit, getPosition());
-        }
         active = false;
     }
 }

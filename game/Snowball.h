@@ -14,6 +14,10 @@ inline constexpr float kSnowballSpeed = 0.02f;      // units per millisecond
 inline constexpr float kSnowballLifeTimeMs = 3000.0f;
 inline constexpr float kSnowballDamage = 1.0f;      // lives per hit
 inline constexpr glm::vec3 kSnowballHalfExtents{1.0f, 1.0f, 1.0f};
+// At most this many snowballs fly at once: more than a rabbit could ever dodge, and a bound on
+// what a crowd of snowmen costs (a body and a draw each). A snowman whose throw comes while this
+// many fly waits for one to land.
+inline constexpr int kMaxSnowballsInFlight = 64;
 
 class Snowball : public GameObject {
 public:
@@ -26,6 +30,9 @@ public:
     ~Snowball() override;
     Snowball(const Snowball&) = delete;
     Snowball& operator=(const Snowball&) = delete;
+
+    // Snowballs that exist now (thrown and not yet gone).
+    static int inFlight();
 
     void draw(float dt) override;
     // Moves the model and teleports the body.

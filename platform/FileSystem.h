@@ -60,6 +60,12 @@ bool isRegularFile(const std::string& path);
 // The folder path names its file or folder in: "a/b/c" -> "a/b", "/c" -> "/", "c" -> ".".
 std::string parentFolder(const std::string& path);
 
+// The file path names once its symbolic links are followed (a link to a link too, a relative one
+// from the link's own folder): a file replaced there keeps the player's link to it. path itself
+// when it is no link (always, where there are no links); a link to nowhere names the file it would
+// be; "" for a loop of links.
+std::string linkTarget(const std::string& path);
+
 // Whether anything (a dangling link too) has that name.
 bool pathExists(const std::string& path);
 

@@ -153,6 +153,9 @@ bool FolderLock::replace(const std::string& name, const std::string& contents, s
     }
     const int folder = static_cast<int>(handle_);
     const std::string lock = name + ".lock";
+    // The player's choice of who may read the file (0600, 0444) outlives the replacement.
+    struct stat old {};
+    const bool kept = ::fstatat(folder, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
     int fd = ::openat(folder, lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0 && errno == EEXIST) {
         // We hold the folder lock, so no living writer owns it: left by one that died.
@@ -163,9 +166,14 @@ bool FolderLock::replace(const std::string& name, const std::string& contents, s
         error = reason(lock);
         return false;
     }
-    bool written = writeAll(fd, contents);
+    // Set outright: the creation mode passes through the umask. A new file keeps what that gives.
+    bool written = !kept || ::fchmod(fd, old.st_mode & 07777) == 0;
     if (!written)
+        error = reason("chmod " + lock);
+    if (written && !writeAll(fd, contents)) {
         error = reason("writing " + lock);
+        written = false;
+    }
     if (written && ::fsync(fd) != 0) {
         error = reason("fsync " + lock);
         written = false;
@@ -188,6 +196,31 @@ bool FolderLock::replace(const std::string& name, const std::string& contents, s
         return false;
     }
     return true;
+}
+
+std::string linkTarget(const std::string& path)
+{
+    // As the kernel does: at most this many links in a row, else it is a loop.
+    constexpr int kMaxLinks = 40;
+    std::string target = path;
+    for (int links = 0; !target.empty(); ++links) {
+        struct stat info {};
+        if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return target;
+        if (links == kMaxLinks)
+            return "";
+        std::string next(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 4096), '\0');
+        const ssize_t n = ::readlink(target.c_str(), next.data(), next.size());
+        if (n <= 0)
+            return target;
+        next.resize(static_cast<std::size_t>(n));
+        if (next[0] != '/') {
+            const std::size_t slash = target.rfind('/');
+            next = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + next;
+        }
+        target = next;
+    }
+    return target;
 }
 
 bool FolderLock::remove(const std::string& name) const

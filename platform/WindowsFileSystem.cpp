@@ -281,6 +281,12 @@ std::string parentFolder(const std::string& path)
     return path.substr(0, slash);
 }
 
+std::string linkTarget(const std::string& path)
+{
+    // The player's settings are never a link here: a shortcut is a file of its own.
+    return path;
+}
+
 bool pathExists(const std::string& path)
 {
     return GetFileAttributesW(widePath(path).c_str()) != INVALID_FILE_ATTRIBUTES;

@@ -22,17 +22,28 @@ bool gameWon = false;
 
 namespace {
 
+// A rabbit this far below the lowest solid of its level can never come back up: it has fallen as
+// surely as one that touched the ground (which a start below the ground never does).
+constexpr float kFallenBelowLowest = 50.0f;
+
+bool fellBelowTheLevel(Lumox& player)
+{
+    return player.getPosition().y < currentLevel().lowestPoint() - kFallenBelowLowest;
+}
+
 void applyLoseRule(Lumox& player)
 {
     // A watched run goes where it went: it was won.
     if (watchingRun())
         return;
     const bool wasOver = gameOver;
-    const bool falls = isInContact(player.getActor(), groundPlane) || player.lives <= 0.0f;
+    const bool falls = isInContact(player.getActor(), groundPlane) || player.lives <= 0.0f ||
+                       fellBelowTheLevel(player);
     // A level's lit checkpoint takes the rabbit back instead; the clock runs on.
     if (!gameOver && falls && returnToCheckpoint(player))
         return;
     gameOver = gameOver || falls;
+    player.lost = gameOver;
     if (gameOver && !wasOver)
         playSound(Sound::GameOver);
 }

@@ -1,5 +1,6 @@
 #include "render/Material.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <typeinfo>
 
@@ -50,17 +51,12 @@ Material::Material(std::shared_ptr<Shader> shader, const glm::vec3& diffuseColor
 {
 }
 
-Material::~Material()
-{
-    if (texture != 0)
-        glDeleteTextures(1, &texture);
-}
+Material::~Material() = default;
 
-void Material::replaceTexture(GLuint newTexture)
+void Material::replaceTexture(std::shared_ptr<const SharedTexture> newTexture)
 {
-    if (texture != 0 && texture != newTexture)
-        glDeleteTextures(1, &texture);
-    texture = newTexture;
+    textureShare = std::move(newTexture);
+    texture = textureShare ? textureShare->name : 0;
 }
 
 bool Material::drawsLike(const Material& other) const
@@ -96,12 +92,27 @@ void Material::loadTexture(const std::string& name)
 {
     hasTexture = true;
     const std::string path = kTextureDirectory + name;
-    replaceTexture(uploadDdsTexture(readDds(path.c_str())));
+    // The upload never fails: an unusable file gives a white texture.
+    replaceTexture(cachedTexture(path, "dds", [&path](std::string&) { return uploadDdsTexture(readDds(path.c_str())); }));
 }
 
-void Material::loadImage(const std::string& path)
+namespace {
+
+std::string printed(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string printed(const char* format, ...)
 {
-    hasTexture = true;
+    char text[256];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    return text;
+}
+
+// The image at file decoded by DevIL and uploaded with its mipmaps, with DevIL's description of it
+// in trace; 0 after DevIL's error code and the path when it cannot be read.
+GLuint uploadImage(const std::string& file, std::string& trace)
+{
     // ILUT is left out on purpose: its GL set-up uses compatibility-profile calls that fail in
     // our core context, and nothing here needs it (the upload is our own).
     static const bool devilReady = [] {
@@ -117,31 +128,26 @@ void Material::loadImage(const std::string& path)
     ilEnable(IL_ORIGIN_SET);
     ilOriginFunc(IL_ORIGIN_LOWER_LEFT);
 
-    const std::string file = dataPath(path);
     if (!ilLoadImage(file.c_str())) {
         std::printf("%d\n", static_cast<int>(ilGetError()));
         std::printf("%s\n", file.c_str());
         ilDeleteImages(1, &image);
-        // hasTexture stays set, so the program samples `texture`: give it something neutral
-        // rather than texture 0, which is incomplete.
-        if (texture == 0)
-            texture = createWhiteTexture();
-        return;
+        return 0;
     }
 
     // One buffer for both names: a type missing from its table repeats the format's name.
     const char* description = "";
     if (const char* format = formatName(ilGetInteger(IL_IMAGE_FORMAT)))
         description = format;
-    std::printf("Width: %d, Height %d, Bytes per Pixel %d", ilGetInteger(IL_IMAGE_WIDTH), ilGetInteger(IL_IMAGE_HEIGHT),
-                ilGetInteger(IL_IMAGE_BYTES_PER_PIXEL));
-    std::printf(" Format %s", description);
+    trace = printed("Width: %d, Height %d, Bytes per Pixel %d", ilGetInteger(IL_IMAGE_WIDTH),
+                    ilGetInteger(IL_IMAGE_HEIGHT), ilGetInteger(IL_IMAGE_BYTES_PER_PIXEL));
+    trace += printed(" Format %s", description);
     if (const char* type = typeName(ilGetInteger(IL_IMAGE_TYPE)))
         description = type;
-    std::printf(" Data type:  %s", description);
+    trace += printed(" Data type:  %s", description);
 
     ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE);
-    std::printf("%d\n", static_cast<int>(ilGetError()));
+    trace += printed("%d\n", static_cast<int>(ilGetError()));
 
     GLuint uploaded = 0;
     glGenTextures(1, &uploaded);
@@ -152,9 +158,26 @@ void Material::loadImage(const std::string& path)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    replaceTexture(uploaded);
 
-    std::printf("%d\n", static_cast<int>(ilGetError()));
+    trace += printed("%d\n", static_cast<int>(ilGetError()));
     // The pixels are on the GPU now; DevIL's copy is not needed.
     ilDeleteImages(1, &image);
+    return uploaded;
+}
+
+} // namespace
+
+void Material::loadImage(const std::string& path)
+{
+    hasTexture = true;
+    const std::string file = dataPath(path);
+    if (auto image = cachedTexture(file, "image", [&file](std::string& trace) { return uploadImage(file, trace); })) {
+        std::fputs(image->trace.c_str(), stdout);
+        replaceTexture(std::move(image));
+        return;
+    }
+    // hasTexture stays set, so the program samples `texture`: give it something neutral rather
+    // than texture 0, which is incomplete.
+    if (texture == 0)
+        replaceTexture(std::make_shared<const SharedTexture>(createWhiteTexture()));
 }

@@ -8,6 +8,7 @@
 #include <glm/vec3.hpp>
 
 #include "render/DdsTexture.h"
+#include "render/TextureCache.h"
 
 class Shader;
 
@@ -24,7 +25,7 @@ public:
     float specularReflection = 0.0f;
     float shininess = 0.0f;
     bool hasTexture = false;
-    GLuint texture = 0; // owned: created by loadTexture/loadImage, deleted with the material
+    GLuint texture = 0; // the name of textureShare's texture, which may be shared with other materials
     bool hasSpecMap = false;
     BoxStyle boxStyle = BoxStyle::None;
 
@@ -41,13 +42,18 @@ public:
     // meshes of either can share one draw. Only plain materials compare: a subclass may set more.
     bool drawsLike(const Material& other) const;
 
-    // "assets/textures/" + name as a DDS texture. hasTexture is set even if the file is unusable
-    // (the texture is then plain white).
+    // "assets/textures/" + name as a DDS texture, shared with every material that loads the same
+    // file (TextureCache.h). hasTexture is set even if the file is unusable (the texture is then
+    // plain white).
     void loadTexture(const std::string& name);
-    // Any image format through DevIL, path relative to the working directory. Prints DevIL's
-    // description of the image (or its error code and the path).
+    // Any image format through DevIL, path relative to the working directory, shared like
+    // loadTexture's. Prints DevIL's description of the image when it reads it (or its error code
+    // and the path).
     void loadImage(const std::string& path);
 
 private:
-    void replaceTexture(GLuint newTexture);
+    void replaceTexture(std::shared_ptr<const SharedTexture> newTexture);
+
+    // Keeps texture alive while this material draws with it.
+    std::shared_ptr<const SharedTexture> textureShare;
 };

@@ -1,16 +1,49 @@
+#include <cctype>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <INIReader.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "../support/CaptureStdout.h"
 #include "TempWorkDir.h"
 #include "app/AppContext.h"
 #include "files/SettingsFile.h"
+#include "files/SettingsLines.h"
 
 namespace {
+
+// What libinih, the game's settings reader, makes of the writer's work: the key has the new value
+// and nothing but it, and every other value it read before it still reads.
+std::string lowered(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+void expectTheReaderAgrees(const std::string& before, const std::string& after, const std::string& section,
+                           const std::string& key, const std::string& value, const char* what, bool added = true)
+{
+    const INIReader old(before.data(), before.size());
+    const INIReader now(after.data(), after.size());
+    if (added || old.HasValue(section, key))
+        EXPECT_EQ(now.Get(section, key, "<none>"), value) << what << "\n" << after;
+    else
+        EXPECT_FALSE(now.HasValue(section, key)) << what << "\n" << after;
+    for (const SettingsLine& line : readSettingsLines(before)) {
+        if (line.kind != SettingsLine::Kind::Pair || (lowered(line.section) == section && lowered(line.name) == key))
+            continue;
+        EXPECT_EQ(now.Get(line.section, line.name, "<none>"), old.Get(line.section, line.name, "<none>"))
+            << what << ": [" << line.section << "] " << line.name << " changed\n" << after;
+    }
+}
 
 struct EditCase {
     const char* what;
@@ -30,8 +63,12 @@ TEST(SettingsFile, ChangesOnlyTheValueOfTheKeyInItsSection)
          "volume", "0.6", true, "; mine\n[audio]\n# loud\nvolume = 0.6\nmute = false\n"},
         {"names in any case, an inline comment kept", "[Audio]\n  \nVOLUME=1 ; max\n", "audio", "volume", "0.5", true,
          "[Audio]\n  \nVOLUME=0.5 ; max\n"},
-        {"a colon separates too, and every line of a key given twice", "[audio]\nvolume: 1\nvolume = 0.2\n", "audio",
-         "volume", "0.3", true, "[audio]\nvolume: 0.3\nvolume = 0.3\n"},
+        // The reader joins a key given twice (or its section given twice) into one value: the
+        // first line takes the new value, the others go.
+        {"a colon separates too; a key given twice keeps one line", "[audio]\nvolume: 1\nvolume = 0.2\n", "audio",
+         "volume", "0.3", true, "[audio]\nvolume: 0.3\n"},
+        {"a section given twice", "[audio]\nvolume = 1\n[game]\nghost = true\n[AUDIO]\nmute = false\nvolume = 0.2\n",
+         "audio", "volume", "0.3", true, "[audio]\nvolume = 0.3\n[game]\nghost = true\n[AUDIO]\nmute = false\n"},
         {"the same key in another section untouched", "[camera]\nvolume = 9\n[audio]\nvolume = 1\n", "audio", "volume",
          "0", true, "[camera]\nvolume = 9\n[audio]\nvolume = 0\n"},
         {"a missing key goes after the section's last line", "[audio]\nmute = false\n\n[game]\nghost = true\n",
@@ -45,13 +82,55 @@ TEST(SettingsFile, ChangesOnlyTheValueOfTheKeyInItsSection)
          "[keys]\n; jump = SPACE\n"},
         {"an indented line continues a value and is no key", "[audio]\nmute = false\n  volume = 1\n", "audio",
          "volume", "0.4", true, "[audio]\nmute = false\n  volume = 1\nvolume = 0.4\n"},
+        {"an indented key right below its section is a key", "[audio]\n  volume = 0.5\nmute = false\n", "audio",
+         "volume", "0.9", true, "[audio]\n  volume = 0.9\nmute = false\n"},
+        {"the lines continuing a changed value go with the old value", "[window]\ntitle = One\n\tTwo\n; c\n  Three\n",
+         "window", "title", "Kesto", true, "[window]\ntitle = Kesto\n; c\n"},
+        {"a byte-order mark before the first section", "\xEF\xBB\xBF[audio]\nvolume = 0.8\n", "audio", "volume",
+         "0.6", true, "\xEF\xBB\xBF[audio]\nvolume = 0.6\n"},
+        {"a byte-order mark before a first key", "\xEF\xBB\xBFvolume = 1\n[audio]\n", "", "volume", "0.2", true,
+         "\xEF\xBB\xBFvolume = 0.2\n[audio]\n"},
+        {"a section's name is what its brackets hold, blanks and all", "[ audio ]\nvolume = 1\n", "audio", "volume",
+         "0.5", true, "[ audio ]\nvolume = 1\n\n[audio]\nvolume = 0.5\n"},
+        {"a header with a comment inside its brackets opens no section", "[audio]\n[game ;x]\nvolume = 1\n", "audio",
+         "volume", "0.5", true, "[audio]\n[game ;x]\nvolume = 0.5\n"},
+        {"a comment before the separator makes no pair", "[audio]\nvolume ;x = 1\n", "audio", "volume", "0.5", true,
+         "[audio]\nvolume ;x = 1\nvolume = 0.5\n"},
+        {"a comment right after the separator: an empty value", "[audio]\nvolume = ;x\n", "audio", "volume", "0.5",
+         true, "[audio]\nvolume = 0.5 ;x\n"},
         {"a line the reader does not understand stays", "[audio]\nthis is not a pair\nvolume = 1\n", "audio",
          "volume", "0.9", true, "[audio]\nthis is not a pair\nvolume = 0.9\n"},
         {"Windows line ends stay", "[audio]\r\nvolume = 1\r\n", "audio", "volume", "0.1", true,
          "[audio]\r\nvolume = 0.1\r\n"},
+        {"and the lines added get them", "[audio]\r\nmute = false\r\n", "audio", "volume", "0.1", true,
+         "[audio]\r\nmute = false\r\nvolume = 0.1\r\n"},
     };
-    for (const EditCase& c : cases)
-        EXPECT_EQ(withSetting(c.text, c.section, c.key, c.value, c.addMissing), c.expected) << c.what;
+    for (const EditCase& c : cases) {
+        const std::string edited = withSetting(c.text, c.section, c.key, c.value, c.addMissing);
+        EXPECT_EQ(edited, c.expected) << c.what;
+        expectTheReaderAgrees(c.text, edited, c.section, c.key, c.value, c.what, c.addMissing);
+    }
+}
+
+// Lines longer than the reader's buffer are read in pieces, each a line of its own: the writer
+// sees the same pieces, and a changed one does not join the piece after it.
+TEST(SettingsFile, LongLinesAreReadInPiecesAsTheReaderReadsThem)
+{
+    const std::string longComment = "; " + std::string(300, 'x');
+    const std::string cutPair = std::string(kSettingsLineBuffer - 1, ' ') + "volume = 0.3"; // a pair after the cut
+    const std::string cases[] = {
+        "[audio]\n" + longComment + "\nvolume = 1\n",
+        "[audio]\nvolume = 1" + std::string(250, ' ') + "; and a long comment\n",
+        "[audio]\n" + cutPair + "\n",
+        "[audio]\nmute = false\n" + cutPair + "\n",
+        "[audio]\n" + std::string(kSettingsLineBuffer - 2, '#') + "\nvolume = 1",
+        "[window]\ntitle = " + std::string(190, 't') + "volume = 1\n[audio]\n",
+    };
+    for (const std::string& text : cases) {
+        for (const char* value : {"0.25", "0.123456789"})
+            expectTheReaderAgrees(text, withSetting(text, "audio", "volume", value), "audio", "volume", value,
+                                  text.c_str());
+    }
 }
 
 class PlayerSettings : public testing::Test {
@@ -107,6 +186,76 @@ TEST_F(PlayerSettings, ThatCannotBeWrittenSaySoOnce)
     EXPECT_NE(said.find("Settings not saved"), std::string::npos) << said;
     EXPECT_NE(said.find("the change holds for this session"), std::string::npos) << said;
     EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
+}
+
+// What a player, an editor or a download may leave at the settings file's place that is not a
+// plain file to read: refused at start with one line and the shipped settings played (never a wait
+// on a FIFO), refused at the next write with one line, and left as it was.
+TEST_F(PlayerSettings, ThatAreNoFileToReadAreRefusedAndLeftAlone)
+{
+    const std::filesystem::path user = dir.path / "config/kesto/settings.ini";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* said; // a piece of the start's one line
+    };
+    const bool root = ::geteuid() == 0;
+    const Case cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(user.c_str(), 0644), 0); }, "not a regular file"},
+        {"a folder", [&] { std::filesystem::create_directory(user); }, "not a regular file"},
+        {"a device", [&] { std::filesystem::create_symlink("/dev/zero", user); }, "not a regular file"},
+        {"a loop of links", [&] { std::filesystem::create_symlink(user, user); }, "Too many levels of symbolic links"},
+        // Unreadable to the player (root reads every file: there, a file is readable).
+        {"unreadable", [&] {
+             dir.write("config/kesto/settings.ini", "[audio]\nvolume = 0.1\n");
+             std::filesystem::permissions(user, std::filesystem::perms::none);
+         }, root ? nullptr : "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(user);
+        std::filesystem::create_directories(user.parent_path());
+        c.make();
+        if (!c.said)
+            continue;
+        AppContext settings;
+        CaptureStdout capture;
+        ASSERT_EQ(settings.loadSettings(), 0);
+        EXPECT_FLOAT_EQ(settings.volume, 0.8f) << "the shipped settings";
+        const std::string said = capture.text();
+        EXPECT_EQ(said.rfind("WARNING: " + user.string() + ": ", 0), 0u) << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_NE(said.find("; playing on the default settings\n"), std::string::npos) << said;
+        EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
+
+        const auto before = std::filesystem::symlink_status(user).type();
+        CaptureStdout write;
+        EXPECT_FALSE(keepSettings({{"audio", "volume", "0.6"}}));
+        EXPECT_EQ(std::filesystem::symlink_status(user).type(), before) << "left as it was";
+        EXPECT_FALSE(std::filesystem::exists(user.string() + ".lock"));
+    }
+}
+
+// A settings file that is a link is written through it: the file it names is replaced in its own
+// folder and the link stays. The file's permissions stay what the player made them.
+TEST_F(PlayerSettings, AreWrittenThroughALinkAndKeepTheirPermissions)
+{
+    dir.write("dotfiles/kesto.ini", "[audio]\nvolume = 0.3\n");
+    std::filesystem::create_directories(dir.path / "config/kesto");
+    const std::filesystem::path user = dir.path / "config/kesto/settings.ini";
+    std::filesystem::create_symlink("../../dotfiles/kesto.ini", user);
+    const std::filesystem::path target = dir.path / "dotfiles/kesto.ini";
+    for (const auto mode : {std::filesystem::perms(0600), std::filesystem::perms(0444), std::filesystem::perms(0640)}) {
+        std::filesystem::permissions(target, mode);
+        ASSERT_TRUE(keepSettings({{"audio", "volume", "0.6"}}));
+        EXPECT_TRUE(std::filesystem::is_symlink(user));
+        EXPECT_EQ(std::filesystem::status(target).permissions(), mode);
+        EXPECT_FALSE(std::filesystem::exists(target.string() + ".lock"));
+    }
+    std::ifstream in(target);
+    std::ostringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "[audio]\nvolume = 0.6\n");
 }
 
 } // namespace

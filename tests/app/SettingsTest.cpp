@@ -156,6 +156,13 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"[camera]\nfov=-inf\nfar=1e39\n", 800, 800, 60, 1, 60, 0.1f, 100,
                   C("fov", "-inf", "60") C("far", "1e39", "100")}, // 1e39 overflows a float
         RangeCase{"[camera]\nfov=1\n", 800, 800, 60, 1, 60, 0.1f, 100, C("fov", "1", "60")},
+        // Whole numbers the integer reader would cut short at the exponent or the point ("1e400"
+        // read as 1): read as the reals they are, used when whole and in range.
+        RangeCase{"[window]\nwidth=1e400\nheight=1e400\nrefresh=1e400\n", 800, 800, 60, 1, 60, 0.1f, 100,
+                  W("width", "1e400", "800") W("height", "1e400", "800") W("refresh", "1e400", "60")},
+        RangeCase{"[window]\nwidth=1.5\nheight=-1e3\n", 800, 800, 60, 1, 60, 0.1f, 100,
+                  W("width", "1.5", "800") W("height", "-1e3", "800")},
+        RangeCase{"[window]\nwidth=1e3\nheight=6.4e2\nrefresh=0x3C\n", 1000, 640, 60, 1, 60, 0.1f, 100, ""},
         RangeCase{"[camera]\nfov=178.9\nnear=150\n", 800, 800, 60, 1, 178.9f, 0.1f, 100,
                   C("near/far", "150/100", "0.1/100")}, // a near plane beyond the default far one
         RangeCase{"[camera]\nnear=5\nfar=5\n", 800, 800, 60, 1, 60, 0.1f, 100, C("near/far", "5/5", "0.1/100")},

@@ -1,7 +1,8 @@
 // libFuzzer target: level files the reader accepts are built and played. The game starts once
 // (its own start-up, in a small window under Xvfb, from the repository root); each input the
 // reader accepts replaces the running level as N does and plays a few fixed frames. A crash, a
-// sanitizer report, a GL error or a hang is a finding; a refused file only has to keep the level.
+// sanitizer report, a GL error, a hang or a level that takes more memory than its objects may is a
+// finding; a refused file only has to keep the level.
 //
 // The mutator works on lines, as a level designer's slips do: it drops a line, repeats one, swaps
 // two, or sets a field to an end of a range or just past it; now and then it leaves the bytes to
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include <GL/glew.h>
+#include <unistd.h>
 
 #include "app/Frame.h"
 #include "app/MainLoop.h"
@@ -32,6 +34,11 @@ extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, st
 namespace {
 
 constexpr int kFramesPerLevel = 6;
+// The memory a level may add, per input: a few tens of kilobytes an object (its geometry, body and
+// draw state; textures and models are shared, so they never count per object), on top of what the
+// sanitizer keeps of the level before (its quarantine of freed memory, 256 MB by default).
+constexpr long kBytesPerPiece = 64L << 10;
+constexpr long kBytesAnyLevel = 320L << 20;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 // The ends of the format's ranges, just inside and just past them, numbers floats handle badly
 // (the smallest subnormal, the largest float), and a platform's speeds and modes.
@@ -39,6 +46,19 @@ const char* const kBoundaries[] = {"-10000", "10000", "-10001", "10001", "9999.9
                                    "1", "-1", "1.001", "-1.001", "10", "10.01", "100", "100.01", "1000", "1001",
                                    "600000", "600001", "1e-45", "-1e-45", "1e-38", "3.4e38", "0.5", "999",
                                    "0.1", "0.099", "back", "loop"};
+
+// The resident set of the process, in bytes (0 if unknown).
+long residentBytes()
+{
+    long pages = 0;
+    long resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return resident * ::sysconf(_SC_PAGESIZE);
+}
 
 std::string levelPath;
 double clockSeconds = 0.0;
@@ -194,6 +214,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Only what the reader accepts is built; the reader alone has a fuzzer of its own.
     if (!LevelFile::read(levelPath, plan, error))
         return 0;
+    const long before = residentBytes();
     if (!playLevel(levelPath, "built"))
         std::abort(); // the reader accepted it a moment ago
     for (int frame = 0; frame < kFramesPerLevel; ++frame) {
@@ -203,5 +224,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (glErrors != 0)
         std::abort();
+    const long grown = residentBytes() - before;
+    const long allowed = kBytesAnyLevel + static_cast<long>(plan.pieces.size()) * kBytesPerPiece;
+    if (before > 0 && grown > allowed) {
+        std::fprintf(stderr, "a level of %zu objects took %ld MB more, more than the %ld MB allowed\n",
+                     plan.pieces.size(), grown >> 20, allowed >> 20);
+        std::abort();
+    }
     return 0;
 }

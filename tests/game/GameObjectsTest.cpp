@@ -258,12 +258,30 @@ TEST_F(GameObjects, TwoHitsInOneFrameTakeTwoLives)
     frames(1, 16.0f); // the hits are unlinked; the miss flies on
     EXPECT_EQ(countSnowballs(), 1);
 
-    // Lives can go below zero.
+    // Two hits with one heart left: the hearts end at none, never below.
     throwAt(player->body->getGlobalPose().p);
     throwAt(player->body->getGlobalPose().p + glm::vec3(0.0f, 1.0f, 0.0f));
     step();
     frames(1, 16.0f);
-    EXPECT_FLOAT_EQ(player->lives, -1.0f);
+    EXPECT_FLOAT_EQ(player->lives, 0.0f);
+
+    // A rabbit that has lost (here by a fall, hearts left) takes no more hits; a restart makes it
+    // take them again.
+    player->lives = 2.0f;
+    player->lost = true;
+    frames(1, 16.0f);
+    throwAt(player->body->getGlobalPose().p);
+    step();
+    frames(1, 16.0f);
+    EXPECT_FLOAT_EQ(player->lives, 2.0f) << "a hit after the Gameover changes nothing";
+    player->restart();
+    EXPECT_FALSE(player->lost);
+    step();
+    frames(1, 16.0f);
+    throwAt(player->body->getGlobalPose().p);
+    step();
+    frames(1, 16.0f);
+    EXPECT_FLOAT_EQ(player->lives, 2.0f) << "lives 3 after the restart, minus the hit";
 }
 
 TEST_F(GameObjects, SnowBlockIsSolidWhereItIsPlaced)

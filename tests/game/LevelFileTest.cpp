@@ -115,11 +115,14 @@ TEST(LevelFile, ToleratesCommentsBlankLinesTabsAndCarriageReturns)
     const std::string text = "# a comment\n\n   \t\r\n" + kMinimal +
                              "\ttree\t31   2\t3 # trailing\r\n"
                              "title   Frozen  lake  \r\n"
-                             "block b1 +1 -2.5 3e1 10 .5 4\n";
+                             "block b1 +1 -2.5 3e1 10 .5 4\n"
+                             // Numbers too small for a float are as good as zero.
+                             "block b2 1e-50 -1e-400 0 1 1 1\n";
     ASSERT_TRUE(parse(text, plan, error)) << error;
     EXPECT_EQ(plan.title, "Frozen  lake");
-    ASSERT_EQ(plan.pieces.size(), 5u);
+    ASSERT_EQ(plan.pieces.size(), 6u);
     EXPECT_EQ(plan.pieces[3].position, glm::vec3(31.0f, 2.0f, 3.0f));
+    EXPECT_EQ(plan.pieces[5].position, glm::vec3(0.0f));
     EXPECT_EQ(plan.pieces[4].position, glm::vec3(1.0f, -2.5f, 30.0f));
     EXPECT_EQ(plan.pieces[4].size, glm::vec3(10.0f, 0.5f, 4.0f));
 }
@@ -139,7 +142,11 @@ TEST(LevelFile, BadLinesAreNamedWithFileAndLine)
         {"tree 1 - 3", "Y is not a number: \"-\""},
         {"tree nan 2 3", "X is not a finite number: \"nan\""},
         {"tree 1 -inf 3", "Y is not a finite number: \"-inf\""},
-        {"tree 1 2 1e39", "Z is not a finite number: \"1e39\""},
+        // Finite numbers a float cannot hold are out of range, never "not finite".
+        {"tree 1 2 1e39", "Z = \"1e39\" is out of range (-10000 to 10000)"},
+        {"tree 1 2 -1e400", "Z = \"-1e400\" is out of range (-10000 to 10000)"},
+        {"block b 1 2 3 4 1e-50 6", "HEIGHT = \"1e-50\" is out of range (0.01 to 10000)"},
+        {"block b 1 2 3 4 1e-400 6", "HEIGHT = \"1e-400\" is out of range (0.01 to 10000)"},
         {"tree 1 20001 3", "Y = \"20001\" is out of range (-10000 to 10000)"},
         {"iceblock b 1 2 3 0 2 2", "WIDTH = \"0\" is out of range (0.01 to 10000)"},
         {"block b 1 2 3 4 -5 6", "HEIGHT = \"-5\" is out of range (0.01 to 10000)"},

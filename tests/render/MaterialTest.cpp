@@ -140,22 +140,44 @@ TEST_F(MaterialTest, MissingDdsFileIsSilentAndSamplesWhite)
     EXPECT_EQ(texel.b, 255);
 }
 
-TEST_F(MaterialTest, LoadingAgainReplacesAndDeletesTheOldTexture)
+// A level of thousands of boxes holds one texture per file: every material that loads a file shares
+// its texture, which lives while a material or the cache holds it; a changed file is read anew.
+TEST_F(MaterialTest, MaterialsLoadingOneFileShareItsTexture)
 {
     DdsFile file;
     const std::string path = writeDds("black.dds", file);
-    GLuint first = 0;
+    releaseTextureCache();
+    GLuint shared = 0;
     {
-        Material material(materialProgram(), glm::vec3(0.0f));
-        material.loadTexture(textureName(path));
-        first = material.texture;
-        material.loadTexture(textureName(path));
-        EXPECT_NE(material.texture, first);
-        EXPECT_FALSE(glIsTexture(first));
-        first = material.texture;
-        EXPECT_TRUE(glIsTexture(first));
+        Material first(materialProgram(), glm::vec3(0.0f));
+        Material second(materialProgram(), glm::vec3(0.0f));
+        first.loadTexture(textureName(path));
+        second.loadTexture(textureName(path));
+        shared = first.texture;
+        EXPECT_EQ(second.texture, shared) << "read and uploaded once";
+        first.loadTexture(textureName(path));
+        EXPECT_EQ(first.texture, shared) << "loading again keeps the same texture";
+        EXPECT_EQ(cachedTextureCount(), 1u);
+
+        // Another file's texture, then the same file changed: each its own texture.
+        file.data = solidDxt1Block(0x07E0);
+        const std::string other = writeDds("green.dds", file);
+        second.loadTexture(textureName(other));
+        EXPECT_NE(second.texture, shared);
+        EXPECT_EQ(firstTexel(second.texture).g, 255);
+        file.height = 8;
+        file.linearSize = 16;
+        file.data = std::vector<unsigned char>(4 * 8 / 2, 0);
+        writeDds("black.dds", file);
+        first.loadTexture(textureName(path));
+        EXPECT_NE(first.texture, shared) << "a changed file is read anew";
+        EXPECT_TRUE(glIsTexture(shared)) << "the cache still holds the old one";
+        releaseTextureCache();
+        EXPECT_FALSE(glIsTexture(shared)) << "no material holds the old one any more";
+        shared = first.texture;
+        EXPECT_TRUE(glIsTexture(shared)) << "a material's texture outlives the cache's release";
     }
-    EXPECT_FALSE(glIsTexture(first)) << "the material deletes the texture it created";
+    EXPECT_FALSE(glIsTexture(shared)) << "deleted with its last share";
 }
 
 TEST_F(MaterialTest, LoadImagePrintsDevilsDescriptionAndUploadsBottomRowFirst)

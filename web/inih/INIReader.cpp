@@ -62,13 +62,35 @@ INIReader::INIReader(const std::string& filename)
         error_ = -1;
         return;
     }
-    char buffer[kMaxLine];
+    std::string text;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        text.append(buffer, n);
+    std::fclose(file);
+    parse(text);
+}
+
+INIReader::INIReader(const char* buffer, std::size_t size)
+{
+    parse(std::string(buffer, size));
+}
+
+void INIReader::parse(const std::string& text)
+{
     std::string section;
     std::string previousName;
     int lineNumber = 0;
-    while (std::fgets(buffer, sizeof buffer, file)) {
+    for (std::size_t at = 0; at < text.size();) {
+        // As fgets into libinih's buffer: up to its size less one, or through the next '\n'.
+        const std::size_t newline = text.find('\n', at);
+        const std::size_t length = newline != std::string::npos && newline - at < kMaxLine - 1
+                                       ? newline + 1 - at
+                                       : std::min<std::size_t>(kMaxLine - 1, text.size() - at);
         ++lineNumber;
-        std::string line = buffer;
+        std::string line = text.substr(at, length);
+        at += length;
+        // The reader works on C strings: a NUL ends the line.
+        line = line.substr(0, line.find('\0'));
         if (lineNumber == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
             line.erase(0, 3);
         line = trimmedRight(line);
@@ -105,7 +127,6 @@ INIReader::INIReader(const std::string& filename)
         if (bad && error_ == 0)
             error_ = lineNumber;
     }
-    std::fclose(file);
 }
 
 void INIReader::add(const std::string& section, const std::string& name, const std::string& value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -11,6 +12,8 @@
 class INIReader {
 public:
     explicit INIReader(const std::string& filename);
+    // The text of a file already read.
+    INIReader(const char* buffer, std::size_t size);
 
     // 0 when every line read, -1 when the file could not be opened, else the first bad line.
     int ParseError() const { return error_; }
@@ -22,6 +25,7 @@ public:
     bool HasValue(const std::string& section, const std::string& name) const;
 
 private:
+    void parse(const std::string& text);
     void add(const std::string& section, const std::string& name, const std::string& value);
 
     int error_ = 0;
