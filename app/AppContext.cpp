@@ -9,6 +9,7 @@
 #include <GLFW/glfw3.h>
 #include <INIReader.h>
 
+#include "effects/Hud.h"
 #include "files/KeptFile.h"
 #include "files/SettingRange.h"
 #include "files/UserFolders.h"
@@ -27,6 +28,19 @@ std::string settingsPath()
     if (!user.empty() && pathExists(user))
         return user;
     return dataPath(kSettingsPath);
+}
+
+// [window] text_size by its name; anything else is the normal size, with a line.
+static float textSizeOf(const std::string& name)
+{
+    if (name == "small")
+        return kTextSizeSmall;
+    if (name == "large")
+        return kTextSizeLarge;
+    if (name != "normal")
+        std::cout << "WARNING: settings [window] text_size = " << name
+                  << " is neither small, normal nor large, using normal" << std::endl;
+    return kTextSizeNormal;
 }
 
 int AppContext::loadSettings()
@@ -80,6 +94,11 @@ int AppContext::loadSettings()
         level = kDefaultLevel;
     keepRecords = reader.GetBoolean("game", "keep_records", true);
     showGhost = reader.GetBoolean("game", "ghost", true);
+    showWay = reader.GetBoolean("game", "show_way", true);
+    showFps = reader.GetBoolean("window", "show_fps", false);
+    textSize = textSizeOf(reader.Get("window", "text_size", "normal"));
+    // --debug may have set it already; the file only adds to it.
+    debugTools = debugTools || reader.GetBoolean("debug", "tools", false);
     language = reader.Get("game", "language", "");
     return 0;
 }

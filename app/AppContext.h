@@ -38,7 +38,16 @@ struct AppContext {
     std::string level;   // the level to start with: a name in assets/levels/ or a path
     bool keepRecords = true; // best times and runs written to the player's data folder
     bool showGhost = true;   // the best run's ghost; also switched by the G key
+    bool showWay = true;     // the arrow to the hat, then to Santa, on levels that allow it
     std::string language;    // the on-screen texts' language ("de"); "" follows the environment
+    // [debug] tools (or --debug): the developer's switches are listed in the Keys screen and the
+    // controls table. Their keys act either way.
+    bool debugTools = false;
+    // [window] text_size: small, normal or large (kTextSize* of effects/Hud.h), the HUD's and the
+    // menus' size on top of their rule (half the window's smaller side is one layout unit).
+    float textSize = 1.0f;
+    // [window] show_fps: the frame-rate read-out, an option.
+    bool showFps = false;
     // Debug flags, switched only by the debug keys.
     bool showFrameTime = false;
     bool wireframe = false;

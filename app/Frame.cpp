@@ -27,6 +27,7 @@
 #include "game/Pause.h"
 #include "game/Santa.h"
 #include "game/ShadowCasters.h"
+#include "game/WayArrow.h"
 #include "input/ControlsOverlay.h"
 #include "input/Input.h"
 #include "locale/Translation.h"
@@ -99,7 +100,6 @@ void clearFrame() // R1
     // what the scene leaves; the clear colour shows only where the sky is not drawn (wireframe).
     const LevelLook& look = currentLevel().look();
     glClearColor(look.horizon.r, look.horizon.g, look.horizon.b, 1.0f);
-    chooseHudInk(look.zenith, look.horizon);
 }
 
 // distance: how far the player camera stays from the rabbit this frame (the debug camera keeps
@@ -185,7 +185,7 @@ void drawSnow(Lumox& player) // R8
 // A message where the HUD puts it, smaller only when its translation would run off the window.
 void renderFitted(const std::string& text, float x, float y, float scale)
 {
-    renderText(text, x, y, fittingScale(text, x, scale), hudTextColor);
+    renderHudText(text, x, y, fittingScale(text, x, scale));
 }
 
 void drawLevelTitle()
@@ -194,7 +194,7 @@ void drawLevelTitle()
         return;
     const std::string title = tr(currentLevel().title());
     const float scale = fittingScale(title, -kHudRightEdge, kLevelTitleScale);
-    renderText(title, -0.5f * textWidth(title, scale), kLevelTitleY, scale, hudTextColor);
+    renderHudText(title, -0.5f * textWidth(title, scale), kLevelTitleY, scale);
 }
 
 // Under the run clock, its right end where the clock's is, on a level that has carrots.
@@ -205,23 +205,30 @@ void drawCarrotCount()
         return;
     // TRANSLATORS: %s counts the carrots picked up of the level's, such as 3/5.
     const std::string text = fillIn(tr("carrots %s"), {carrotCountText(count)});
-    renderText(text, kCarrotCountRight - textWidth(text, kHudSmallScale), 0.70f, kHudSmallScale, hudTextColor);
+    renderHudText(text, kCarrotCountRight - textWidth(text, kHudSmallScale), 0.70f, kHudSmallScale);
 }
 
 void drawHudTexts() // H3, H4, H5
 {
-    renderText(fpsText(shownFps), -0.1f, 0.9f, 0.006f, hudTextColor);
+    // The frame rate is for those who ask for it (an option), and for the developer; it has
+    // nothing to say until its first second is counted.
+    if ((appContext->showFps || appContext->debugTools) && shownFps > 0.0f)
+        renderHudText(fpsText(shownFps), -0.1f, 0.9f, 0.006f);
     if (appContext->showFrameTime)
-        renderText(frameTimeText(shownFrameTimeMs), 0.35f, 0.9f, 0.006f, hudTextColor);
+        renderHudText(frameTimeText(shownFrameTimeMs), 0.35f, 0.9f, 0.006f);
     goalTimerMs += deltaTimeMs;
-    if (goalTimerMs <= kGoalShownMs) {
+    // A menu over the game says what to do there: the goal, its hint row and the level's name
+    // give way to it.
+    const bool menuShown = menusOpen();
+    if (goalTimerMs <= kGoalShownMs && !menuShown) {
         renderFitted(tr("Bring Santa his hat!"), -0.7f, -0.5f, 0.01f);
-        // A menu's own key hints fill the bottom row where this one stands.
-        if (!menusOpen())
-            drawControlsHint(appContext->keys);
+        drawControlsHint(appContext->keys);
     }
-    drawLevelTitle();
+    if (!menuShown)
+        drawLevelTitle();
     drawCarrotCount();
+    // The way is the player camera's: the debug camera's view has no "ahead" for the rabbit.
+    drawWayArrow(*playerCamera, appContext->showWay && currentLevel().plan().showWay && !gameWon && !gameOver);
 }
 
 // Over everything else: the menus, then the controls table if F1 asked for it.
@@ -229,7 +236,7 @@ void drawControlsHud()
 {
     drawMenus();
     if (showControls)
-        drawControlsOverlay(appContext->keys);
+        drawControlsOverlay(appContext->keys, appContext->debugTools);
 }
 
 // N after a win moves on to the next level; F9 reads the running level's file again. Either way
@@ -316,6 +323,7 @@ bool playLevel(const std::string& nameOrPath, const char* verb)
 
 void runFrame()
 {
+    clearTextBoxes(); // the layout check sees one frame's texts
     handOnDrawFlags();
     clearFrame();
     const float viewDistance = cameraFollow.viewDistance(orbitDistance, gameWon, paused, deltaTimeMs);
@@ -376,10 +384,14 @@ void runFrame()
     if (!paused)
         applyRules(*player);
     markFramePhase(FramePhase::Rules);
-    if (gameOver)
-        renderFitted(tr("Gameover"), -0.3f, 0.0f, 0.01f); // H6
+    // The after-run panel says it on its heading; after a restart that keeps the game won, or
+    // with no menu, the HUD does.
+    const bool panelShown = menusOpen();
+    if (gameOver && !panelShown)
+        renderFitted(tr("Game over"), -0.3f, 0.0f, 0.01f); // H6
     if (gameWon) {
-        renderFitted(tr("You won"), -0.3f, 0.0f, 0.01f); // H7
+        if (!panelShown)
+            renderFitted(tr("You won"), -0.3f, 0.0f, 0.01f); // H7
         settleWin(*player, *santa);
     }
     drawControlsHud();

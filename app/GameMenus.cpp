@@ -1,5 +1,7 @@
 #include "app/GameMenus.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -25,12 +27,15 @@
 #include "locale/Translation.h"
 #include "platform/Platform.h"
 #include "play/CameraFollow.h"
+#include "play/GameRules.h"
 #include "play/PlayerControl.h"
 #include "records/TimeTrial.h"
 #include "ui/MenuHost.h"
 #include "ui/LevelSelectScreen.h"
 #include "ui/Menus.h"
+#include "ui/MenuText.h"
 #include "ui/PauseScreen.h"
+#include "ui/RunEndScreen.h"
 #include "ui/TitleScreen.h"
 
 bool startOnTitle = false;
@@ -47,6 +52,30 @@ constexpr const char* kOwnLevelsSet = translatable("Your levels");
 
 std::string chosenLevel;
 WatchChoice chosenWatch = WatchChoice::None;
+// A retry starts the level it plays anew without making it the one Play starts.
+bool rememberChoice = true;
+
+// The after-run panel of this run: shown from the pass after the win or the loss until the run
+// starts again (a restart or another level), beneath the pause menu while paused.
+enum class RunEnd { None, Won, Lost };
+RunEnd runEnd = RunEnd::None;
+bool wonBefore = false;
+
+void followRunEnd()
+{
+    const bool justWon = gameWon && !wonBefore;
+    wonBefore = gameWon;
+    if (restartRequested)
+        runEnd = RunEnd::None; // F5 or Retry: the player plays on
+    else if (justWon)
+        runEnd = RunEnd::Won;
+    else if (runEnd == RunEnd::Won && !gameWon)
+        runEnd = RunEnd::None; // another level
+    else if (runEnd == RunEnd::None && gameOver)
+        runEnd = RunEnd::Lost;
+    else if (runEnd == RunEnd::Lost && !gameOver)
+        runEnd = RunEnd::None;
+}
 
 // What the stick and the pointer were at the last pass: a push and a move are changes.
 struct Pointing {
@@ -66,6 +95,24 @@ std::string numberText(double value)
 std::string flagText(bool on)
 {
     return on ? "true" : "false";
+}
+
+// The text sizes by their place among the option's choices.
+constexpr std::array kTextSizes{kTextSizeSmall, kTextSizeNormal, kTextSizeLarge};
+
+double textSizeChoice(float size)
+{
+    if (size < (kTextSizeSmall + kTextSizeNormal) / 2.0f)
+        return 0.0;
+    return size > (kTextSizeNormal + kTextSizeLarge) / 2.0f ? 2.0 : 1.0;
+}
+
+// The settings' name of a text size.
+std::string textSizeName(float size)
+{
+    if (size < (kTextSizeSmall + kTextSizeNormal) / 2.0f)
+        return "small";
+    return size > (kTextSizeNormal + kTextSizeLarge) / 2.0f ? "large" : "normal";
 }
 
 void openTitle()
@@ -139,7 +186,11 @@ public:
         // A level that does not read is still listed; choosing it says what is wrong.
         const std::string title = LevelFile::read(LevelFile::pathFor(name), plan, error) ? plan.title : name;
         const LevelStanding standing = levelStanding(plan.name.empty() ? name : plan.name, plan);
-        LevelChoice choice{name, title, standing.best, standing.author};
+        LevelChoice choice;
+        choice.name = name;
+        choice.title = title;
+        choice.best = standing.best;
+        choice.author = standing.author;
         if (standing.medal != Medal::None)
             choice.medal = medalName(standing.medal);
         if (standing.carrotsInLevel > 0 && !standing.best.empty())
@@ -154,6 +205,7 @@ public:
     void playLevel(const std::string& name) override
     {
         chosenLevel = name;
+        rememberChoice = true;
         chosenWatch = WatchChoice::None;
         backToTheGame();
     }
@@ -161,6 +213,7 @@ public:
     void watchRun(const std::string& name, bool author) override
     {
         chosenLevel = name;
+        rememberChoice = true;
         chosenWatch = author ? WatchChoice::Author : WatchChoice::Best;
         backToTheGame();
     }
@@ -176,6 +229,45 @@ public:
     void quitToTitle() override { openTitle(); }
 
     void quitGame() override { glfwSetWindowShouldClose(appContext->window, GLFW_TRUE); }
+
+    void nextLevel() override
+    {
+        nextLevelRequested = true;
+        backToTheGame();
+    }
+
+    std::vector<std::string> finishLines() const override
+    {
+        const FinishedRun* run = finishedRun();
+        if (!run)
+            return {};
+        std::vector<std::string> lines{fillIn(menuText(MenuText::RunTime), run->time)};
+        if (!run->watched)
+            lines.push_back(run->newBest ? menuText(MenuText::NewBest)
+                                         : fillIn(menuText(MenuText::BestTime), run->best));
+        if (!run->author.empty())
+            lines.push_back(fillIn(menuText(MenuText::RunAuthorTime), run->author));
+        if (!run->carrots.empty())
+            lines.push_back(fillIn(menuText(MenuText::RunCarrots), run->carrots));
+        if (run->hasMedals)
+            lines.push_back(medalLine(*run));
+        const bool follow = std::string(run->style) == "follow";
+        lines.push_back(std::string(menuText(MenuText::ControlStyle)) + ": " +
+                        menuText(follow ? MenuText::StyleFollow : MenuText::StyleClassic));
+        return lines;
+    }
+
+    void retry(bool afterWin) override
+    {
+        // Won, the level stays won through a restart: a new race needs the level anew.
+        if (afterWin) {
+            chosenLevel = currentLevel().path();
+            rememberChoice = false;
+        } else {
+            restartRequested = true;
+        }
+        backToTheGame();
+    }
 
     double option(const std::string& key) const override
     {
@@ -196,6 +288,12 @@ public:
             return c.padInvertY;
         if (key == "ghost")
             return c.showGhost;
+        if (key == "show_way")
+            return c.showWay;
+        if (key == "show_fps")
+            return c.showFps;
+        if (key == "text_size")
+            return textSizeChoice(c.textSize);
         if (key == "fullscreen")
             return fullScreenIsTheWindows() ? c.fullscreen : isFullscreen();
         if (key == "style")
@@ -232,6 +330,16 @@ public:
         } else if (key == "ghost") {
             c.showGhost = on;
             keepSettings({{"game", key, flagText(on)}});
+        } else if (key == "show_way") {
+            c.showWay = on;
+            keepSettings({{"game", key, flagText(on)}});
+        } else if (key == "show_fps") {
+            c.showFps = on;
+            keepSettings({{"window", key, flagText(on)}});
+        } else if (key == "text_size") {
+            c.textSize = kTextSizes[static_cast<std::size_t>(std::clamp(std::lround(value), 0L, 2L))];
+            setHudWindow(c.width, c.height, c.textSize);
+            keepSettings({{"window", key, textSizeName(c.textSize)}});
         } else if (key == "fullscreen") {
             setFullscreen(on);
             // A page's full screen is never a start-up setting: no page may begin full-screen.
@@ -244,11 +352,13 @@ public:
 
     const KeyBindings& keys() const override { return appContext->keys; }
 
+    bool debugTools() const override { return appContext->debugTools; }
+
     bool bindKey(Action action, int key, std::string& why) override
     {
         const int holder = ::bindKey(appContext->keys, action, key);
         if (holder >= 0) {
-            why = kActionRows[static_cast<std::size_t>(holder)].what;
+            why = tr(kActionRows[static_cast<std::size_t>(holder)].what);
             return false;
         }
         keepSettings({{"keys", actionRow(action).setting, keyNameForCode(key)}});
@@ -278,6 +388,33 @@ GameMenuHost host;
 bool onTitle()
 {
     return menus.bottom() && menus.bottom()->isTitle();
+}
+
+bool runEndShown()
+{
+    const auto* screen = dynamic_cast<const RunEndScreen*>(menus.bottom());
+    return screen != nullptr;
+}
+
+// The pause menu over the held game; else the after-run panel while the run has ended; else none.
+void showWhatThePassNeeds()
+{
+    if (onTitle())
+        return;
+    if (paused) {
+        if (!menus.isOpen() || runEndShown()) {
+            menus.closeAll();
+            menus.open(std::make_unique<PauseScreen>());
+        }
+        return;
+    }
+    const auto* shown = dynamic_cast<const RunEndScreen*>(menus.bottom());
+    const bool wanted = runEnd != RunEnd::None;
+    if (shown && wanted && shown->won() == (runEnd == RunEnd::Won))
+        return;
+    menus.closeAll();
+    if (wanted)
+        menus.open(std::make_unique<RunEndScreen>(runEnd == RunEnd::Won));
 }
 
 bool menuKeyOf(int key, MenuKey& menuKey)
@@ -412,7 +549,7 @@ void steerWithPointer(GLFWwindow* window)
         return;
     const float ndcX = static_cast<float>(2.0 * x / width - 1.0);
     const float ndcY = static_cast<float>(1.0 - 2.0 * y / height);
-    menus.pointAt(ndcX / hudWidthFactor, ndcY, moved, clicked);
+    menus.pointAt(ndcX / hudUnit.x, ndcY / hudUnit.y, moved, clicked);
 }
 
 } // namespace
@@ -423,6 +560,10 @@ void setUpMenus()
     menus.leaveBottom = [] {
         if (onTitle())
             host.quitGame();
+        else if (runEndShown() && watchingRun())
+            leaveWatchingForLevels(); // as Escape leaves a watched run before its end
+        else if (runEndShown())
+            setPaused(true); // Escape pauses, as it does while playing
         else
             host.resume();
     };
@@ -443,10 +584,8 @@ void followMenus(GLFWwindow* window)
     if (onTitle())
         cameraFollow.aim(0.0f);
     steerWithPointer(window);
-    if (!menus.isOpen() && paused)
-        menus.open(std::make_unique<PauseScreen>());
-    else if (menus.isOpen() && !onTitle() && !paused)
-        menus.closeAll();
+    followRunEnd();
+    showWhatThePassNeeds();
 }
 
 bool menusTakePress(int key, int padButton)
@@ -476,6 +615,8 @@ void releaseMenus()
 
 void rememberChosenLevel(const std::string& name)
 {
+    if (!rememberChoice)
+        return;
     appContext->level = name;
     keepSettings({{"game", "level", name}});
 }

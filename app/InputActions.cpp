@@ -32,15 +32,9 @@ void say(const char* line)
     std::fflush(stdout);
 }
 
-void actOnPress(GLFWwindow* window, Action action, bool grounded, RigidDynamic& body)
+void actOnPress(Action action, bool grounded, RigidDynamic& body)
 {
     switch (action) {
-    case Action::Quit:
-        if (watchingRun())
-            leaveWatchingForLevels();
-        else
-            glfwSetWindowShouldClose(window, GLFW_TRUE);
-        break;
     case Action::Jump:
         if (!watchingRun())
             playerControl.jump(grounded, body);
@@ -115,10 +109,10 @@ void actOnPress(GLFWwindow* window, Action action, bool grounded, RigidDynamic& 
 }
 
 // A press acts unless the game is paused and the action is one that moves the world.
-void pressed(GLFWwindow* window, Action action, bool grounded, RigidDynamic& body)
+void pressed(Action action, bool grounded, RigidDynamic& body)
 {
     if (!paused || actionRow(action).whilePaused)
-        actOnPress(window, action, grounded, body);
+        actOnPress(action, grounded, body);
 }
 
 // The pad's buttons act as the actions of the table, by the same edge rule as keys.
@@ -139,6 +133,7 @@ SteeringSettings steeringSettings()
     settings.keys = &appContext->keys;
     settings.padSensitivity = appContext->padSensitivity;
     settings.padInvertY = appContext->padInvertY;
+    settings.mayWalk = !menusOpen();
     return settings;
 }
 
@@ -176,8 +171,14 @@ void handleInput(GLFWwindow* window, float deltaMs)
         keysPressed[key] = false;
         if (menusTakePress(key, -1))
             continue;
+        // A watched run is left the way it was chosen: Escape goes back to the level select (P
+        // still pauses it to look).
+        if (key == GLFW_KEY_ESCAPE && watchingRun() && !paused) {
+            leaveWatchingForLevels();
+            continue;
+        }
         if (appContext->keys.actionForKey(key, action))
-            pressed(window, action, grounded, body);
+            pressed(action, grounded, body);
     }
     for (std::size_t button = 0; button < kPadButtonCount; ++button) {
         if (!padButtonsPressed[button])
@@ -186,6 +187,6 @@ void handleInput(GLFWwindow* window, float deltaMs)
         if (menusTakePress(-1, static_cast<int>(button)))
             continue;
         if (actionForPadButton(button, action))
-            pressed(window, action, grounded, body);
+            pressed(action, grounded, body);
     }
 }

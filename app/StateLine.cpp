@@ -15,6 +15,7 @@
 #include "game/Pause.h"
 #include "game/Santa.h"
 #include "game/Snowball.h"
+#include "game/WayArrow.h"
 #include "physics/Physics.h"
 #include "play/GameRules.h"
 #include "records/TimeTrial.h"
@@ -61,7 +62,11 @@ std::string stateLine(long frames)
     const std::string screen = menus.screenName() == "playing" && watchingRun() ? "replay" : menus.screenName();
     std::snprintf(menu, sizeof menu, " screen=%s item=%s volume=%.3f", screen.c_str(),
                   menus.focusedItem().c_str(), static_cast<double>(appContext->volume));
+    char way[32] = " way=-";
+    if (wayArrowShown())
+        std::snprintf(way, sizeof way, " way=%.1f", static_cast<double>(wayArrowBearing()));
     const std::string value = " value=" + menus.focusedValue();
     return line + std::string(" level=") + currentLevel().name() + runStateFields() + menu + value + " collected=" +
-           carrotCountText(carrotCount()) + " checkpoint=" + std::to_string(returnCheckpoint()) + facing(*lumox);
+           carrotCountText(carrotCount()) + " checkpoint=" + std::to_string(returnCheckpoint()) + facing(*lumox) +
+           way;
 }

@@ -13,7 +13,6 @@
 namespace {
 
 struct Shape {
-    float startAspect = 1.0f; // width / height when the HUD was laid out
     int width = 0;            // the framebuffer as the picture now uses it
     int height = 0;
     // The windowed place and size to come back to from full-screen.
@@ -39,7 +38,8 @@ void watchWindowShape(GLFWwindow* window)
 {
     shape.width = appContext->width;
     shape.height = appContext->height;
-    shape.startAspect = static_cast<float>(shape.width) / static_cast<float>(shape.height);
+    // The HUD takes the window's size from the start: its one layout rule needs no start shape.
+    setHudWindow(shape.width, shape.height, appContext->textSize);
     shape.windowWidth = appContext->width;
     shape.windowHeight = appContext->height;
     if (!appContext->fullscreen)
@@ -63,7 +63,7 @@ void windowResized(int width, int height)
     }
     if (cullingFrustum)
         cullingFrustum->setLens(appContext->fov, aspect, appContext->nearPlane, appContext->farPlane);
-    hudWidthFactor = shape.startAspect / aspect;
+    setHudWindow(width, height, appContext->textSize);
 }
 
 void framebufferSizeCallback(GLFWwindow*, int width, int height)

@@ -2,7 +2,7 @@
 // The window after start-up: the player may resize it, and F11 (or the option) makes it fill the
 // screen and brings it back to the windowed size it had. The picture follows the framebuffer: the
 // viewport, both cameras' projections and the culling frustum's lens take its size, and the HUD
-// keeps its shape (hudWidthFactor). A window that keeps its start size is never touched.
+// follows its one layout rule (hudUnit). A window that keeps its start size is never touched.
 
 struct GLFWwindow;
 

@@ -1,11 +1,13 @@
 #include <malloc.h>
 
+#include "app/AppContext.h"
 #include "app/CommandLine.h"
 #include "app/GameMenus.h"
 #include "app/MainLoop.h"
 #include "app/Recording.h"
 #include "platform/Platform.h"
 #include "records/TimeTrial.h"
+#include "render/Trace.h"
 
 namespace {
 
@@ -32,6 +34,8 @@ int main(int argc, char** argv)
     CommandLine commandLine({"kesto", "", 0, "Kesto: a rabbit in a snowy village brings Santa his hat.",
                              {{"--record", "FILE", "play and write the session to FILE, to replay with kesto-script"},
                               {"--level", "NAME", "start with level NAME: a name in the data folder's levels/ or a path"},
+                              {"--debug", "", "list the developer's keys and show the frame rate, as [debug] tools = true"},
+                              {"--verbose", "", "print the traces of loading (geometry, model nodes, textures) too"},
                               {"--watch", "FILE", "watch the run in FILE (a best run the game kept, an author run) on its level"}},
                              gameFilesHelp() + "  FILE of --record\n      written there, relative to the working directory\n"});
     if (const int status = commandLine.parse(argc, argv); status >= 0)
@@ -40,6 +44,9 @@ int main(int argc, char** argv)
     if (commandLine.given("--level"))
         startLevel = commandLine.value("--level");
     recording = commandLine.given("--record");
+    // Standard output is for warnings, errors and the lines scripts read, unless asked for more.
+    traceOutput = commandLine.given("--verbose");
+    context.debugTools = commandLine.given("--debug");
     const std::string watched = commandLine.given("--watch") ? commandLine.value("--watch") : "";
     if (!watched.empty()) {
         startLevel = levelOfRunFile(watched);

@@ -1,5 +1,6 @@
 #include "effects/Hud.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -21,14 +22,58 @@ GLuint textVao = 0;
 GLuint textVbo = 0;
 std::shared_ptr<Geometry> heartSprite;
 GLuint panelTexture = 0;
-float hudWidthFactor = 1.0f;
-glm::vec3 hudTextColor = kHudTextColor;
+glm::vec2 hudUnit{1.0f, 1.0f};
 
-void chooseHudInk(const glm::vec3& zenith, const glm::vec3& horizon)
+namespace {
+
+std::vector<TextBox> drawnTexts;
+std::vector<TextBox> drawnPanels;
+// The rim of a HUD text is drawn as texts of its own; the layout sees the text once.
+bool drawingRim = false;
+
+// NDC to window pixels, by the viewport.
+TextBox pixelBox(float left, float bottom, float right, float top)
 {
-    const glm::vec3 sky = 0.5f * (zenith + horizon);
-    const float luminance = 0.2126f * sky.r + 0.7152f * sky.g + 0.0722f * sky.b;
-    hudTextColor = luminance < kHudNightSky ? kHudNightTextColor : kHudTextColor;
+    GLint viewport[4] = {0, 0, 1, 1};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const auto px = [&](float x) { return (x + 1.0f) * 0.5f * static_cast<float>(viewport[2]); };
+    const auto py = [&](float y) { return (y + 1.0f) * 0.5f * static_cast<float>(viewport[3]); };
+    TextBox box;
+    box.left = px(left);
+    box.right = px(right);
+    box.bottom = py(bottom);
+    box.top = py(top);
+    return box;
+}
+
+int panelUnder(const TextBox& box)
+{
+    const float x = (box.left + box.right) / 2.0f;
+    const float y = (box.bottom + box.top) / 2.0f;
+    for (int i = static_cast<int>(drawnPanels.size()) - 1; i >= 0; --i) {
+        const TextBox& panel = drawnPanels[static_cast<std::size_t>(i)];
+        if (x >= panel.left && x <= panel.right && y >= panel.bottom && y <= panel.top)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+const std::vector<TextBox>& textBoxes()
+{
+    return drawnTexts;
+}
+
+const std::vector<TextBox>& panelBoxes()
+{
+    return drawnPanels;
+}
+
+void clearTextBoxes()
+{
+    drawnTexts.clear();
+    drawnPanels.clear();
 }
 
 namespace {
@@ -44,6 +89,10 @@ constexpr FT_Error kUnknownFileFormat = 2;
 constexpr GLuint kTextTextureUnit = 4;
 constexpr int kQuadVertices = 6;
 constexpr GLsizeiptr kQuadBytes = kQuadVertices * sizeof(glm::vec4); // 96
+
+// The HUD text's rim in pixels per unit of text scale and window row: 1.5 px for the goal text
+// (scale 0.01) in an 800-row window.
+constexpr float kRimPixelsPerScale = 1.5f / (0.01f * 800.0f);
 
 constexpr float kHeartWidth = 0.11f;
 constexpr float kHeartHeight = 0.13f;
@@ -71,6 +120,12 @@ void createHeartSprite()
 // The face stays open for the glyphs that texts meet later (any letter the font has).
 FT_Library fontLibrary = nullptr;
 FT_Face fontFace = nullptr;
+// The same font at four times the size: the glyphs are drawn from these larger bitmaps, mipmapped,
+// into the boxes the 16-pixel glyphs lay out, so that text magnified on a large window stays
+// sharp. A glyph without one draws from its 16-pixel bitmap.
+constexpr FT_UInt kSharpPixelSize = 64;
+FT_Face sharpFace = nullptr;
+std::map<char32_t, GLuint> sharpTextures; // 0 for a code point the sharp face could not draw
 Character boxGlyph;
 
 // The missing-glyph box: a one-pixel outline, capital-sized, on the baseline.
@@ -146,6 +201,13 @@ void loadGlyphs()
         std::printf("FT error: char size\n");
     if (FT_Set_Pixel_Sizes(fontFace, 0, kGlyphPixelSize))
         std::printf("FT error: pixel size\n");
+    // Quietly without: the 16-pixel bitmaps are drawn instead.
+    if (!fontFace || FT_New_Face(fontLibrary, dataPath(kFontPath).c_str(), 0, &sharpFace) ||
+        FT_Set_Pixel_Sizes(sharpFace, 0, kSharpPixelSize)) {
+        if (sharpFace)
+            FT_Done_Face(sharpFace);
+        sharpFace = nullptr;
+    }
 
     // Glyph rows are tightly packed bytes; any width must upload without skew.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -163,6 +225,9 @@ void loadGlyphs()
 
 void closeFont()
 {
+    if (sharpFace)
+        FT_Done_Face(sharpFace);
+    sharpFace = nullptr;
     if (fontFace)
         FT_Done_Face(fontFace);
     if (fontLibrary)
@@ -203,15 +268,29 @@ void createPanelTexture()
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-// The hearts keep their corner: NDC x measured from the left edge shrinks by the width factor.
-glm::mat4 squeezedTowardsTheLeftEdge()
+} // namespace
+
+void setHudWindow(int width, int height, float textSize)
 {
-    const glm::mat4 toEdge = glm::translate(glm::mat4(1.0f), glm::vec3(1.0f, 0.0f, 0.0f));
-    const glm::mat4 back = glm::translate(glm::mat4(1.0f), glm::vec3(-1.0f, 0.0f, 0.0f));
-    return back * glm::scale(glm::mat4(1.0f), glm::vec3(hudWidthFactor, 1.0f, 1.0f)) * toEdge;
+    if (width <= 0 || height <= 0)
+        return;
+    const float smaller = static_cast<float>(std::min(width, height));
+    hudUnit = glm::vec2(smaller / static_cast<float>(width), smaller / static_cast<float>(height)) * textSize;
 }
 
-} // namespace
+float hudX(float x, HudAnchor anchor)
+{
+    if (anchor == HudAnchor::Auto && x >= kHudRightSide)
+        return 1.0f - (1.0f - x) * hudUnit.x;
+    return x * hudUnit.x;
+}
+
+float hudY(float y, HudAnchor anchor)
+{
+    if (anchor == HudAnchor::Centre)
+        return y * hudUnit.y;
+    return y >= 0.0f ? 1.0f - (1.0f - y) * hudUnit.y : -1.0f + (1.0f + y) * hudUnit.y;
+}
 
 void initHud()
 {
@@ -243,6 +322,35 @@ const Character& glyphFor(char32_t codePoint)
     return characters.emplace(codePoint, character).first->second;
 }
 
+namespace {
+
+// The texture a code point's glyph is drawn from: its sharp bitmap when there is one.
+GLuint drawingTexture(char32_t codePoint, const Character& glyph)
+{
+    if (!sharpFace || glyph.textureId == boxGlyph.textureId || glyph.size.x <= 0 || glyph.size.y <= 0)
+        return glyph.textureId;
+    const auto known = sharpTextures.find(codePoint);
+    if (known != sharpTextures.end())
+        return known->second != 0 ? known->second : glyph.textureId;
+    GLuint texture = 0;
+    if (!FT_Load_Char(sharpFace, static_cast<FT_ULong>(codePoint), FT_LOAD_RENDER) && sharpFace->glyph->bitmap.width > 0 &&
+        sharpFace->glyph->bitmap.rows > 0) {
+        const FT_Bitmap& bitmap = sharpFace->glyph->bitmap;
+        GLint alignment = 1;
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        texture = uploadGlyphTexture(static_cast<int>(bitmap.width), static_cast<int>(bitmap.rows), bitmap.buffer);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+        // Drawn smaller than it is on most windows: mipmaps keep it smooth at any size.
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    }
+    sharpTextures.emplace(codePoint, texture);
+    return texture != 0 ? texture : glyph.textureId;
+}
+
+} // namespace
+
 float textWidth(const std::string& text, float scale)
 {
     float width = 0.0f;
@@ -260,19 +368,17 @@ float fittingScale(const std::string& text, float x, float scale, float right)
     return scale * (right - x) / width;
 }
 
-void drawPanel(float left, float bottom, float right, float top, const glm::vec3& color, float opacity)
+namespace {
+
+float panelLevelU(float opacity)
 {
-    if (!textShader || panelTexture == 0)
-        return;
-    if (hudWidthFactor != 1.0f) {
-        left *= hudWidthFactor;
-        right *= hudWidthFactor;
-    }
     const float level = std::fmin(std::fmax(opacity, 0.0f), 1.0f) * (kPanelLevels - 1);
-    const float u = (std::round(level) + 0.5f) / kPanelLevels;
-    const std::array<glm::vec4, 6> vertices{glm::vec4(left, top, u, 0.5f),     glm::vec4(left, bottom, u, 0.5f),
-                                            glm::vec4(right, bottom, u, 0.5f), glm::vec4(left, top, u, 0.5f),
-                                            glm::vec4(right, bottom, u, 0.5f), glm::vec4(right, top, u, 0.5f)};
+    return (std::round(level) + 0.5f) / kPanelLevels;
+}
+
+// Draws up to six (x, y, u, v) vertices at a time with the text program over the coverage ramp.
+void drawFlat(const glm::vec4* vertices, int count, const glm::vec3& color)
+{
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
@@ -283,15 +389,55 @@ void drawPanel(float left, float bottom, float right, float top, const glm::vec3
     glActiveTexture(GL_TEXTURE0 + kTextTextureUnit);
     glBindTexture(GL_TEXTURE_2D, panelTexture);
     glBindVertexArray(textVao);
-    glBindBuffer(GL_ARRAY_BUFFER, textVbo);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, kQuadBytes, vertices.data());
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glDrawArrays(GL_TRIANGLES, 0, kQuadVertices);
+    for (int first = 0; first < count; first += kQuadVertices) {
+        const int n = std::min(kQuadVertices, count - first);
+        glBindBuffer(GL_ARRAY_BUFFER, textVbo);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(n * sizeof(glm::vec4)), vertices + first);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glDrawArrays(GL_TRIANGLES, 0, n);
+    }
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_BLEND);
     if (depthTest)
         glEnable(GL_DEPTH_TEST);
+}
+
+} // namespace
+
+void drawPanel(float left, float bottom, float right, float top, const glm::vec3& color, float opacity,
+               HudAnchor anchor)
+{
+    if (!textShader || panelTexture == 0)
+        return;
+    // Across, always about the centre: a panel is centred on its texts.
+    left = hudX(left, HudAnchor::Centre);
+    right = hudX(right, HudAnchor::Centre);
+    // Up and down as its texts: both edges kept from the edge nearer its middle.
+    const float middle = (bottom + top) / 2.0f;
+    const float shift = hudY(middle, anchor) - middle * hudUnit.y;
+    bottom = bottom * hudUnit.y + shift;
+    top = top * hudUnit.y + shift;
+    drawnPanels.push_back(pixelBox(left, bottom, right, top));
+    const float u = panelLevelU(opacity);
+    const std::array<glm::vec4, 6> vertices{glm::vec4(left, top, u, 0.5f),     glm::vec4(left, bottom, u, 0.5f),
+                                            glm::vec4(right, bottom, u, 0.5f), glm::vec4(left, top, u, 0.5f),
+                                            glm::vec4(right, bottom, u, 0.5f), glm::vec4(right, top, u, 0.5f)};
+    drawFlat(vertices.data(), kQuadVertices, color);
+}
+
+void drawTriangles(const std::vector<glm::vec2>& corners, const glm::vec3& color, float opacity)
+{
+    if (!textShader || panelTexture == 0 || corners.size() < 3)
+        return;
+    const float u = panelLevelU(opacity);
+    std::vector<glm::vec4> vertices;
+    vertices.reserve(corners.size());
+    for (std::size_t i = 0; i + 3 <= corners.size(); i += 3) {
+        for (std::size_t k = i; k < i + 3; ++k)
+            vertices.emplace_back(corners[k].x, corners[k].y, u, 0.5f);
+    }
+    drawFlat(vertices.data(), static_cast<int>(vertices.size()), color);
 }
 
 std::array<glm::vec4, 6> glyphQuad(const Character& glyph, float x, float y, float scale)
@@ -309,13 +455,11 @@ void renderText(const std::string& text, float x, float y, float scale, const gl
 {
     if (!textShader)
         return; // initHud has not run (or the HUD was released)
-    // Only glyph widths and the pen's advance shrink; heights and the baseline stay.
-    float xScale = scale;
-    if (hudWidthFactor != 1.0f) {
-        const bool rightSide = anchor == HudAnchor::Auto && x >= kHudRightSide;
-        x = rightSide ? 1.0f - (1.0f - x) * hudWidthFactor : x * hudWidthFactor;
-        xScale = scale * hudWidthFactor;
-    }
+    // The layout's units to the window's: the place by its anchor, the glyphs by hudUnit.
+    x = hudX(x, anchor);
+    y = hudY(y, anchor);
+    const float xScale = scale * hudUnit.x;
+    const float yScale = scale * hudUnit.y;
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     // The overlay goes over everything, and texts drawn at the same place (lost and won in one
@@ -328,19 +472,24 @@ void renderText(const std::string& text, float x, float y, float scale, const gl
     glActiveTexture(GL_TEXTURE0 + kTextTextureUnit);
     glBindVertexArray(textVao);
 
+    glm::vec4 ink(1e9f, 1e9f, -1e9f, -1e9f); // left, bottom, right, top of what the glyphs cover
     forEachCodePoint(text, [&](char32_t codePoint, bool) {
         // New glyphs bind their texture on the active unit while they upload; each is bound again below.
         const Character& glyph = glyphFor(codePoint);
-        std::array<glm::vec4, 6> vertices = glyphQuad(glyph, x, y, scale);
-        if (xScale != scale) {
+        std::array<glm::vec4, 6> vertices = glyphQuad(glyph, x, y, yScale);
+        if (xScale != yScale) {
             const float left = x + static_cast<float>(glyph.bearing.x) * xScale;
             const float right = left + static_cast<float>(glyph.size.x) * xScale;
             for (glm::vec4& vertex : vertices)
                 vertex.x = vertex.z == 0.0f ? left : right;
         }
+        if (glyph.size.x > 0 && glyph.size.y > 0) {
+            ink = glm::vec4(std::fmin(ink.x, vertices[1].x), std::fmin(ink.y, vertices[1].y),
+                            std::fmax(ink.z, vertices[5].x), std::fmax(ink.w, vertices[5].y));
+        }
 
         glUniform1i(glGetUniformLocation(textShader->program, "text"), static_cast<GLint>(kTextTextureUnit));
-        glBindTexture(GL_TEXTURE_2D, glyph.textureId);
+        glBindTexture(GL_TEXTURE_2D, drawingTexture(codePoint, glyph));
         glBindBuffer(GL_ARRAY_BUFFER, textVbo);
         glBufferSubData(GL_ARRAY_BUFFER, 0, kQuadBytes, vertices.data());
         glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -354,6 +503,32 @@ void renderText(const std::string& text, float x, float y, float scale, const gl
     glDisable(GL_BLEND);
     if (depthTest)
         glEnable(GL_DEPTH_TEST);
+    if (!drawingRim && ink.x < ink.z) {
+        TextBox box = pixelBox(ink.x, ink.y, ink.z, ink.w);
+        box.text = text;
+        box.panel = panelUnder(box);
+        drawnTexts.push_back(std::move(box));
+    }
+}
+
+void renderHudText(const std::string& text, float x, float y, float scale, HudAnchor anchor)
+{
+    GLint viewport[4] = {0, 0, 1, 1};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    // The rim grows with the text as drawn: about a pixel and a half at the goal text's size in 800
+    // rows. Its offsets in layout units, which the drawing multiplies by hudUnit.
+    const float rows = static_cast<float>(std::max(viewport[3], 1));
+    const float columns = static_cast<float>(std::max(viewport[2], 1));
+    const float rimPixels = std::fmax(1.0f, scale * hudUnit.y * kRimPixelsPerScale * rows);
+    const float dx = rimPixels * 2.0f / columns / hudUnit.x;
+    const float dy = rimPixels * 2.0f / rows / hudUnit.y;
+    drawingRim = true;
+    for (const glm::vec2 offset : {glm::vec2(-dx, -dy), glm::vec2(dx, -dy), glm::vec2(-dx, dy), glm::vec2(dx, dy),
+                                   glm::vec2(0.0f, -dy * 1.4f), glm::vec2(0.0f, dy * 1.4f),
+                                   glm::vec2(-dx * 1.4f, 0.0f), glm::vec2(dx * 1.4f, 0.0f)})
+        renderText(text, x + offset.x, y + offset.y, scale, kHudRimColor, anchor);
+    drawingRim = false;
+    renderText(text, x, y, scale, kHudTextColor, anchor);
 }
 
 void drawHearts(float lives)
@@ -362,12 +537,16 @@ void drawHearts(float lives)
         return;
     heartSprite->localTransform = glm::mat4(1.0f);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE); // black texels leave the scene as it is
+    // Premultiplied: the sprite's lit texels cover the scene, its black ones leave it as it is.
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     for (int i = 0; i < kMaxHearts && static_cast<float>(i) < lives; ++i) {
         const double x = i * kHeartSpacing - static_cast<double>(kHeartLeft);
-        heartSprite->placement = glm::translate(glm::mat4(1.0f), glm::vec3(static_cast<float>(x), kHeartTop, 0.0f));
-        if (hudWidthFactor != 1.0f)
-            heartSprite->placement = squeezedTowardsTheLeftEdge() * heartSprite->placement;
+        // The row keeps its corner: its distances from the left and top edges follow hudUnit.
+        const float left = -1.0f + (static_cast<float>(x) + 1.0f) * hudUnit.x;
+        const float top = hudY(kHeartTop, HudAnchor::Auto);
+        heartSprite->placement = glm::translate(glm::mat4(1.0f), glm::vec3(left, top, 0.0f));
+        if (hudUnit != glm::vec2(1.0f))
+            heartSprite->placement = glm::scale(heartSprite->placement, glm::vec3(hudUnit, 1.0f));
         heartSprite->draw(false, false, 0.0f);
     }
     glDisable(GL_BLEND);
@@ -375,6 +554,11 @@ void drawHearts(float lives)
 
 void releaseHud()
 {
+    for (auto& [code, texture] : sharpTextures) {
+        if (texture != 0)
+            glDeleteTextures(1, &texture);
+    }
+    sharpTextures.clear();
     for (auto& [code, glyph] : characters) {
         if (glyph.textureId != 0 && glyph.textureId != boxGlyph.textureId)
             glDeleteTextures(1, &glyph.textureId);

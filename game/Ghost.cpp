@@ -18,8 +18,19 @@ Ghost::Ghost() : model(importModel("assets/models/hase.dae", kGhostDetail)) {}
 
 Ghost::~Ghost() = default;
 
-void Ghost::draw(const glm::vec3& feet, float facing, bool walking, float dt)
+float ghostOpacityAt(float distance)
 {
+    if (!(distance > kGhostGoneWithin))
+        return 0.0f;
+    if (distance >= kGhostFadesWithin)
+        return kGhostOpacity;
+    return kGhostOpacity * (distance - kGhostGoneWithin) / (kGhostFadesWithin - kGhostGoneWithin);
+}
+
+void Ghost::draw(const glm::vec3& feet, float facing, bool walking, float dt, float opacity)
+{
+    if (!(opacity > 0.0f))
+        return;
     if (!model)
         return;
     model->setPosition(feet.x, feet.y, feet.z);
@@ -39,7 +50,7 @@ void Ghost::draw(const glm::vec3& feet, float facing, bool walking, float dt)
     meshPass.drawDepth();
 
     glEnable(GL_BLEND);
-    glBlendColor(0.0f, 0.0f, 0.0f, kGhostOpacity);
+    glBlendColor(0.0f, 0.0f, 0.0f, opacity);
     glBlendFunc(GL_CONSTANT_ALPHA, GL_ONE_MINUS_CONSTANT_ALPHA);
     glDepthFunc(GL_LEQUAL);
     meshPass.end();

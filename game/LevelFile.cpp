@@ -65,7 +65,7 @@ constexpr Field ranged(const char* name, float lo, float hi)
     return {name, Type::Number, lo, hi};
 }
 
-enum class Line { Piece, Title, Sun, Lamp, Snow, Medals, Sky, Fog, Water, Shade, Music };
+enum class Line { Piece, Title, Sun, Lamp, Snow, HideWay, Medals, Sky, Fog, Water, Shade, Music };
 
 struct Syntax {
     Line line;
@@ -112,6 +112,7 @@ const std::map<std::string, Syntax>& syntaxTable()
                        ranged("SPEED", kMinPlatformSpeed, kMaxPlatformSpeed), {"MODE", Type::Mode, 0.0f, 0.0f}},
                       true}},
         {"title", {Line::Title, K::Tree, {}}},
+        {"hide_way", {Line::HideWay, K::Tree, {}}},
         {"medals", {Line::Medals, K::Tree,
                     {ranged("GOLD", kMinMedalSeconds, kMaxMedalSeconds),
                      ranged("SILVER", kMinMedalSeconds, kMaxMedalSeconds),
@@ -305,6 +306,7 @@ struct Seen {
     int sun = 0;
     int lamp = 0;
     int snow = 0;
+    int hideWay = 0;
     int medals = 0;
     int sky = 0;
     int fog = 0;
@@ -452,6 +454,11 @@ private:
             if (auto reason = once(seen_.snow, line, "snow"))
                 return reason;
             takeSnow(v);
+            return std::nullopt;
+        case Line::HideWay:
+            if (auto reason = once(seen_.hideWay, line, "hide_way"))
+                return reason;
+            plan_.showWay = false;
             return std::nullopt;
         case Line::Medals:
             if (auto reason = once(seen_.medals, line, "medals line"))

@@ -68,6 +68,7 @@ struct LevelPlan {
     glm::vec3 lampColor{0.0f};
     glm::vec3 lampAttenuation{1.0f, 0.0f, 0.0f}; // constant, linear, quadratic
     SnowEmitter snow;
+    bool showWay = true; // the way arrow may show ("hide_way" in the file: the level is found alone)
     MedalLine medals;
     LevelLook look;             // sky, fog and water; as LevelLook's defaults where the file is silent
     std::string music = "day"; // the loop played while the level runs (audio/MusicNames.h)

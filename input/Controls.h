@@ -24,7 +24,6 @@ enum class Action {
     Mute,
     Pause,
     Help,
-    Quit,
     FrameTime,
     Wireframe,
     BackfaceCulling,
@@ -44,41 +43,41 @@ struct ActionRow {
     bool held;            // acts every frame while held, instead of once per press
     bool whilePaused;     // acts while the game is paused
     const char* what;     // what it does, for the controls table
+    bool debug;           // a developer's switch: listed only with the debug tools on
 };
 
 // In the order of the enum; the overlay and the README list them in this order.
 inline constexpr std::array kActionRows{
     ActionRow{Action::Forward, "forward", "W", "UP", translatable("left stick"), true, false,
-              translatable("walk forward (relative to the camera)")},
-    ActionRow{Action::Back, "back", "S", "DOWN", translatable("left stick"), true, false, translatable("walk back")},
-    ActionRow{Action::Left, "left", "A", "LEFT", translatable("left stick"), true, false, translatable("walk left")},
+              translatable("walk forward (relative to the camera)"), false},
+    ActionRow{Action::Back, "back", "S", "DOWN", translatable("left stick"), true, false, translatable("walk back"), false},
+    ActionRow{Action::Left, "left", "A", "LEFT", translatable("left stick"), true, false, translatable("walk left"), false},
     ActionRow{Action::Right, "right", "D", "RIGHT", translatable("left stick"), true, false,
-              translatable("walk right")},
+              translatable("walk right"), false},
     ActionRow{Action::Jump, "jump", "SPACE", "", "A", false, false,
-              translatable("jump; tap again at take-off to go higher")},
+              translatable("jump; tap again at take-off to go higher"), false},
     ActionRow{Action::CameraBehind, "camera_behind", "C", "", translatable("right stick click"), false, false,
-              translatable("the camera behind the rabbit at once")},
-    ActionRow{Action::Restart, "restart", "F5", "", "Start", false, true, translatable("restart with three hearts")},
-    ActionRow{Action::NextLevel, "next_level", "N", "", "", false, false, translatable("after a win: the next level")},
+              translatable("the camera behind the rabbit at once"), false},
+    ActionRow{Action::Restart, "restart", "F5", "", "Back", false, true, translatable("restart with three hearts"), false},
+    ActionRow{Action::NextLevel, "next_level", "N", "", "", false, false, translatable("after a win: the next level"), false},
     ActionRow{Action::ReloadLevel, "reload_level", "F9", "", "", false, true,
-              translatable("read the level file again and restart it")},
-    ActionRow{Action::Ghost, "ghost", "G", "", "", false, true, translatable("the best run's ghost on / off")},
-    ActionRow{Action::Mute, "mute", "M", "", "", false, true, translatable("sound off / on")},
-    ActionRow{Action::Pause, "pause", "P", "", "Y", false, true, translatable("pause / resume")},
-    ActionRow{Action::Help, "help", "F1", "", "", false, true, translatable("the controls table on / off")},
-    ActionRow{Action::Quit, "quit", "ESCAPE", "", "", false, true, translatable("quit")},
-    ActionRow{Action::FrameTime, "frame_time", "F2", "", "Back", false, true,
-              translatable("frame-time read-out on / off")},
-    ActionRow{Action::Wireframe, "wireframe", "F3", "", "", false, true, translatable("wireframe on / off")},
+              translatable("read the level file again and restart it"), true},
+    ActionRow{Action::Ghost, "ghost", "G", "", "", false, true, translatable("the best run's ghost on / off"), false},
+    ActionRow{Action::Mute, "mute", "M", "", "", false, true, translatable("sound off / on"), false},
+    ActionRow{Action::Pause, "pause", "P", "ESCAPE", "Start", false, true, translatable("pause / resume"), false},
+    ActionRow{Action::Help, "help", "F1", "", "", false, true, translatable("the controls table on / off"), false},
+    ActionRow{Action::FrameTime, "frame_time", "F2", "", "", false, true,
+              translatable("frame-time read-out on / off"), true},
+    ActionRow{Action::Wireframe, "wireframe", "F3", "", "", false, true, translatable("wireframe on / off"), true},
     ActionRow{Action::BackfaceCulling, "backface_culling", "F4", "", "", false, true,
-              translatable("back-face culling on / off")},
+              translatable("back-face culling on / off"), true},
     ActionRow{Action::DebugCamera, "debug_camera", "F6", "", "", false, true,
-              translatable("debug camera on / off (walk keys move it)")},
+              translatable("debug camera on / off (walk keys move it)"), true},
     ActionRow{Action::FrustumCulling, "frustum_culling", "F8", "", "", false, true,
-              translatable("frustum culling on / off")},
-    ActionRow{Action::Fullscreen, "fullscreen", "F11", "", "", false, true, translatable("full screen on / off")},
-    ActionRow{Action::DebugUp, "debug_up", "9", "", "", true, false, translatable("debug camera point up")},
-    ActionRow{Action::DebugDown, "debug_down", "0", "", "", true, false, translatable("debug camera point down")},
+              translatable("frustum culling on / off"), true},
+    ActionRow{Action::Fullscreen, "fullscreen", "F11", "", "", false, true, translatable("full screen on / off"), false},
+    ActionRow{Action::DebugUp, "debug_up", "9", "", "", true, false, translatable("debug camera point up"), true},
+    ActionRow{Action::DebugDown, "debug_down", "0", "", "", true, false, translatable("debug camera point down"), true},
 };
 inline constexpr int kActionCount = static_cast<int>(kActionRows.size());
 
@@ -91,7 +90,8 @@ struct KeyBindings {
 
     // The action a key triggers; false when it triggers none.
     bool actionForKey(int key, Action& action) const;
-    // The key names of an action as bound: "W / UP", "SPACE".
+    // The key names of an action as bound: "W / UP", "SPACE" (as settings and scripts spell them;
+    // the screen shows input/KeyLabels.h's).
     std::string keyText(Action action) const;
 };
 

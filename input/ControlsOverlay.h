@@ -14,11 +14,12 @@ struct ControlsLine {
     std::string what;
 };
 
-// The table as F1 shows it: one line per action, in the order of the action table.
-std::vector<ControlsLine> controlsTable(const KeyBindings& bindings);
+// The table as F1 shows it: one line per player's action, in the order of the action table; with
+// debugTools the developer's switches follow them.
+std::vector<ControlsLine> controlsTable(const KeyBindings& bindings, bool debugTools = false);
 
 // "F1: controls" (with the help key as bound).
 std::string controlsHintText(const KeyBindings& bindings);
 
 void drawControlsHint(const KeyBindings& bindings);
-void drawControlsOverlay(const KeyBindings& bindings);
+void drawControlsOverlay(const KeyBindings& bindings, bool debugTools);

@@ -101,3 +101,4 @@ const std::string& keyNameForCode(int code)
     const auto it = codeNames().find(code);
     return it == codeNames().end() ? none : it->second;
 }
+

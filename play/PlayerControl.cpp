@@ -239,6 +239,9 @@ void PlayerControl::steer(float deltaMs, bool grounded, RigidDynamic& body, cons
     playerMoving = false;
     Walk w = heldWalk(deltaMs, keys);
     stickWalk(deltaMs, keys, w);
+    // An after-run panel takes the walk keys and the stick for its entries.
+    if (!settings.mayWalk)
+        w = Walk{};
     if (style == ControlStyle::Classic) {
         if (w.any)
             walk(w, body);
@@ -278,7 +281,8 @@ void PlayerControl::jump(bool grounded, RigidDynamic& body)
 {
     playerMoving = false;
     jumpPressed = true;
-    if (grounded) {
+    // Lost, the rabbit no longer jumps either: it stays where it fell until the restart.
+    if (grounded && !gameOver) {
         const glm::vec3 u = body.getLinearVelocity();
         body.setLinearVelocity(glm::vec3(u.x, kJumpSpeed, u.z), true);
         playSound(Sound::Jump);

@@ -17,6 +17,8 @@ struct SteeringSettings {
     const KeyBindings* keys = nullptr;
     float padSensitivity = 1.0f; // factor on the right stick's orbit speed
     bool padInvertY = false;
+    // False while a panel over the running game (after a run) takes the walk keys for its entries.
+    bool mayWalk = true;
 };
 
 class PlayerControl {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -50,7 +51,7 @@ struct TimeTrial {
     std::unique_ptr<Ghost> ghost;
     bool wasWon = false;
     std::string finishText;      // English, as standard output has it
-    std::string shownFinishText; // the same in the player's language, on screen
+    FinishedRun finished;        // its parts, valid while finishText is not empty
     // Handed over by useTrialSettings and proveRunsWith.
     bool keepRecords = true;
     bool* showGhost = nullptr;
@@ -64,49 +65,44 @@ struct TimeTrial {
     long watchedStart = 0; // the level's steps when the watched run's clock started
     long runStart = 0;     // the same for this run
     std::string medalText;      // English, under the finish line
-    std::string shownMedalText; // the same in the player's language
     const char* style = "classic"; // the control style the run plays in
 };
 
-// TRANSLATORS: the run's time, such as 1:26.88, then how it compares (the texts below).
-constexpr const char* kFinished = translatable("Finished in %s (%s)");
-constexpr const char* kNewBest = translatable("new best");
-// TRANSLATORS: %s is the level's best time.
-constexpr const char* kBest = translatable("best %s");
-// TRANSLATORS: follows "new best" or "best %s"; %s is the level author's time.
-constexpr const char* kAuthor = translatable("; author %s");
-// TRANSLATORS: follows the texts above; %s counts the carrots, such as 3/5.
-constexpr const char* kCarrots = translatable("; carrots %s");
-// TRANSLATORS: under the finish line; %s is a medal's name (none, bronze, silver, gold, author).
+// The finish line on standard output (scripts read it; the screen has the after-run panel): the
+// run's time, then how it compares, then the control style it was played in.
+constexpr const char* kFinished = "Finished in %s (%s)";
+constexpr const char* kNewBest = "new best";
+constexpr const char* kBest = "best %s";
+constexpr const char* kAuthor = "; author %s";
+constexpr const char* kCarrots = "; carrots %s";
+// TRANSLATORS: on the after-run panel and under the finish line on standard output (in English
+// there); %s is a medal's name (none, bronze, silver, gold, author).
 constexpr const char* kMedalLine = translatable("Medal: %s");
 // TRANSLATORS: follows "Medal: %s": the next medal's name, its time, and how much faster it is.
 constexpr const char* kNextMedal = translatable("; %s at %s, %s faster");
-// TRANSLATORS: in place of "new best" after a finish that was watched, not played.
-constexpr const char* kReplayFinish = translatable("replay");
+// In place of "new best" after a finish that was watched, not played.
+constexpr const char* kReplayFinish = "replay";
 // TRANSLATORS: beside the clock while a kept run is watched.
 constexpr const char* kReplayMark = translatable("Replay");
-// Where "Replay" ends: a little left of the clock, whatever its length in the player's language.
-constexpr float kReplayMarkRight = 0.58f;
-// The medal line's place: under the finish line, as small.
-constexpr float kMedalLineY = -0.23f;
-// TRANSLATORS: ends the finish line; %s is the control style the run was played in ("follow" or
-// "classic", as the options name them).
-constexpr const char* kStyle = translatable("; %s style");
-// The styles' names, as the options show them.
-constexpr const char* kFollowName = translatable("follow");
-constexpr const char* kClassicName = translatable("classic");
+// "Replay" stands under the clock, smaller, ending where it ends: beside it, a long translation
+// would reach the way arrow at the top's middle in a narrow window.
+constexpr float kReplayMarkY = 0.71f;
+constexpr float kReplayMarkScale = 0.0045f;
+// The run clock, at the top right.
+constexpr float kClockX = 0.62f;
+constexpr float kClockY = 0.78f;
+constexpr float kClockScale = 0.006f;
+constexpr const char* kStyle = "; %s style";
 
 TimeTrial trial;
 
-// A text twice: in English for standard output, in the player's language for the screen.
-struct TwoLanguages {
+// How a finished run compares, part by part.
+struct Comparison {
     std::string english;
-    std::string shown;
 
     void add(const char* pattern, std::initializer_list<std::string_view> values)
     {
         english += fillIn(pattern, values);
-        shown += fillIn(tr(pattern), values);
     }
 };
 
@@ -217,22 +213,19 @@ bool watchedClockAtEnd()
 void sayMedal(long steps)
 {
     trial.medalText.clear();
-    trial.shownMedalText.clear();
-    if (!trial.medals.any())
+    FinishedRun& run = trial.finished;
+    run.hasMedals = trial.medals.any();
+    if (!run.hasMedals)
         return;
-    TwoLanguages line;
-    line.english = fillIn(kMedalLine, {englishMedalName(trial.finishMedal)});
-    line.shown = fillIn(tr(kMedalLine), {medalName(trial.finishMedal)});
-    const Medal next = nextMedal(trial.finishMedal, trial.medals);
-    if (next != Medal::None) {
-        const long limit = trial.medals.timeOf(next);
-        const std::string at = clockText(limit);
-        const std::string faster = clockText(steps - limit);
-        line.english += fillIn(kNextMedal, {englishMedalName(next), at, faster});
-        line.shown += fillIn(tr(kNextMedal), {medalName(next), at, faster});
+    run.medal = trial.finishMedal;
+    run.next = nextMedal(trial.finishMedal, trial.medals);
+    trial.medalText = fillIn(kMedalLine, {englishMedalName(run.medal)});
+    if (run.next != Medal::None) {
+        const long limit = trial.medals.timeOf(run.next);
+        run.nextAt = clockText(limit);
+        run.nextFaster = clockText(steps - limit);
+        trial.medalText += fillIn(kNextMedal, {englishMedalName(run.next), run.nextAt, run.nextFaster});
     }
-    trial.medalText = line.english;
-    trial.shownMedalText = line.shown;
     std::printf("%s\n", trial.medalText.c_str());
 }
 
@@ -266,28 +259,35 @@ void finishRun()
     const RecordStore::Offer offer =
         trial.watching ? RecordStore::Offer::NotBetter
                        : trial.store->offer(trial.level, steps, runText, carrots.collected, trial.finishMedal);
-    TwoLanguages against;
+    Comparison against;
+    const std::string time = clockText(steps);
+    trial.finished = FinishedRun{};
+    trial.finished.time = time;
+    trial.finished.watched = trial.watching;
     if (trial.watching) {
         against.add(kReplayFinish, {});
     } else if (offer == RecordStore::Offer::NewBest) {
         against.add(kNewBest, {});
+        trial.finished.newBest = true;
         if (trial.run.size() == static_cast<std::size_t>(steps) + 1)
             trial.best = trial.run;
     } else {
         const Record* record = trial.store->best(trial.level);
-        against.add(kBest, {clockText(record ? record->steps : steps)});
+        trial.finished.best = clockText(record ? record->steps : steps);
+        against.add(kBest, {trial.finished.best});
     }
-    if (trial.hasAuthorRun)
-        against.add(kAuthor, {clockText(trial.author.steps)});
-    if (carrots.total > 0)
-        against.add(kCarrots, {carrotCountText(carrots)});
+    if (trial.hasAuthorRun) {
+        trial.finished.author = clockText(trial.author.steps);
+        against.add(kAuthor, {trial.finished.author});
+    }
+    if (carrots.total > 0) {
+        trial.finished.carrots = carrotCountText(carrots);
+        against.add(kCarrots, {trial.finished.carrots});
+    }
     const bool follow = std::string_view(trial.style) == "follow";
-    const char* style = follow ? kFollowName : kClassicName;
-    against.english += fillIn(kStyle, {style});
-    against.shown += fillIn(tr(kStyle), {tr(style)});
-    const std::string time = clockText(steps);
+    trial.finished.style = follow ? "follow" : "classic";
+    against.add(kStyle, {trial.finished.style});
     trial.finishText = fillIn(kFinished, {time, against.english});
-    trial.shownFinishText = fillIn(tr(kFinished), {time, against.shown});
     std::printf("%s\n", trial.finishText.c_str());
     sayMedal(steps);
     std::fflush(stdout);
@@ -350,6 +350,7 @@ void startTimeTrial(bool alreadyWon)
     trial.ghost = std::make_unique<Ghost>();
     loadBestGhost();
     trial.clock.arm();
+    trial.finishText.clear();
     trial.run.clear();
     trial.run.reserve(static_cast<std::size_t>(120 * kStepsPerSecond));
     trial.wasWon = alreadyWon;
@@ -383,7 +384,6 @@ void applyRunRules(bool lost, bool restarted, bool won)
     if (restarted && !won) {
         trial.clock.arm();
         trial.finishText.clear();
-        trial.shownFinishText.clear();
         trial.finishMedal = Medal::None;
     } else if (lost && !restarted) {
         trial.clock.end();
@@ -403,23 +403,37 @@ void drawGhost(float dt)
     const float dx = pose.feet.x - before.feet.x;
     const float dz = pose.feet.z - before.feet.z;
     const bool walking = dx * dx + dz * dz > kGhostWalkingStep * kGhostWalkingStep;
-    trial.ghost->draw(pose.feet, pose.yaw, walking, dt);
+    const glm::vec3 apart = pose.feet - poseNow().feet;
+    trial.ghost->draw(pose.feet, pose.yaw, walking, dt, ghostOpacityAt(std::hypot(apart.x, apart.z)));
 }
 
 void drawRunClock()
 {
-    renderText(clockText(trial.clock.steps()), 0.62f, 0.78f, 0.006f, hudTextColor);
+    // The finished run's time and how it compares are on the after-run panel.
+    const std::string clock = clockText(trial.clock.steps());
+    renderHudText(clock, kClockX, kClockY, kClockScale);
     if (trial.watching) {
         const std::string mark = tr(kReplayMark);
-        renderText(mark, kReplayMarkRight - textWidth(mark, 0.006f), 0.78f, 0.006f, hudTextColor);
+        const float right = kClockX + textWidth(clock, kClockScale);
+        // Kept right of kHudRightSide, so that it keeps to the right edge with the clock.
+        const float x = std::max(kHudRightSide, right - textWidth(mark, kReplayMarkScale));
+        renderHudText(mark, x, kReplayMarkY, fittingScale(mark, x, kReplayMarkScale));
     }
-    if (trial.clock.phase() != RunClock::Phase::Finished || trial.finishText.empty())
-        return;
-    renderText(trial.shownFinishText, -0.55f, -0.15f, fittingScale(trial.shownFinishText, -0.55f, 0.006f),
-               hudTextColor);
-    if (!trial.shownMedalText.empty())
-        renderText(trial.shownMedalText, -0.55f, kMedalLineY, fittingScale(trial.shownMedalText, -0.55f, 0.006f),
-                   hudTextColor);
+}
+
+std::string medalLine(const FinishedRun& run)
+{
+    if (!run.hasMedals)
+        return "";
+    std::string line = fillIn(tr(kMedalLine), {medalName(run.medal)});
+    if (run.next != Medal::None)
+        line += fillIn(tr(kNextMedal), {medalName(run.next), run.nextAt, run.nextFaster});
+    return line;
+}
+
+const FinishedRun* finishedRun()
+{
+    return trial.finishText.empty() ? nullptr : &trial.finished;
 }
 
 void toggleGhost()
@@ -467,7 +481,6 @@ bool watchText(const std::string& text, const std::string& source)
     trial.watching = true;
     trial.clock.arm();
     trial.finishText.clear();
-    trial.shownFinishText.clear();
     trial.finishMedal = Medal::None;
     std::printf("Replay: watching %s\n", source.c_str());
     std::fflush(stdout);

@@ -49,6 +49,29 @@ void toggleGhost();
 void releaseTimeTrial();
 
 const RunClock& runClock();
+
+// The run that finished last on this level, as the after-run panel shows it; its times as the
+// clock shows them.
+struct FinishedRun {
+    std::string time;    // "1:26.88"
+    bool newBest = false;
+    std::string best;    // the best time it was measured against ("" for a new best)
+    std::string author;  // the author's time, "" on a level without an author run
+    std::string carrots; // "6/8", "" on a level without carrots
+    const char* style = "classic"; // the control style it was played in: "follow" or "classic"
+    bool watched = false; // a kept run watched, not played: it kept nothing
+    bool hasMedals = false; // the level offers medals
+    Medal medal = Medal::None; // the medal it earned
+    Medal next = Medal::None;  // the next better medal, None after the best
+    std::string nextAt;        // that medal's time, and how much faster it is than this run
+    std::string nextFaster;
+};
+// "Medal: gold; author at 0:44.03, 0:01.20 faster" in the player's language, "" on a level
+// without medals.
+std::string medalLine(const FinishedRun& run);
+// The finished run, or null while this run has not finished (the level started anew or a
+// restart since).
+const FinishedRun* finishedRun();
 // The best time of a level as the clock shows it ("1:26.88"), or "" when it has none.
 std::string bestTimeText(const std::string& levelName);
 // The author time of a level named as in order.txt (its NAME.author.kesto), or "" without one.

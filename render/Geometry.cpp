@@ -20,6 +20,7 @@
 #include "render/MeshPass.h"
 #include "render/Shader.h"
 #include "render/SharedShaders.h"
+#include "render/Trace.h"
 
 std::shared_ptr<Frustum> cullingFrustum;
 
@@ -66,7 +67,8 @@ void deleteBuffer(GLuint& buffer)
 
 Geometry::Geometry()
 {
-    std::printf("Created empty geometry\n");
+    if (traceOutput)
+        std::printf("Created empty geometry\n");
 }
 
 Geometry::Geometry(const glm::mat4& localTransform, const GeometryData& data, std::shared_ptr<Material> material,
@@ -74,7 +76,7 @@ Geometry::Geometry(const glm::mat4& localTransform, const GeometryData& data, st
     : indexCount(static_cast<unsigned>(data.indices.size())), material(std::move(material)),
       localTransform(localTransform)
 {
-    if (trace == kPrinted)
+    if (trace == kPrinted && traceOutput)
         std::printf("Set full geometry\n");
 
     // The sphere is taken around the mesh as the local transform turns and scales it; the local
@@ -175,7 +177,7 @@ Geometry::Geometry(std::shared_ptr<const Geometry> sameMesh, std::shared_ptr<Mat
       boundingCenter(sameMesh->boundingCenter), boundingRadius(sameMesh->boundingRadius),
       lampBounds(sameMesh->lampBounds), flatShaded(sameMesh->flatShaded), meshOwner(std::move(sameMesh))
 {
-    if (trace == kPrinted)
+    if (trace == kPrinted && traceOutput)
         std::printf("Set full geometry\n");
     detailError = meshOwner->detailError;
     if (meshOwner->distant)

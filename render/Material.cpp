@@ -10,6 +10,7 @@
 #include "render/DataPaths.h"
 #include "render/DdsTexture.h"
 #include "render/Shader.h"
+#include "render/Trace.h"
 
 namespace {
 
@@ -172,7 +173,9 @@ void Material::loadImage(const std::string& path)
     hasTexture = true;
     const std::string file = dataPath(path);
     if (auto image = cachedTexture(file, "image", [&file](std::string& trace) { return uploadImage(file, trace); })) {
-        std::fputs(image->trace.c_str(), stdout);
+        // What DevIL made of the file, each time the file is used (loading traces: --verbose).
+        if (traceOutput)
+            std::fputs(image->trace.c_str(), stdout);
         replaceTexture(std::move(image));
         return;
     }

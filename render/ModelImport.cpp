@@ -21,6 +21,7 @@
 #include "render/LevelOfDetail.h"
 #include "render/Material.h"
 #include "render/SharedShaders.h"
+#include "render/Trace.h"
 
 namespace {
 
@@ -261,7 +262,8 @@ void processNode(Geometry& root, const aiScene* scene, const aiNode* node, const
 {
     if (!scene || !node)
         return;
-    std::printf("%s from parent %s\n", node->mName.C_Str(), node->mParent ? node->mParent->mName.C_Str() : "");
+    if (traceOutput)
+        std::printf("%s from parent %s\n", node->mName.C_Str(), node->mParent ? node->mParent->mName.C_Str() : "");
 
     // Several meshes on one node become one geometry: each mesh's face indices and bone-weight
     // vertex ids are moved past the vertices of the meshes before it, bones are shared by name,
@@ -428,7 +430,8 @@ std::shared_ptr<Material> importMaterial(const aiMaterial* material)
         aiString path;
         if (aiGetMaterialTexture(material, aiTextureType_DIFFUSE, 0, &path, nullptr, nullptr, nullptr, nullptr,
                                  nullptr, nullptr) == aiReturn_SUCCESS) {
-            std::printf("Diffuse Texture: %s\n", path.C_Str());
+            if (traceOutput)
+                std::printf("Diffuse Texture: %s\n", path.C_Str());
             result->loadImage(kModelDirectory + std::string(path.C_Str()));
         }
     }

@@ -3,7 +3,9 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
-#include "input/KeyNames.h"
+#include <memory>
+
+#include "input/KeyLabels.h"
 #include "locale/Translation.h"
 #include "ui/MenuHost.h"
 #include "ui/MenuText.h"
@@ -11,7 +13,7 @@
 
 std::string KeysScreen::heading() const
 {
-    return menuText(MenuText::Keys);
+    return menuText(debugKeys_ ? MenuText::DebugKeys : MenuText::Keys);
 }
 
 std::vector<MenuEntry> KeysScreen::entries()
@@ -19,11 +21,16 @@ std::vector<MenuEntry> KeysScreen::entries()
     std::vector<MenuEntry> entries;
     KeysScreen* self = this;
     for (const ActionRow& row : kActionRows) {
+        if (row.debug != debugKeys_)
+            continue;
         const Action action = row.action;
         const bool waitsHere = waiting_ && action_ == action;
-        entries.push_back({row.setting, row.what, waitsHere ? "..." : menuHost->keys().keyText(action),
+        entries.push_back({row.setting, tr(row.what), waitsHere ? "..." : keyLabels(menuHost->keys(), action),
                            [self, action] { self->waitFor(action); }, {}});
     }
+    if (!debugKeys_ && menuHost->debugTools())
+        entries.push_back({"debug_keys", menuText(MenuText::DebugKeys), "",
+                           [] { menus.open(std::make_unique<KeysScreen>(true)); }, {}});
     entries.push_back({"defaults", menuText(MenuText::KeyDefaults), "",
                        [self] {
                            menuHost->resetKeys();
@@ -51,7 +58,7 @@ bool KeysScreen::takeKey(int key)
         return true;
     std::string holder;
     if (!menuHost->bindKey(action_, key, holder))
-        note_ = fillIn(menuText(MenuText::KeyTaken), keyNameForCode(key), holder);
+        note_ = fillIn(menuText(MenuText::KeyTaken), keyLabel(key), holder);
     return true;
 }
 

@@ -42,6 +42,12 @@ public:
     virtual void restart() = 0;
     virtual void quitToTitle() = 0;
     virtual void quitGame() = 0;
+    // After a win: the next level of the order, and the lines of the finished run as the panel
+    // shows them (its time, how it compares, the carrots).
+    virtual void nextLevel() = 0;
+    virtual std::vector<std::string> finishLines() const = 0;
+    // The run again from the level's start: after a win a new race, after a loss a restart.
+    virtual void retry(bool afterWin) = 0;
 
     // An option by its settings key ("volume", "fullscreen"); flags are 0 or 1.
     virtual double option(const std::string& key) const = 0;
@@ -49,6 +55,8 @@ public:
     virtual void setOption(const std::string& key, double value) = 0;
 
     virtual const KeyBindings& keys() const = 0;
+    // The developer's switches are listed ([debug] tools = true, or --debug).
+    virtual bool debugTools() const = 0;
     // Binds key to action; false, with why (the action that has the key), when it is taken.
     virtual bool bindKey(Action action, int key, std::string& why) = 0;
     virtual void resetKeys() = 0;

@@ -13,6 +13,7 @@ struct Row {
 
 constexpr std::array kTexts{
     Row{MenuText::GameName, translatable("Kesto")},
+    // TRANSLATORS: the level screen's entry that starts the level.
     Row{MenuText::Play, translatable("Play")},
     Row{MenuText::Levels, translatable("Levels")},
     Row{MenuText::Options, translatable("Options")},
@@ -48,7 +49,13 @@ constexpr std::array kTexts{
     Row{MenuText::PadSensitivity, translatable("Gamepad sensitivity")},
     Row{MenuText::InvertPad, translatable("Gamepad: invert up and down")},
     Row{MenuText::Ghost, translatable("Best run's ghost")},
+    Row{MenuText::ShowTheWay, translatable("Show the way")},
     Row{MenuText::FullScreen, translatable("Full screen")},
+    Row{MenuText::ShowFps, translatable("Frame rate")},
+    Row{MenuText::TextSize, translatable("Text size")},
+    // TRANSLATORS: the text sizes.
+    Row{MenuText::Small, translatable("small")},
+    Row{MenuText::Large, translatable("large")},
     Row{MenuText::ControlStyle, translatable("Control style")},
     Row{MenuText::CameraDistance, translatable("Camera distance")},
     Row{MenuText::CameraFollow, translatable("Camera follows")},
@@ -62,12 +69,36 @@ constexpr std::array kTexts{
     Row{MenuText::Slow, translatable("slow")},
     Row{MenuText::Keys, translatable("Keys")},
     Row{MenuText::KeyDefaults, translatable("Every key back to its default")},
+    Row{MenuText::DebugKeys, translatable("Debug keys")},
     Row{MenuText::On, translatable("on")},
     Row{MenuText::Off, translatable("off")},
     Row{MenuText::PressAKey, translatable("Press the new key for \"{1}\" (Escape: cancel)")},
     Row{MenuText::KeyTaken, translatable("{1} is already the key of \"{2}\": nothing changed")},
     Row{MenuText::ResumeHint, translatable("{1}: resume")},
-    Row{MenuText::MenuHint, translatable("Up / Down: move   Left / Right: change   Return: choose   Escape: back")},
+    // The key hints under a menu: each shown only where its keys do something.
+    Row{MenuText::HintMove, translatable("Up / Down: move")},
+    Row{MenuText::HintChange, translatable("Left / Right: change")},
+    Row{MenuText::HintChoose, translatable("Return: choose")},
+    Row{MenuText::HintBack, translatable("Escape: back")},
+    Row{MenuText::HintQuit, translatable("Escape: quit")},
+    Row{MenuText::HintResume, translatable("Escape: resume")},
+    Row{MenuText::HintPause, translatable("Escape: pause")},
+    // TRANSLATORS: the title screen's first entry; {1} is the level's title.
+    Row{MenuText::PlayLevel, translatable("Play: {1}")},
+    // The panel after a run.
+    Row{MenuText::YouWon, translatable("You won")},
+    Row{MenuText::GameOver, translatable("Game over")},
+    Row{MenuText::NextLevel, translatable("Next level")},
+    Row{MenuText::Retry, translatable("Retry")},
+    // TRANSLATORS: {1} is the run's time, such as 1:26.88.
+    Row{MenuText::RunTime, translatable("Time {1}")},
+    Row{MenuText::NewBest, translatable("A new best time!")},
+    // TRANSLATORS: {1} is the level's best time.
+    Row{MenuText::BestTime, translatable("Best {1}")},
+    // TRANSLATORS: {1} is the time of the level author's run.
+    Row{MenuText::RunAuthorTime, translatable("Author {1}")},
+    // TRANSLATORS: {1} counts the carrots picked up of the level's, such as 3/5.
+    Row{MenuText::RunCarrots, translatable("Carrots {1}")},
 };
 
 constexpr bool rowsFollowTheEnum()

@@ -29,7 +29,6 @@ constexpr float kScalePerLine = 0.05f;
 constexpr float kHeadingScaleFactor = 1.6f;
 constexpr float kNoteScaleFactor = 0.8f;
 constexpr float kMinHalfWidth = 0.35f;
-constexpr float kMaxMenuHalfWidth = 0.98f; // the panel's half width at most: the window's edges
 constexpr float kMargin = 0.05f;
 constexpr float kValueGap = 0.12f;
 constexpr float kTitleNameY = 0.55f;
@@ -37,6 +36,10 @@ constexpr float kTitleNameEm = 0.48f; // NDC
 constexpr float kTitleRowsTop = 0.25f;
 constexpr float kHintScale = 0.0032f;
 constexpr float kHintY = -0.93f;
+// How far out a panel may reach, in NDC: a little inside the window's edges.
+constexpr float kFitEdge = 0.98f;
+constexpr const char* kHintGap = "   ";
+const std::string kFocusMark = "> ";
 // The menus' ticks stay well under the game's own sounds.
 constexpr float kMenuSoundGain = 0.5f;
 
@@ -68,34 +71,61 @@ void makeOpaque()
 
 } // namespace
 
+namespace {
+
+MenuLayout layOutMenuAt(Screen& screen, const std::vector<MenuEntry>& entries, float shrink);
+
+} // namespace
+
 MenuLayout layOutMenu(Screen& screen, const std::vector<MenuEntry>& entries)
+{
+    // A panel wider or taller than the window (a long translation, many rows, a large text size
+    // in a narrow window) is laid out again smaller, so that it fits whole: never cut.
+    MenuLayout layout = layOutMenuAt(screen, entries, 1.0f);
+    const float half = layout.boxes.empty() ? kMinHalfWidth : layout.boxes.front().right + kMargin;
+    const float wide = half * hudUnit.x / kFitEdge;
+    const float tall = std::max(layout.panelTop, -std::min(layout.panelBottom, kHintY - kMargin)) * hudUnit.y / kFitEdge;
+    const float over = std::max(wide, tall);
+    if (over > 1.0f)
+        layout = layOutMenuAt(screen, entries, 1.0f / over);
+    return layout;
+}
+
+namespace {
+
+MenuLayout layOutMenuAt(Screen& screen, const std::vector<MenuEntry>& entries, float shrink)
 {
     const bool isTitle = screen.isTitle();
     const float headingRows = screen.heading().empty() ? 0.0f : 1.0f;
     const float noteRows = screen.note().empty() ? 0.0f : 1.0f;
+    const std::vector<std::string> details = screen.details();
+    const float detailRows = static_cast<float>(details.size());
     MenuLayout layout;
-    const float line = rowHeight(entries.size() + 2);
+    const float line = rowHeight(entries.size() + details.size() + 2) * shrink;
     layout.scale = line * kScalePerLine;
-    float half = kMinHalfWidth;
+    float half = kMinHalfWidth * shrink;
+    // The heading, larger than the rows, may be the widest line.
+    half = std::max(half, textWidth(screen.heading(), layout.scale * kHeadingScaleFactor) / 2.0f + kMargin);
     for (const MenuEntry& entry : entries) {
-        float width = textWidth(entry.label, layout.scale);
+        // Measured as drawn focused, with its mark in front.
+        float width = textWidth(kFocusMark + entry.label, layout.scale);
         if (!entry.value.empty())
-            width += kValueGap + textWidth(entry.value, layout.scale);
+            width += kValueGap * shrink + textWidth(entry.value, layout.scale);
         half = std::max(half, width / 2.0f + kMargin);
     }
-    half = std::max(half, textWidth(screen.note(), layout.scale * kNoteScaleFactor) / 2.0f);
-    // A row wider than the window (a long translation, a narrow window) makes the text smaller
-    // rather than run off both sides.
-    if (half > kMaxMenuHalfWidth) {
-        layout.scale *= (kMaxMenuHalfWidth - kMargin) / (half - kMargin);
-        half = kMaxMenuHalfWidth;
-    }
+    // The note (a prompt that comes and goes) never widens the panel: it shrinks to fit it.
+    for (const std::string& detail : details)
+        half = std::max(half, textWidth(detail, layout.scale * kNoteScaleFactor) / 2.0f);
     const float rows = static_cast<float>(entries.size());
-    // Heading, the rows, the note: centred as a block, or below the game's name on the title.
-    const float blockTop = isTitle ? kTitleRowsTop : (headingRows + rows + noteRows) * line / 2.0f;
+    // Heading, details, the rows, the note: centred as a block, or below the game's name on the title.
+    const float blockTop = isTitle ? kTitleRowsTop : (headingRows + detailRows + rows + noteRows) * line / 2.0f;
     layout.headingY = blockTop - line * 0.8f;
     layout.panelTop = blockTop + kMargin;
     float y = blockTop - headingRows * line + line * 0.25f;
+    for (std::size_t i = 0; i < details.size(); ++i) {
+        y -= line;
+        layout.detailYs.push_back(y + line * 0.15f);
+    }
     for (std::size_t i = 0; i < entries.size(); ++i) {
         y -= line;
         EntryBox box;
@@ -109,6 +139,31 @@ MenuLayout layOutMenu(Screen& screen, const std::vector<MenuEntry>& entries)
     layout.noteY = y - line;
     layout.panelBottom = y - noteRows * line - line * 0.4f - kMargin;
     return layout;
+}
+
+} // namespace
+
+std::string menuHint(Screen& screen, const std::vector<MenuEntry>& entries)
+{
+    const bool moves = entries.size() > 1;
+    const bool changes = std::any_of(entries.begin(), entries.end(), [](const MenuEntry& e) { return bool(e.step); });
+    const bool chooses = std::any_of(entries.begin(), entries.end(), [](const MenuEntry& e) { return bool(e.choose); });
+    std::string hint;
+    const auto add = [&hint](MenuText text) {
+        if (!hint.empty())
+            hint += kHintGap;
+        hint += menuText(text);
+    };
+    if (screen.capturing())
+        return hint;
+    if (moves)
+        add(MenuText::HintMove);
+    if (changes)
+        add(MenuText::HintChange);
+    if (chooses)
+        add(MenuText::HintChoose);
+    add(screen.escapeHint());
+    return hint;
 }
 
 void Menus::open(std::unique_ptr<Screen> screen)
@@ -264,18 +319,21 @@ void Menus::draw()
     const std::vector<MenuEntry> entries = screen->entries();
     const MenuLayout layout = layOutMenu(*screen, entries);
     if (screen->isTitle())
-        gameName_.draw(menuText(MenuText::GameName), kTitleNameY, kTitleNameEm);
+        gameName_.draw(menuText(MenuText::GameName), hudY(kTitleNameY, HudAnchor::Centre), kTitleNameEm * hudUnit.y);
     const float half = layout.boxes.empty() ? kMinHalfWidth : layout.boxes.front().right;
     drawPanel(-half - kMargin, layout.panelBottom, half + kMargin, layout.panelTop, kPanelColor, kPanelOpacity);
     if (!screen->heading().empty())
         drawCentred(screen->heading(), layout.headingY, layout.scale * kHeadingScaleFactor, kHeadingColor);
+    const std::vector<std::string> details = screen->details();
+    for (std::size_t i = 0; i < details.size() && i < layout.detailYs.size(); ++i)
+        drawCentred(details[i], layout.detailYs[i], layout.scale * kNoteScaleFactor, kTextColor);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const EntryBox& box = layout.boxes[i];
         const bool focused = static_cast<int>(i) == screen->focus;
         if (focused)
             drawPanel(box.left, box.bottom, box.right, box.top, kFocusColor, kFocusOpacity);
         const glm::vec3& color = focused ? kHeadingColor : kTextColor;
-        const std::string label = (focused ? "> " : "") + entries[i].label;
+        const std::string label = (focused ? kFocusMark : "") + entries[i].label;
         renderText(label, box.left + kMargin, box.baseline, layout.scale, color, HudAnchor::Centre);
         const std::string& value = entries[i].value;
         if (!value.empty())
@@ -283,12 +341,20 @@ void Menus::draw()
                        focused ? kHeadingColor : kValueColor, HudAnchor::Centre);
     }
     const std::string note = screen->note();
-    if (!note.empty())
-        drawCentred(note, layout.noteY, layout.scale * kNoteScaleFactor, kHeadingColor);
-    const std::string hint = menuText(MenuText::MenuHint);
-    const float hintHalf = textWidth(hint, kHintScale) / 2.0f + kMargin;
-    drawPanel(-hintHalf, kHintY - kMargin, hintHalf, kHintY + kMargin * 1.2f, kPanelColor, kPanelOpacity);
-    drawCentred(hint, kHintY, kHintScale, kTextColor);
+    if (!note.empty()) {
+        const float room = 2.0f * half;
+        const float noteScale = layout.scale * kNoteScaleFactor;
+        const float width = textWidth(note, noteScale);
+        drawCentred(note, layout.noteY, width > room ? noteScale * room / width : noteScale, kHeadingColor);
+    }
+    const std::string hint = menuHint(*screen, entries);
+    if (!hint.empty()) {
+        // The bottom row of the window, whatever its shape.
+        const float hintHalf = textWidth(hint, kHintScale) / 2.0f + kMargin;
+        drawPanel(-hintHalf, kHintY - kMargin, hintHalf, kHintY + kMargin * 1.2f, kPanelColor, kPanelOpacity,
+                  HudAnchor::Auto);
+        renderText(hint, -textWidth(hint, kHintScale) / 2.0f, kHintY, kHintScale, kTextColor, HudAnchor::Auto);
+    }
     makeOpaque();
 }
 

@@ -33,14 +33,18 @@ struct MenuLayout {
     float scale = 0.0f;     // of the entries' text
     float headingY = 0.0f;  // baseline of the heading
     float noteY = 0.0f;     // baseline of the note
+    std::vector<float> detailYs; // baselines of the detail lines, under the heading
     float panelBottom = 0.0f;
     float panelTop = 0.0f;
     std::vector<EntryBox> boxes;
 };
 
-// Where the heading, the entries and the note of a screen go: centred, one row each (the title's
-// below the game's name). entries are the screen's own.
+// Where the heading, the details, the entries and the note of a screen go: centred, one row each
+// (the title's below the game's name). entries are the screen's own.
 MenuLayout layOutMenu(Screen& screen, const std::vector<MenuEntry>& entries);
+
+// The key hints under a screen: only those whose keys do something there.
+std::string menuHint(Screen& screen, const std::vector<MenuEntry>& entries);
 
 class Menus {
 public:

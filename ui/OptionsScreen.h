@@ -1,6 +1,6 @@
 #pragma once
-// The options: sound, mouse and pad feel, the ghost, full screen, the control style and the
-// camera, and the keys. Each entry is a
+// The options: sound, mouse and pad feel, the ghost, the way arrow, full screen, the frame
+// rate, the text size, the control style and the camera, and the keys. Each entry is a
 // settings key; LEFT / RIGHT step it (a flag turns over), and the change takes effect at once.
 
 #include <array>
@@ -26,6 +26,8 @@ struct OptionRow {
 inline constexpr MenuText kStyleChoices[] = {MenuText::StyleClassic, MenuText::StyleFollow};
 inline constexpr MenuText kDistanceChoices[] = {MenuText::Near, MenuText::Normal, MenuText::Far};
 inline constexpr MenuText kFollowChoices[] = {MenuText::Off, MenuText::Slow, MenuText::Normal};
+// The text sizes, smallest first (effects/Hud.h's kTextSize*).
+inline constexpr MenuText kTextSizeChoices[] = {MenuText::Small, MenuText::Normal, MenuText::Large};
 
 inline constexpr std::array kOptionRows{
     OptionRow{"volume", MenuText::Effects, OptionRow::Kind::Fraction},
@@ -36,7 +38,10 @@ inline constexpr std::array kOptionRows{
     OptionRow{"pad_sensitivity", MenuText::PadSensitivity, OptionRow::Kind::Factor},
     OptionRow{"pad_invert_y", MenuText::InvertPad, OptionRow::Kind::Flag},
     OptionRow{"ghost", MenuText::Ghost, OptionRow::Kind::Flag},
+    OptionRow{"show_way", MenuText::ShowTheWay, OptionRow::Kind::Flag},
     OptionRow{"fullscreen", MenuText::FullScreen, OptionRow::Kind::Flag},
+    OptionRow{"show_fps", MenuText::ShowFps, OptionRow::Kind::Flag},
+    OptionRow{"text_size", MenuText::TextSize, OptionRow::Kind::Choice, kTextSizeChoices, 3},
     OptionRow{"style", MenuText::ControlStyle, OptionRow::Kind::Choice, kStyleChoices, 2},
     OptionRow{"camera_distance", MenuText::CameraDistance, OptionRow::Kind::Choice, kDistanceChoices, 3},
     OptionRow{"camera_follow", MenuText::CameraFollow, OptionRow::Kind::Choice, kFollowChoices, 3},

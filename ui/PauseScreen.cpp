@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "input/KeyLabels.h"
 #include "ui/LevelSelectScreen.h"
 #include "ui/MenuHost.h"
 #include "ui/MenuText.h"
@@ -26,5 +27,5 @@ std::vector<MenuEntry> PauseScreen::entries()
 
 std::string PauseScreen::note() const
 {
-    return fillIn(menuText(MenuText::ResumeHint), menuHost->keys().keyText(Action::Pause));
+    return fillIn(menuText(MenuText::ResumeHint), keyLabels(menuHost->keys(), Action::Pause));
 }

@@ -8,6 +8,7 @@ public:
     const char* name() const override { return "paused"; }
     std::string heading() const override;
     std::vector<MenuEntry> entries() override;
+    MenuText escapeHint() const override { return MenuText::HintResume; }
     // "P: resume", with the pause key as bound.
     std::string note() const override;
 };

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/MenuText.h"
+
 struct MenuEntry {
     std::string item;  // the state line's item=: a settings key, a level's name, "play", ...
     std::string label;
@@ -26,6 +28,8 @@ public:
     virtual std::vector<MenuEntry> entries() = 0;
     // A line under the entries; "" for none.
     virtual std::string note() const { return ""; }
+    // Lines between the heading and the entries (the after-run panel's times); none by default.
+    virtual std::vector<std::string> details() const { return {}; }
     // The title screen shows the game's name large above its entries and hides the HUD.
     virtual bool isTitle() const { return false; }
 
@@ -35,6 +39,8 @@ public:
     // Escape or the pad's B: true when the screen may close; false when it only stopped
     // something of its own (a wait for a key).
     virtual bool mayLeave() { return true; }
+    // What Escape does here, for the hint row: back by default.
+    virtual MenuText escapeHint() const { return MenuText::HintBack; }
     // While true, the pointer and the menu keys leave the screen alone.
     virtual bool capturing() const { return false; }
 

@@ -24,7 +24,8 @@ TitleScreen::TitleScreen()
 std::vector<MenuEntry> TitleScreen::entries()
 {
     return {
-        {"play", menuText(MenuText::Play), tr(menuHost->currentLevelTitle()), [] { menuHost->play(); }, {}},
+        {"play", fillIn(menuText(MenuText::PlayLevel), tr(menuHost->currentLevelTitle())), "", [] { menuHost->play(); },
+         {}},
         {"levels", menuText(MenuText::Levels), medals_, [] { menus.open(std::make_unique<LevelSelectScreen>()); }, {}},
         {"options", menuText(MenuText::Options), "", [] { menus.open(std::make_unique<OptionsScreen>()); }, {}},
         {"quit", menuText(MenuText::Quit), "", [] { menuHost->quitGame(); }, {}},

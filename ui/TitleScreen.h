@@ -11,6 +11,7 @@ public:
     const char* name() const override { return "title"; }
     std::string heading() const override { return ""; }
     std::vector<MenuEntry> entries() override;
+    MenuText escapeHint() const override { return MenuText::HintQuit; }
     bool isTitle() const override { return true; }
 
 private:

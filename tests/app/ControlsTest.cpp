@@ -11,6 +11,8 @@
 #include "LoadedSettings.h"
 #include "app/AppContext.h"
 #include "input/Controls.h"
+#include "input/ControlsOverlay.h"
+#include "input/KeyLabels.h"
 #include "input/KeyNames.h"
 
 namespace {
@@ -47,7 +49,7 @@ TEST(Controls, DefaultsAreTodaysKeysWithTheArrowsWalking)
     const std::vector<std::pair<const char*, const char*>> expected{
         {"W", "forward"},   {"UP", "forward"},  {"S", "back"},       {"DOWN", "back"},   {"A", "left"},
         {"LEFT", "left"},   {"D", "right"},     {"RIGHT", "right"},  {"SPACE", "jump"},  {"F5", "restart"},
-        {"M", "mute"},      {"P", "pause"},     {"F1", "help"},      {"ESCAPE", "quit"}, {"F2", "frame_time"},
+        {"M", "mute"},      {"P", "pause"},     {"F1", "help"},      {"ESCAPE", "pause"}, {"F2", "frame_time"},
         {"F3", "wireframe"}, {"F4", "backface_culling"}, {"F6", "debug_camera"}, {"F8", "frustum_culling"},
         {"9", "debug_up"},  {"0", "debug_down"}, {"F11", "fullscreen"}, {"F7", ""},     {"Q", ""}};
     for (const auto& [key, action] : expected)
@@ -76,6 +78,12 @@ TEST(Controls, BindKeyRefusesATakenKeyAndSparesGiveWay)
     EXPECT_EQ(actionOf(keys, "J"), "jump");
     EXPECT_EQ(actionOf(keys, "UP"), "forward") << "the arrow walks again";
     EXPECT_EQ(bindKey(keys, Action::Jump, GLFW_KEY_J), -1) << "an action's own key is no conflict";
+
+    // Escape pauses besides P, and gives way as the arrows do.
+    EXPECT_EQ(keys.keyText(Action::Pause), "P / ESCAPE");
+    EXPECT_EQ(bindKey(keys, Action::Ghost, GLFW_KEY_ESCAPE), -1);
+    EXPECT_EQ(actionOf(keys, "ESCAPE"), "ghost");
+    EXPECT_EQ(keys.keyText(Action::Pause), "P");
 }
 
 TEST(Controls, KeysSectionRebindsInAnyLetterCase)
@@ -90,6 +98,7 @@ TEST(Controls, KeysSectionRebindsInAnyLetterCase)
     EXPECT_EQ(actionOf(keys, "SPACE"), "");
     EXPECT_EQ(actionOf(keys, "PAUSE"), "pause");
     EXPECT_EQ(actionOf(keys, "P"), "");
+    EXPECT_EQ(actionOf(keys, "ESCAPE"), "pause") << "Escape pauses whatever the pause key";
     EXPECT_EQ(actionOf(keys, "DOWN"), "mute") << "an arrow bound to another action leaves walking";
     EXPECT_EQ(keys.keyText(Action::Back), "S");
     EXPECT_EQ(keys.keyText(Action::Forward), "I / UP");
@@ -119,9 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusedCase{"[keys]\njump = SPACEBAR\n", K("jump", "SPACEBAR", "is not a key name", "SPACE"),
                     {{Action::Jump, "SPACE"}}},
-        RefusedCase{"[keys]\nquit = ctrl+q\nhelp = F26\n",
-                    K("help", "F26", "is not a key name", "F1") K("quit", "ctrl+q", "is not a key name", "ESCAPE"),
-                    {{Action::Quit, "ESCAPE"}, {Action::Help, "F1"}}},
+        RefusedCase{"[keys]\npause = ctrl+q\nhelp = F26\n",
+                    K("pause", "ctrl+q", "is not a key name", "P") K("help", "F26", "is not a key name", "F1"),
+                    {{Action::Pause, "P"}, {Action::Help, "F1"}}},
         // Against an action on its default key: the one from the file gives way.
         RefusedCase{"[keys]\njump = W\n", K("jump", "W", "is already the key of forward", "SPACE"),
                     {{Action::Jump, "SPACE"}, {Action::Forward, "W"}}},
@@ -172,7 +181,34 @@ TEST(Controls, EveryPadButtonIsKnownAndUsedOnce)
             EXPECT_NE(other, button) << row.setting;
         seen.push_back(button);
     }
-    EXPECT_EQ(padButtonOf(actionRow(Action::Pause)), GLFW_GAMEPAD_BUTTON_Y);
+    EXPECT_EQ(padButtonOf(actionRow(Action::Pause)), GLFW_GAMEPAD_BUTTON_START);
+}
+
+// On screen a key reads as printed on it or by its name in words; the settings keep their names.
+TEST(Controls, KeysReadAsOnTheKeyboardAndTheTableKeepsTheDebugKeysApart)
+{
+    const KeyBindings keys = defaultKeyBindings();
+    EXPECT_EQ(keyLabels(keys, Action::Forward), "W / Up arrow");
+    EXPECT_EQ(keyLabels(keys, Action::Jump), "Space");
+    EXPECT_EQ(keyLabels(keys, Action::Pause), "P / Esc");
+    EXPECT_EQ(keyLabels(keys, Action::FrameTime), "F2");
+    EXPECT_EQ(keyLabel(GLFW_KEY_KP_0), "KP_0") << "a key without a word keeps its name";
+
+    const auto lists = [](const std::vector<ControlsLine>& lines, const std::string& what) {
+        for (const ControlsLine& line : lines) {
+            if (line.what == what)
+                return true;
+        }
+        return false;
+    };
+    const std::vector<ControlsLine> player = controlsTable(keys, false);
+    const std::vector<ControlsLine> developer = controlsTable(keys, true);
+    EXPECT_TRUE(lists(player, "pause / resume"));
+    EXPECT_FALSE(lists(player, "wireframe on / off")) << "the debug switches stay out of the player's table";
+    EXPECT_TRUE(lists(developer, "wireframe on / off"));
+    EXPECT_EQ(developer.size(), kActionRows.size());
+    EXPECT_EQ(developer.front().what, player.front().what) << "the player's actions first";
+    EXPECT_EQ(developer[player.size() - 1].what, player.back().what);
 }
 
 // The README's controls table is the action table, row for row, with the default keys.

@@ -416,17 +416,29 @@ INSTANTIATE_TEST_SUITE_P(Lives, HeartsTest,
                                            HeartsCase{"Infinite", std::numeric_limits<float>::infinity(), 13}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(HudTest, HeartsAreAddedOntoTheScene)
+// A heart is opaque in its own colour: the same red over the sky, the snow and a dark tree, while
+// the black around it lets the scene through.
+TEST_F(HudTest, HeartsKeepTheirColourOverAnything)
 {
     OffscreenTarget target(256, 256);
-    target.clear(kSky.x, kSky.y, kSky.z);
-    const Rgba sky = target.read()[0];
-    drawHearts(1.0f);
-    const Rgba centre = target.at(target.read(), target.pixelX(-0.9f), target.pixelY(0.9f));
-    EXPECT_GE(centre.r, sky.r);
-    EXPECT_GE(centre.g, sky.g);
-    EXPECT_GE(centre.b, sky.b);
-    EXPECT_GT(centre.r + centre.g + centre.b, sky.r + sky.g + sky.b);
+    std::vector<Rgba> centres;
+    for (const glm::vec3 scene : {kSky, glm::vec3(1.0f), glm::vec3(0.05f, 0.2f, 0.05f)}) {
+        target.clear(scene.x, scene.y, scene.z);
+        const Rgba before = target.read()[0];
+        drawHearts(1.0f);
+        const std::vector<Rgba> pixels = target.read();
+        centres.push_back(target.at(pixels, target.pixelX(-0.9f), target.pixelY(0.9f)));
+        const Rgba corner = target.at(pixels, target.pixelX(-0.9f + 0.053f), target.pixelY(0.9f + 0.063f));
+        EXPECT_EQ(corner.r, before.r) << "the sprite's black corner shows the scene";
+        EXPECT_EQ(corner.b, before.b);
+    }
+    for (const Rgba& centre : centres) {
+        EXPECT_GT(centre.r, 100) << "red";
+        EXPECT_LT(centre.b, 60);
+        EXPECT_NEAR(centre.r, centres[0].r, 2);
+        EXPECT_NEAR(centre.g, centres[0].g, 2);
+        EXPECT_NEAR(centre.b, centres[0].b, 2);
+    }
 }
 
 TEST_F(HudTest, HudOverTheSkyForAPersonToLookAt)

@@ -117,6 +117,10 @@ void check(const ScriptCommand& command, bool& screenshotAfter)
     case K::Camera:
     case K::Snowballs:
     case K::Title:
+    case K::Layout:
+        break;
+    case K::Language:
+        require(!command.text.empty());
         break;
     }
 }

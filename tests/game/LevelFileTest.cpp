@@ -108,6 +108,20 @@ TEST(LevelFile, TitlesAreUtf8AndCountLettersNotBytes)
     }
 }
 
+// A level shows the way unless its file hides it, once.
+TEST(LevelFile, HideWayTurnsTheArrowOffOnce)
+{
+    LevelPlan shown;
+    LevelPlan hidden;
+    std::string error;
+    ASSERT_TRUE(parse(kMinimal, shown, error)) << error;
+    EXPECT_TRUE(shown.showWay);
+    ASSERT_TRUE(parse(kMinimal + "hide_way\n", hidden, error)) << error;
+    EXPECT_FALSE(hidden.showWay);
+    EXPECT_EQ(errorOf(kMinimal + "hide_way\nhide_way\n"),
+              "ERROR: assets/levels/lake.txt:8: a second hide_way (the first is on line 7)");
+}
+
 TEST(LevelFile, ToleratesCommentsBlankLinesTabsAndCarriageReturns)
 {
     LevelPlan plan;
@@ -197,6 +211,7 @@ TEST(LevelFile, BadLinesAreNamedWithFileAndLine)
         {"block Lumox 1 2 3 4 5 6", "NAME \"Lumox\" is kept for the rabbit"},
         {"iceblock Santa 1 2 3 4 5 6", "NAME \"Santa\" is kept for Santa"},
         {"block Santahat 1 2 3 4 5 6", "NAME \"Santahat\" is kept for the hat"},
+        {"hide_way off", "unexpected \"off\" after \"hide_way\""},
     };
     for (const auto& [line, message] : cases)
         EXPECT_EQ(errorOf(kMinimal + line + "\n"), "ERROR: assets/levels/lake.txt:7: " + message) << line;

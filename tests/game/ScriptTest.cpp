@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -444,7 +445,7 @@ run 45
 state
 release W
 # Escape tapped within one pass: delivered at the end of the next pass, acted on in the one
-# after, which is the last
+# after, which pauses the game; the passes go on
 press ESCAPE
 release ESCAPE
 run 50
@@ -465,7 +466,9 @@ state
     EXPECT_EQ(s[2].flag("gameWon"), 1);
     EXPECT_EQ(s[2].flag("santaHat"), 1);
     EXPECT_NEAR(s[2].vec("pos").y, 32.0f, 0.05f) << "standing on the castle platform";
-    EXPECT_EQ(s[3].number("frame"), s[2].number("frame") + 2) << "Escape closed the window";
+    EXPECT_EQ(s[3].at("screen"), "paused") << "Escape pauses";
+    EXPECT_EQ(s[3].flag("paused"), 1);
+    EXPECT_EQ(s[3].number("frame"), s[2].number("frame") + 50) << "and the game still runs";
 }
 
 // A snowball flies at the player's body (thrown 5 above the snowman, aimed at the reported
@@ -488,16 +491,27 @@ run 10
 state
 run 10
 state
-# T5: restarted out of range: the balls in flight miss, expire and take their bodies along
-press F5
+# T5: lost, the rabbit stays: W moves the after-run panel's focus (Retry to Levels), not the
+# rabbit
+press W
+run 10
+release W
+run 1
+state
+# T6: Retry (S back to it, then RETURN), at the start out of range: the balls in flight miss,
+# expire and take their bodies along
+press S
+run 1
+release S
+press RETURN
 run 2
-release F5
+release RETURN
 run 35
 state
 glerrors
 )");
     ASSERT_EQ(run.status, 0) << run.output;
-    ASSERT_EQ(run.states.size(), 6u) << run.output;
+    ASSERT_EQ(run.states.size(), 7u) << run.output;
     const auto& s = run.states;
     SCOPED_TRACE(run.summary());
 
@@ -515,12 +529,20 @@ glerrors
     }
     EXPECT_LE(s[4].number("lives"), 0.0);
     EXPECT_EQ(s[4].flag("gameOver"), 1);
+    EXPECT_EQ(s[4].at("screen"), "gameover");
+    EXPECT_EQ(s[4].at("item"), "retry");
 
-    EXPECT_EQ(s[5].number("lives"), 3.0);
-    EXPECT_EQ(s[5].flag("gameOver"), 0);
-    EXPECT_EQ(s[5].at("snowballs"), "0");
-    EXPECT_EQ(s[5].at("objects"), "165");
-    EXPECT_EQ(s[5].at("bodies"), "156");
+    EXPECT_EQ(s[5].at("item"), "levels");
+    EXPECT_NEAR(s[5].vec("pos").x, s[4].vec("pos").x, 0.01) << "a lost rabbit does not walk";
+    EXPECT_NEAR(s[5].vec("pos").z, s[4].vec("pos").z, 0.01);
+
+    EXPECT_EQ(s[6].at("screen"), "playing");
+    EXPECT_EQ(s[6].number("lives"), 3.0);
+    EXPECT_EQ(s[6].flag("gameOver"), 0);
+    EXPECT_NEAR(s[6].vec("pos").x, 0.0, 0.5) << "back at the start";
+    EXPECT_EQ(s[6].at("snowballs"), "0");
+    EXPECT_EQ(s[6].at("objects"), "165");
+    EXPECT_EQ(s[6].at("bodies"), "156");
     EXPECT_EQ(run.count("glerrors 0"), 1);
 }
 
@@ -596,11 +618,9 @@ run 10
 pad axis 2 0
 run 1
 state
-# P6: Start restarts, Back switches the frame-time read-out
-pad button 7 press
+# P6: Back restarts
 pad button 6 press
 run 2
-pad button 7 release
 pad button 6 release
 run 1
 state
@@ -633,7 +653,6 @@ glerrors
     EXPECT_NEAR(s[4].vec("vel").y, 12.0f, 1e-3f);
     EXPECT_NEAR(s[5].number("yaw"), 2.5, 0.01);
     EXPECT_VEC_NEAR(s[6].vec("pos"), glm::vec3(0.0f, 13.0f, 0.0f), 0.5f);
-    EXPECT_EQ(run.count("frame time on"), 1);
     EXPECT_EQ(run.count("glerrors 0"), 1);
 }
 
@@ -1146,24 +1165,35 @@ TEST(KestoScript, NextLevelAfterAWinAndReloadWithF9)
 level village
 frametime 50
 run 20
-# V0: N before a win changes nothing
+# V0: N before a win changes nothing; the camera turned a little, the arrow points to the hat
+button left press
+cursor 150 0
+run 2
+button left release
 press N
 run 2
 release N
 run 1
 state
-# V1: the hat, then Santa: won
+find Santahat
+find Santa
+# W1: the hat carried: to Santa now
 teleport -220 24.5 0
-run 2
+run 3
+state
+# V1: Santa: won
 frametime 0
 teleport 155 38 -160
 run 1
 frametime 50
 state
-# V2: N: the lake, from its start, not won, three hearts
-press N
+# V2: the after-run panel's Next level (focused first): the lake, from its start, not won,
+# three hearts
+run 1
+state
+press RETURN
 run 2
-release N
+release RETURN
 run 60
 state
 # V3: lose two hearts and walk off, then F9: back at the lake's start with three hearts
@@ -1190,12 +1220,38 @@ run 60
 state
 )");
     ASSERT_EQ(run.status, 0) << run.output;
-    ASSERT_EQ(run.states.size(), 5u) << run.output;
-    const auto& s = run.states;
+    ASSERT_EQ(run.states.size(), 7u) << run.output;
+    std::vector<State> s = run.states;
     SCOPED_TRACE(run.summary());
+
+    // Show the way: the arrow's bearing (degrees clockwise from -z) is the goal's from the rabbit.
+    const auto placeOf = [&](const char* what) {
+        const std::vector<std::string> lines = run.linesStarting(std::string("find ") + what + " ");
+        glm::vec3 p(0.0f);
+        if (!lines.empty())
+            std::sscanf(lines.front().c_str(), "%*s %*s index=%*d pos=%f,%f,%f", &p.x, &p.y, &p.z);
+        return p;
+    };
+    const auto bearingTo = [](glm::vec3 from, glm::vec3 to) {
+        const double b = std::atan2(to.x - from.x, -(to.z - from.z)) * 180.0 / M_PI;
+        return b < 0.0 ? b + 360.0 : b;
+    };
+    const auto angleBetween = [](double a, double b) { return std::fabs(std::remainder(a - b, 360.0)); };
+    EXPECT_GT(std::fabs(s[0].number("yaw")), 0.3) << "the camera turned, so the arrow turns on screen";
+    EXPECT_LT(angleBetween(s[0].number("way"), bearingTo(s[0].vec("pos"), placeOf("Santahat"))), 10.0)
+        << "to the hat";
+    EXPECT_EQ(s[1].flag("hasHat"), 1);
+    EXPECT_LT(angleBetween(s[1].number("way"), bearingTo(s[1].vec("pos"), placeOf("Santa"))), 10.0)
+        << "to Santa";
+    EXPECT_EQ(s[2].at("way"), "-") << "won: nowhere to go";
+    s.erase(s.begin() + 1);
+
     EXPECT_EQ(s[0].at("level"), "village");
     EXPECT_EQ(s[0].flag("gameWon"), 0);
     EXPECT_EQ(s[1].flag("gameWon"), 1);
+    EXPECT_EQ(s[2].at("screen"), "won") << "the after-run panel, from the pass after the win";
+    EXPECT_EQ(s[2].at("item"), "next");
+    s.erase(s.begin() + 2);
 
     EXPECT_EQ(s[2].at("level"), "lake");
     EXPECT_EQ(s[2].flag("gameWon"), 0);
@@ -1511,19 +1567,20 @@ state
     // replay's starts there too, and runs from then on.
     EXPECT_GT(watching.number("time"), 0.0);
     EXPECT_LT(watching.number("time"), 0.5);
+    // The finish opens the after-run panel, as a run played does, with the run's own time.
     const State& watched = menus.states[5];
-    EXPECT_EQ(watched.at("screen"), "replay");
+    EXPECT_EQ(watched.at("screen"), "won");
     EXPECT_EQ(watched.flag("gameWon"), 1);
     EXPECT_EQ(watched.at("time"), first.states[2].at("time")) << "the same finish as the run's own";
     EXPECT_EQ(watched.at("medal"), "author");
-    EXPECT_EQ(menus.states[6].at("screen"), "levels") << "Escape leaves the replay for the level select";
+    EXPECT_EQ(menus.states[6].at("screen"), "levels") << "Escape leaves the replay's panel for the level select";
 
     // The alley's author run, walked and jumped with keys alone: its replay ends where and when
     // the run did, over the last place of its track (the run won in mid-jump; the rabbit, standing
     // still from there, has come down since).
     const State& alley = menus.states[7];
     EXPECT_EQ(alley.at("level"), "alley");
-    EXPECT_EQ(alley.at("screen"), "replay");
+    EXPECT_EQ(alley.at("screen"), "won");
     EXPECT_EQ(alley.flag("gameWon"), 1);
     EXPECT_EQ(alley.at("time"), "23.200");
     const std::string track = readFile("assets/levels/alley.author.kesto");
@@ -1706,9 +1763,9 @@ run 1
 release J
 run 1
 state
-pad button 3 press
+pad button 7 press
 run 1
-pad button 3 release
+pad button 7 release
 run 1
 state
 press UP
@@ -1753,10 +1810,29 @@ run 2
 screenshot windowed.png
 state
 glerrors
+press ESCAPE
+run 1
+release ESCAPE
+press UP
+run 1
+release UP
+press RETURN
+run 1
+release RETURN
+press UP
+run 1
+release UP
+run 1
+state
+press RETURN
+run 1
+release RETURN
+run 10
+state
 )",
                                     "", "", "", false);
     ASSERT_EQ(run.status, 0) << run.output;
-    ASSERT_EQ(run.states.size(), 22u) << run.output;
+    ASSERT_EQ(run.states.size(), 24u) << run.output;
     const auto& s = run.states;
     SCOPED_TRACE(run.summary());
 
@@ -1797,7 +1873,7 @@ glerrors
     EXPECT_EQ(s[14].at("screen"), "playing");
     EXPECT_GT(s[15].vec("vel").y, 5.0f) << "J jumps now";
 
-    // The pad's Y pauses; Quit to title (up from Resume wraps to it).
+    // The pad's Start pauses; Quit to title (up from Resume wraps to it).
     EXPECT_EQ(s[16].at("screen"), "paused");
     EXPECT_EQ(s[17].at("screen"), "title");
     // The mouse: hovering focuses, a click chooses the level select's second level, whose Play starts it.
@@ -1813,6 +1889,11 @@ glerrors
     EXPECT_EQ(pngSize(dir + "/resized.png"), std::make_pair(1000, 600));
     EXPECT_EQ(pngSize(dir + "/fullscreen.png"), std::make_pair(1280, 1024));
     EXPECT_EQ(pngSize(dir + "/windowed.png"), std::make_pair(1000, 600));
+
+    // Escape pauses, Quit to title, and the title's Quit (up from Play wraps to it) ends the game.
+    EXPECT_EQ(s[22].at("screen"), "title");
+    EXPECT_EQ(s[22].at("item"), "quit");
+    EXPECT_LE(s[23].number("frame"), s[22].number("frame") + 3) << "the window closed";
 
     // The player's file: the new values, the player's comment where it was.
     const std::string kept = fileText(dir + "/config/kesto/settings.ini");
@@ -1873,6 +1954,41 @@ std::string lookLevel(const std::string& floor, const std::string& lookLines)
            lookLines;
 }
 
+// One "layout" dump: the window's size, then each text's box in pixels and the panel it lies on.
+struct LayoutDump {
+    std::string screen; // what the script meant to show
+    int width = 0;
+    int height = 0;
+    struct Box {
+        float left, bottom, right, top;
+        int panel;
+        std::string text;
+    };
+    std::vector<Box> texts;
+};
+
+std::vector<LayoutDump> layoutDumps(const std::string& output, const std::vector<std::string>& screens)
+{
+    std::vector<LayoutDump> dumps;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("layout ", 0) == 0) {
+            LayoutDump dump;
+            dump.screen = dumps.size() < screens.size() ? screens[dumps.size()] : "?";
+            std::sscanf(line.c_str(), "layout %d %d", &dump.width, &dump.height);
+            dumps.push_back(dump);
+        } else if (line.rfind("text ", 0) == 0 && !dumps.empty()) {
+            LayoutDump::Box box{};
+            int used = 0;
+            std::sscanf(line.c_str(), "text %f %f %f %f %d %n", &box.left, &box.bottom, &box.right, &box.top, &box.panel,
+                        &used);
+            box.text = line.substr(static_cast<std::size_t>(used));
+            dumps.back().texts.push_back(box);
+        }
+    }
+    return dumps;
+}
+
 // The keys of tests/game/fixtures/w-then-d.kesto (W for a second, D for three, then standing),
 // after the given style line; the state lines it prints.
 ScriptRun walkForwardThenRight(const std::string& name, const std::string& before)
@@ -1880,7 +1996,6 @@ ScriptRun walkForwardThenRight(const std::string& name, const std::string& befor
     return runScript(name, before + readFile("tests/game/fixtures/w-then-d.kesto"));
 }
 
-// A state line as the game printed it before the rabbit's facing was on it.
 // A state line cut down to the fields another line has, in its order: the fields the game has
 // gained since that line was stored (facing, medal, checkpoint, ...) are left aside, every older
 // one is kept to the last digit.
@@ -1954,6 +2069,121 @@ TEST(KestoScript, TheLevelsSkyFogAndWaterReachThePicture)
     for (int y = 0; y < wet.height; ++y)
         horizonRows += glm::length(wet.at(5, y) - horizon) < 0.05f;
     EXPECT_GT(horizonRows, 0) << "the horizon shows in the horizon's colour";
+// Every screen in every language at three window shapes: each text lies inside the window, and no
+// two texts on the same panel (or on the scene) overlap. One start: the screens are walked by
+// the menu keys, the world held still (frame time 0) but for the few steps a finished run needs.
+TEST(KestoScript, EveryScreenFitsTheWindowInEveryLanguage)
+{
+    const std::vector<std::pair<int, int>> sizes{{800, 800}, {500, 800}, {1920, 1080}};
+    const std::vector<std::string> languages{"en", "de", "fr", "fi"};
+    std::string script = "title\nframetime 0\nrun 2\n";
+    std::vector<std::string> screens;
+    const auto tap = [&script](const char* key) {
+        script += std::string("press ") + key + "\nrun 1\nrelease " + key + "\nrun 1\n";
+    };
+    const auto dump = [&](const std::string& screen, const std::string& language, std::pair<int, int> size) {
+        script += "run 1\nstate\nlayout\n";
+        screens.push_back(screen + " " + language + " " + std::to_string(size.first) + "x" +
+                          std::to_string(size.second));
+    };
+    for (const auto& size : sizes) {
+        for (const std::string& language : languages) {
+            script += "language " + language + "\nresize " + std::to_string(size.first) + " " +
+                      std::to_string(size.second) + "\nrun 2\n";
+            dump("title", language, size);
+            tap("DOWN");
+            tap("RETURN");
+            dump("levels", language, size);
+            tap("RIGHT");
+            dump("levels", language, size); // the second set
+            tap("LEFT");
+            tap("RETURN");
+            dump("level", language, size);
+            // Up from Play wraps to Back, then Watch the author's run (which every shipped level has).
+            tap("UP");
+            tap("UP");
+            tap("RETURN");
+            script += "frametime 50\nrun 3\nframetime 0\n";
+            dump("replay", language, size);
+            // Escape leaves it for the level select over the pause menu, whose Quit to title is up.
+            tap("ESCAPE");
+            tap("ESCAPE");
+            tap("UP");
+            tap("RETURN");
+            tap("DOWN");
+            tap("DOWN");
+            tap("RETURN");
+            dump("options", language, size);
+            tap("UP");
+            tap("UP");
+            tap("RETURN");
+            dump("keys", language, size);
+            tap("ESCAPE");
+            tap("ESCAPE");
+            tap("UP");
+            tap("UP");
+            tap("RETURN");
+            dump("playing", language, size);
+            tap("F1");
+            dump("controls", language, size);
+            tap("F1");
+            tap("ESCAPE");
+            dump("paused", language, size);
+            tap("ESCAPE");
+            script += "lives 0\nrun 2\n";
+            dump("gameover", language, size);
+            tap("RETURN");
+            // A few steps of walking start the clock, so that the win has a time to show.
+            script += "frametime 50\npress W\nrun 3\nrelease W\nteleport -220 24.5 0\nrun 2\nframetime 0\n"
+                      "teleport 155 38 -160\nrun 2\n";
+            dump("won", language, size);
+            // Retry (a new race), then back to the title through the pause menu.
+            tap("DOWN");
+            tap("RETURN");
+            tap("ESCAPE");
+            tap("UP");
+            tap("RETURN");
+        }
+    }
+    const ScriptRun run = runScript("layout", script);
+    ASSERT_EQ(run.status, 0) << run.summary();
+    const std::vector<LayoutDump> dumps = layoutDumps(run.output, screens);
+    ASSERT_EQ(dumps.size(), screens.size()) << run.summary();
+    ASSERT_EQ(run.states.size(), screens.size());
+
+    for (std::size_t i = 0; i < dumps.size(); ++i) {
+        const LayoutDump& d = dumps[i];
+        SCOPED_TRACE(d.screen);
+        // The walk went where it meant to: the screen shown is the one named.
+        const std::string name = d.screen.substr(0, d.screen.find(' '));
+        const std::string shown = run.states[i].at("screen");
+        if (name == "controls")
+            EXPECT_EQ(shown, "playing");
+        else
+            EXPECT_EQ(shown, name);
+        EXPECT_GE(d.texts.size(), name == "playing" || name == "replay" ? 3u : 4u) << "the screen's texts are drawn";
+        const auto& size = sizes[i / (screens.size() / sizes.size())];
+        EXPECT_EQ(d.width, size.first);
+        EXPECT_EQ(d.height, size.second);
+        constexpr float kSlack = 0.5f; // pixels: the ink's box is rounded to the pixel grid
+        for (const LayoutDump::Box& t : d.texts) {
+            EXPECT_GE(t.left, -kSlack) << "off the left edge: " << t.text;
+            EXPECT_GE(t.bottom, -kSlack) << "off the bottom: " << t.text;
+            EXPECT_LE(t.right, d.width + kSlack) << "off the right edge: " << t.text;
+            EXPECT_LE(t.top, d.height + kSlack) << "off the top: " << t.text;
+        }
+        for (std::size_t a = 0; a < d.texts.size(); ++a) {
+            for (std::size_t b = a + 1; b < d.texts.size(); ++b) {
+                const LayoutDump::Box& p = d.texts[a];
+                const LayoutDump::Box& q = d.texts[b];
+                if (p.panel != q.panel)
+                    continue;
+                const float across = std::min(p.right, q.right) - std::max(p.left, q.left);
+                const float up = std::min(p.top, q.top) - std::max(p.bottom, q.bottom);
+                EXPECT_FALSE(across > 1.0f && up > 1.0f) << "\"" << p.text << "\" and \"" << q.text << "\" overlap";
+            }
+        }
+    }
 }
 
 // The classic style is the game as it was before there was a choice: the same keys give the

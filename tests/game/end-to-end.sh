@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real game, typed at: F3, F2, M, then Escape through the X server (xdotool), as a player
-# would. Checks the printed toggles, the physics shutdown line and exit status 0.
+# would. Checks the printed toggles, the physics shutdown line, a quiet start and exit status 0.
 # Usage: end-to-end.sh KESTO (run from the repository root; it starts its own X server).
 set -u
 # Keys typed through the X server reach whatever window has the focus: this test runs on an X
@@ -66,4 +66,7 @@ game=
 [ "$(grep -cx 'mute on' "$out")" -eq 1 ] || fail "mute toggled more than once"
 [ "$(grep -cx 'PhysX closed' "$out")" -eq 1 ] || fail "no 'PhysX closed'"
 grep -qx 'PhysX opened' "$out" || fail "no 'PhysX opened'"
+# A quiet start: warnings, errors and the lines scripts read, no loading traces (--verbose).
+before=$(sed -n '/^wireframe on$/q;p' "$out" | wc -l)
+[ "$before" -lt 20 ] || fail "$before lines up to the title's first key: the start is not quiet"
 echo "ok"

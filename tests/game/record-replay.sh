@@ -51,7 +51,18 @@ sleep 0.3
 xdotool keyup space
 # Standing within throwing range: a snowball a second.
 sleep 8
-xdotool key Escape
+# Escape pauses; up from Resume is Quit to title, and Escape on the title quits. Each key is held
+# for a few frames, so that its press and release reach different event polls.
+tap() {
+  xdotool keydown "$1"
+  sleep 0.5
+  xdotool keyup "$1"
+  sleep 0.5
+}
+tap Escape
+tap Up
+tap Return
+tap Escape
 for _ in $(seq 1 240); do
   kill -0 "$game" 2>/dev/null || break
   sleep 0.5

@@ -84,6 +84,7 @@ const std::map<std::string, Syntax>& syntaxTable()
         {"title", {K::Title, 0, "title"}},
         {"resize", {K::Resize, 2, "resize W H"}},
         {"language", {K::Language, 1, "language CODE"}},
+        {"layout", {K::Layout, 0, "layout"}},
     };
     return table;
 }
@@ -219,6 +220,7 @@ std::string parseArguments(ScriptCommand& command, const std::vector<std::string
     case K::Camera:
     case K::SoundClock:
     case K::Snowballs:
+    case K::Layout:
         return "";
     case K::PadAxis:
     case K::PadButton:

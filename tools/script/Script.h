@@ -34,6 +34,7 @@ struct ScriptCommand {
         Title,      // title (before the first run): start on the title screen
         Resize,     // resize W H
         Language,   // language CODE
+        Layout,     // layout
         Style,      // style classic|follow [off|slow|normal [TUNING]]
     };
 

@@ -17,6 +17,7 @@
 #include "app/Recording.h"
 #include "app/StateLine.h"
 #include "audio/Audio.h"
+#include "effects/Hud.h"
 #include "files/SettingsFile.h"
 #include "game/GameObject.h"
 #include "game/Lumox.h"
@@ -246,6 +247,22 @@ void printSnowballs()
     std::printf("snowballs %ld%s\n", count, line.c_str());
 }
 
+// The texts and panels of the last frame, as the layout check reads them.
+void printLayout()
+{
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const std::vector<TextBox>& texts = textBoxes();
+    const std::vector<TextBox>& panels = panelBoxes();
+    std::printf("layout %d %d texts=%zu panels=%zu\n", viewport[2], viewport[3], texts.size(), panels.size());
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        const TextBox& p = panels[i];
+        std::printf("panel %zu %.1f %.1f %.1f %.1f\n", i, p.left, p.bottom, p.right, p.top);
+    }
+    for (const TextBox& t : texts)
+        std::printf("text %.1f %.1f %.1f %.1f %d %s\n", t.left, t.bottom, t.right, t.top, t.panel, t.text.c_str());
+}
+
 void printCamera()
 {
     const glm::vec3 p = activeCamera->position;
@@ -398,6 +415,9 @@ bool execute(const ScriptCommand& command)
     }
     case K::Camera:
         printCamera();
+        break;
+    case K::Layout:
+        printLayout();
         break;
     case K::Focus:
         runner.queue.push_back({Event::Kind::Focus, 0, command.action});

@@ -1,0 +1,3 @@
+#include "render/Trace.h"
+
+bool traceOutput = true;
