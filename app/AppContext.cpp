@@ -6,7 +6,6 @@
 #include <string>
 
 #include <GL/glew.h>
-#include <GLFW/glfw3.h>
 #include <INIReader.h>
 
 #include "effects/Hud.h"
@@ -14,6 +13,7 @@
 #include "files/SettingRange.h"
 #include "files/UserFolders.h"
 #include "platform/FileSystem.h"
+#include "platform/GameWindow.h"
 #include "platform/Platform.h"
 #include "render/Console.h"
 #include "render/DataPaths.h"
@@ -145,22 +145,12 @@ static int fittedSize(const char* key, int size, int limit, int fallback)
     return used;
 }
 
-void AppContext::fitToScreen(GLFWmonitor* monitor)
+void AppContext::fitToScreen()
 {
-    if (!monitor)
+    int limitWidth = 0;
+    int limitHeight = 0;
+    if (!gameWindow().screenLimit(fullscreen, limitWidth, limitHeight))
         return;
-    // A window fits the screen as it is now; a full-screen one may switch to the largest mode.
-    const GLFWvidmode* current = glfwGetVideoMode(monitor);
-    if (!current)
-        return;
-    int limitWidth = current->width;
-    int limitHeight = current->height;
-    int count = 0;
-    const GLFWvidmode* modes = fullscreen ? glfwGetVideoModes(monitor, &count) : nullptr;
-    for (int i = 0; i < count; ++i) {
-        limitWidth = std::max(limitWidth, modes[i].width);
-        limitHeight = std::max(limitHeight, modes[i].height);
-    }
     width = fittedSize("width", width, limitWidth, kDefaultWidth);
     height = fittedSize("height", height, limitHeight, kDefaultHeight);
 }
@@ -177,7 +167,7 @@ void AppContext::fitToViewportLimit()
         return;
     width = w;
     height = h;
-    glfwSetWindowSize(window, width, height);
+    gameWindow().setSize(width, height);
 }
 
 static int windowError(const char* message)
@@ -187,37 +177,23 @@ static int windowError(const char* message)
     return 1;
 }
 
-int AppContext::createWindow()
+int AppContext::createWindow(bool headless)
 {
-    if (!glfwInit())
-        return windowError("Failed to init GLFW");
-
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_OPENGL_DEBUG_CONTEXT, GLFW_TRUE);
-    glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
-    glfwWindowHint(GLFW_REFRESH_RATE, refresh);
-
-    GLFWmonitor* primary = glfwGetPrimaryMonitor();
-    // A gamma of 0 or below is refused by GLFW with an error; only a sensible value reaches the monitor.
-    if (primary && brightness > 0.0f)
-        glfwSetGamma(primary, brightness);
-
-    fitToScreen(primary);
-    window = glfwCreateWindow(width, height, title.c_str(), fullscreen ? primary : nullptr, nullptr);
-    if (!window) {
-        glfwTerminate();
-        return windowError("Failed to create window");
+    if (const std::string error = startWindowSystem(headless); !error.empty())
+        return windowError(error.c_str());
+    fitToScreen();
+    WindowRequest request;
+    request.width = width;
+    request.height = height;
+    request.title = title;
+    request.fullscreen = fullscreen;
+    request.refresh = refresh;
+    request.brightness = brightness;
+    if (const std::string error = gameWindow().open(request); !error.empty()) {
+        stopWindowSystem();
+        return windowError(error.c_str());
     }
-    glfwMakeContextCurrent(window);
-
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK) {
-        glfwTerminate();
-        window = nullptr;
-        return windowError("Failed to init GLEW");
-    }
+    window = gameWindow().glfwWindow();
     // GLEW's loader leaves a harmless GL_INVALID_ENUM behind on core contexts; drop it.
     glGetError();
     fitToViewportLimit();

@@ -8,7 +8,6 @@
 #include "play/ControlStyle.h"
 
 struct GLFWwindow;
-struct GLFWmonitor;
 class INIReader;
 
 struct AppContext {
@@ -18,6 +17,8 @@ struct AppContext {
     bool fullscreen = false;
     int refresh = 0;
     float brightness = 0.0f;
+    // The window system's window (platform/GameWindow.h has the game's window itself); nullptr
+    // when the game plays headless.
     GLFWwindow* window = nullptr;
     float fov = 0.0f;
     float nearPlane = 0.0f;
@@ -56,14 +57,15 @@ struct AppContext {
 
     // Reads settingsPath(). 0 on success, 1 when it cannot be opened (after printing why).
     int loadSettings();
-    // 0 on success, 1 when GLFW, the window or GLEW cannot start (after printing why).
-    int createWindow();
+    // 0 on success, 1 when the window system, the window or GLEW cannot start (after printing
+    // why). Headless when asked, or where the machine shows no display (platform/GameWindow.h).
+    int createWindow(bool headless = false);
 
 private:
     void readControls(const INIReader& reader);
     // A size larger than the screen's current mode (its largest mode when full-screen), or
     // beyond the GL viewport limit, takes its default with a warning.
-    void fitToScreen(GLFWmonitor* monitor);
+    void fitToScreen();
     void fitToViewportLimit();
 };
 

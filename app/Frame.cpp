@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include <GL/glew.h>
-#include <GLFW/glfw3.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -31,6 +30,7 @@
 #include "input/ControlsOverlay.h"
 #include "input/Input.h"
 #include "locale/Translation.h"
+#include "platform/GameWindow.h"
 #include "play/CameraFollow.h"
 #include "play/GameRules.h"
 #include "play/PlayerControl.h"
@@ -55,7 +55,7 @@ float goalTimerMs = 0.0f;
 
 double cursorX = 0.0;
 double cursorY = 0.0;
-void (*readCursor)(GLFWwindow* window, double* x, double* y) = glfwGetCursorPos;
+void (*readCursor)(GLFWwindow* window, double* x, double* y) = windowCursor;
 
 namespace {
 
@@ -272,7 +272,7 @@ void presentFrame() // R10
 {
     pollEvents();
     markFramePhase(FramePhase::Input);
-    glfwSwapBuffers(appContext->window);
+    gameWindow().swapBuffers();
     markFramePhase(FramePhase::Swap);
 }
 

@@ -16,7 +16,7 @@ extern float goalTimerMs;      // time since the first frame; the goal shows for
 // Cursor of this frame, window coordinates.
 extern double cursorX;
 extern double cursorY;
-// Where the cursor comes from: glfwGetCursorPos unless the script runner replaces it.
+// Where the cursor comes from: the window's unless the script runner replaces it.
 extern void (*readCursor)(GLFWwindow* window, double* x, double* y);
 
 inline constexpr float kGoalShownMs = 10000.0f;

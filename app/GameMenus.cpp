@@ -25,6 +25,7 @@
 #include "input/Input.h"
 #include "input/KeyNames.h"
 #include "locale/Translation.h"
+#include "platform/GameWindow.h"
 #include "platform/Platform.h"
 #include "play/CameraFollow.h"
 #include "play/GameRules.h"
@@ -228,7 +229,7 @@ public:
 
     void quitToTitle() override { openTitle(); }
 
-    void quitGame() override { glfwSetWindowShouldClose(appContext->window, GLFW_TRUE); }
+    void quitGame() override { gameWindow().askClose(); }
 
     void nextLevel() override
     {
@@ -539,7 +540,7 @@ void steerWithPointer(GLFWwindow* window)
     readCursor(window, &x, &y);
     int width = 0;
     int height = 0;
-    glfwGetWindowSize(window, &width, &height);
+    gameWindow().size(width, height);
     const bool moved = x != pointing.cursorX || y != pointing.cursorY;
     const bool clicked = leftClicks > 0;
     leftClicks = 0;
@@ -567,7 +568,7 @@ void setUpMenus()
         else
             host.resume();
     };
-    watchWindowShape(appContext->window);
+    watchWindowShape();
     if (startOnTitle)
         openTitle();
 }

@@ -15,6 +15,7 @@
 #include "input/Input.h"
 #include "play/PlayerControl.h"
 #include "physics/Physics.h"
+#include "platform/GameWindow.h"
 #include "platform/Platform.h"
 #include "records/TimeTrial.h"
 #include "render/Camera.h"
@@ -146,11 +147,11 @@ void focusCallback(GLFWwindow*, int focused)
         setPaused(true);
 }
 
-void handleInput(GLFWwindow* window, float deltaMs)
+void handleInput(float deltaMs)
 {
     inputPasses = std::min(inputPasses + 1, 2);
     // A menu shows the cursor and lets it go; playing captures it.
-    glfwSetInputMode(window, GLFW_CURSOR, menusOpen() || !capturesCursor() ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_DISABLED);
+    gameWindow().freeCursor(menusOpen() || !capturesCursor());
     pollGamepad();
 
     const auto player = findObject("Lumox");

@@ -9,4 +9,4 @@ struct GLFWwindow;
 void focusCallback(GLFWwindow* window, int focused);
 
 // Once per frame before the frame pass; deltaMs is this frame's time in milliseconds.
-void handleInput(GLFWwindow* window, float deltaMs);
+void handleInput(float deltaMs);

@@ -1,7 +1,6 @@
 #include "app/MainLoop.h"
 
 #include <GL/glew.h>
-#include <GLFW/glfw3.h>
 
 #include "app/AppContext.h"
 #include "app/FixedStep.h"
@@ -20,6 +19,7 @@
 #include "input/Input.h"
 #include "locale/Translation.h"
 #include "physics/Physics.h"
+#include "platform/GameWindow.h"
 #include "platform/Platform.h"
 #include "play/CameraFollow.h"
 #include "play/GameRules.h"
@@ -42,9 +42,10 @@ float physicsAccumulatorMs = 0.0f;
 std::string startLevel;
 int startWidth = 0;
 int startHeight = 0;
+bool startHeadless = false;
 
-double (*frameClock)() = glfwGetTime;
-void (*pollEvents)() = glfwPollEvents;
+double (*frameClock)() = windowClock;
+void (*pollEvents)() = pollWindowEvents;
 
 namespace {
 
@@ -101,7 +102,7 @@ int startUp()
     vetInBackground(modelFilesIn(dataPath(kModelDirectory)), kModelPostProcessFlags, readVettedModels());
     // The textures' mipmaps are built once for a machine's GL; later starts read them back.
     setMipLevelStore(mipLevelFiles());
-    if (appContext->createWindow() != 0)
+    if (appContext->createWindow(startHeadless) != 0)
         return 1;
     // Before the level: it starts the wind.
     startAudio(appContext->volume, appContext->mute, dataPath(kSoundDirectory), appContext->musicVolume,
@@ -119,11 +120,16 @@ int startUp()
     startTimeTrial(gameWon);
     setUpMenus();
 
-    glfwSetKeyCallback(appContext->window, keyCallback);
-    glfwSetMouseButtonCallback(appContext->window, mouseButtonCallback);
-    glfwSetScrollCallback(appContext->window, scrollCallback);
-    glfwSetWindowFocusCallback(appContext->window, focusCallback);
-    loadGamepadMappings();
+    windowHandlers.key = keyCallback;
+    windowHandlers.button = mouseButtonCallback;
+    windowHandlers.scroll = scrollCallback;
+    windowHandlers.focus = focusCallback;
+    // Headless, input comes from a script alone (which brings its own pad); no pad of the
+    // machine's joins it.
+    if (gameWindow().headless() && readGamepad == readGlfwGamepad)
+        readGamepad = [](GamepadState&) { return false; };
+    if (!gameWindow().headless())
+        loadGamepadMappings();
 
     lastTime = static_cast<float>(frameClock());
     return 0;
@@ -144,7 +150,7 @@ void runFixedStep()
 
 bool runLoopPass()
 {
-    if (glfwWindowShouldClose(appContext->window))
+    if (gameWindow().closeAsked())
         return false;
 
     beginFrameTiming();
@@ -154,7 +160,7 @@ bool runLoopPass()
     measuredFrameMs = deltaMs;
 
     const bool wasPaused = paused;
-    handleInput(appContext->window, deltaMs);
+    handleInput(deltaMs);
     followMenus(appContext->window);
     deltaTimeMs = worldFrameMs(deltaMs, wasPaused, paused);
     markFramePhase(FramePhase::Input);
@@ -176,5 +182,6 @@ void shutDown()
     releaseMenus();
     releaseLevel();
     stopAudio();
-    glfwTerminate();
+    windowHandlers = WindowHandlers{};
+    stopWindowSystem();
 }

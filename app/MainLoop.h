@@ -23,10 +23,12 @@ extern std::string startLevel;
 // height; 0 keeps the settings'.
 extern int startWidth;
 extern int startHeight;
+// --headless: no window, even where a display is set (platform/GameWindow.h).
+extern bool startHeadless;
 
-// Seconds since some fixed point; glfwGetTime unless the script runner replaces it.
+// Seconds since some fixed point; the window system's clock unless the script runner replaces it.
 extern double (*frameClock)();
-// Runs at the end of the frame pass, before the swap: glfwPollEvents unless replaced.
+// Runs at the end of the frame pass, before the swap: the window system's events unless replaced.
 extern void (*pollEvents)();
 
 // Data folder, settings, window, sound, hooks, physics, level, input callbacks, clock. 0, or 1 after a failure

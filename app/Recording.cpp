@@ -1,6 +1,7 @@
 #include "app/Recording.h"
 
 #include <cstdio>
+#include <utility>
 
 #include <GLFW/glfw3.h>
 
@@ -11,6 +12,7 @@
 #include "app/StateLine.h"
 #include "game/Level.h"
 #include "input/Gamepad.h"
+#include "platform/GameWindow.h"
 #include "play/PlayerControl.h"
 #include "records/Recorder.h"
 #include "records/TimeTrial.h"
@@ -154,12 +156,11 @@ void attachRecording(bool onTitle)
     for (Recorder* recorder : recorders)
         recorder->writeHeader(header);
 
-    GLFWwindow* window = appContext->window;
-    gameKey = glfwSetKeyCallback(window, recordedKey);
-    gameButton = glfwSetMouseButtonCallback(window, recordedButton);
-    gameScroll = glfwSetScrollCallback(window, recordedScroll);
-    gameFocus = glfwSetWindowFocusCallback(window, recordedFocus);
-    gameResize = glfwSetFramebufferSizeCallback(window, recordedResize);
+    gameKey = std::exchange(windowHandlers.key, recordedKey);
+    gameButton = std::exchange(windowHandlers.button, recordedButton);
+    gameScroll = std::exchange(windowHandlers.scroll, recordedScroll);
+    gameFocus = std::exchange(windowHandlers.focus, recordedFocus);
+    gameResize = std::exchange(windowHandlers.resize, recordedResize);
     innerCursor = readCursor;
     readCursor = recordedCursor;
     innerGamepad = readGamepad;

@@ -1,10 +1,10 @@
 #include "app/WindowShape.h"
 
 #include <GL/glew.h>
-#include <GLFW/glfw3.h>
 
 #include "app/AppContext.h"
 #include "effects/Hud.h"
+#include "platform/GameWindow.h"
 #include "platform/Platform.h"
 #include "render/Camera.h"
 #include "render/Frustum.h"
@@ -15,36 +15,27 @@ namespace {
 struct Shape {
     int width = 0;            // the framebuffer as the picture now uses it
     int height = 0;
-    // The windowed place and size to come back to from full-screen.
-    int windowX = 0;
-    int windowY = 0;
-    int windowWidth = 0;
-    int windowHeight = 0;
 };
 
 Shape shape;
 
-void followFramebuffer(GLFWwindow* window)
+void followFramebuffer()
 {
     int width = 0;
     int height = 0;
-    glfwGetFramebufferSize(window, &width, &height);
+    gameWindow().framebufferSize(width, height);
     windowResized(width, height);
 }
 
 } // namespace
 
-void watchWindowShape(GLFWwindow* window)
+void watchWindowShape()
 {
     shape.width = appContext->width;
     shape.height = appContext->height;
     // The HUD takes the window's size from the start: its one layout rule needs no start shape.
     setHudWindow(shape.width, shape.height, appContext->textSize);
-    shape.windowWidth = appContext->width;
-    shape.windowHeight = appContext->height;
-    if (!appContext->fullscreen)
-        glfwGetWindowPos(window, &shape.windowX, &shape.windowY);
-    glfwSetFramebufferSizeCallback(window, framebufferSizeCallback);
+    windowHandlers.resize = framebufferSizeCallback;
 }
 
 void windowResized(int width, int height)
@@ -75,12 +66,11 @@ bool isFullscreen()
 {
     if (!fullScreenIsTheWindows())
         return pageFullScreen();
-    return appContext->window && glfwGetWindowMonitor(appContext->window) != nullptr;
+    return windowSystemStarted() && gameWindow().fillsScreen();
 }
 
 void setFullscreen(bool on)
 {
-    GLFWwindow* window = appContext->window;
     if (!fullScreenIsTheWindows()) {
         setPageFullScreen(on);
         return;
@@ -88,17 +78,6 @@ void setFullscreen(bool on)
     appContext->fullscreen = on;
     if (on == isFullscreen())
         return;
-    if (on) {
-        GLFWmonitor* monitor = glfwGetPrimaryMonitor();
-        const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
-        if (!mode)
-            return;
-        glfwGetWindowPos(window, &shape.windowX, &shape.windowY);
-        glfwGetWindowSize(window, &shape.windowWidth, &shape.windowHeight);
-        glfwSetWindowMonitor(window, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
-    } else {
-        glfwSetWindowMonitor(window, nullptr, shape.windowX, shape.windowY, shape.windowWidth, shape.windowHeight,
-                             GLFW_DONT_CARE);
-    }
-    followFramebuffer(window);
+    gameWindow().fillScreen(on);
+    followFramebuffer();
 }

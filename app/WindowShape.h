@@ -7,7 +7,7 @@
 struct GLFWwindow;
 
 // After the level set-up: remembers the start size and listens for the window's new sizes.
-void watchWindowShape(GLFWwindow* window);
+void watchWindowShape();
 // The framebuffer's new size, in pixels; 0 x 0 (minimised) changes nothing.
 void windowResized(int width, int height);
 // What GLFW calls when the framebuffer's size changes.

@@ -36,7 +36,8 @@ int main(int argc, char** argv)
                               {"--level", "NAME", "start with level NAME: a name in the data folder's levels/ or a path"},
                               {"--debug", "", "list the developer's keys and show the frame rate, as [debug] tools = true"},
                               {"--verbose", "", "print the traces of loading (geometry, model nodes, textures) too"},
-                              {"--watch", "FILE", "watch the run in FILE (a best run the game kept, an author run) on its level"}},
+                              {"--watch", "FILE", "watch the run in FILE (a best run the game kept, an author run) on its level"},
+                              {"--headless", "", "no window: draw into an OpenGL context of its own (also without a display)"}},
                              gameFilesHelp() + "  FILE of --record\n      written there, relative to the working directory\n"});
     if (const int status = commandLine.parse(argc, argv); status >= 0)
         return status;
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
     if (commandLine.given("--level"))
         startLevel = commandLine.value("--level");
     recording = commandLine.given("--record");
+    startHeadless = commandLine.given("--headless");
     // Standard output is for warnings, errors and the lines scripts read, unless asked for more.
     traceOutput = commandLine.given("--verbose");
     context.debugTools = commandLine.given("--debug");

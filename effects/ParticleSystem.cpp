@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include <GLFW/glfw3.h>
 #include <glm/geometric.hpp>
 
+#include "platform/GameWindow.h"
 #include "render/Camera.h"
 #include "render/DdsTexture.h"
 #include "render/Shader.h"
@@ -139,7 +139,7 @@ ParticleSystem::~ParticleSystem()
 {
     // Without a current context (the window is already gone at process end) there is nothing
     // left to delete.
-    if (!initialised || !glfwGetCurrentContext())
+    if (!initialised || !glContextCurrent())
         return;
     glDeleteTransformFeedbacks(1, &transformFeedback);
     glDeleteQueries(1, &query);

@@ -24,13 +24,15 @@ bool sameName(const std::string& a, const std::string& b)
     return true;
 }
 
-bool told = false;
+// What the last refusal said: a slider dragged over a file that cannot be written says it once,
+// and a refusal for another reason is said too.
+std::string told;
 
 void sayOnce(const std::string& line)
 {
-    if (told)
+    if (line == told)
         return;
-    told = true;
+    told = line;
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
 }
@@ -147,6 +149,12 @@ bool keepSettings(const std::vector<SettingChange>& changes, bool addMissing)
     const std::string path = linkTarget(own);
     if (path.empty()) {
         sayOnce("Settings not saved (" + own + ": a loop of symbolic links); the change holds for this session");
+        return false;
+    }
+    // Replacing it would be allowed by a writable folder, but the player said the file stays. Named
+    // by the path the player knows (a link's target may read "kesto/../../dotfiles/kesto.ini").
+    if (isReadOnlyFile(path)) {
+        sayOnce("Settings not saved (" + own + " is read-only); the change holds for this session");
         return false;
     }
     const std::string folder = parentFolder(path);

@@ -28,6 +28,6 @@ struct SettingChange {
 };
 
 // Writes the values into the player's settings file, in one replacement. A file that cannot be
-// read or written prints one line (once a session) and returns false: the changes then hold for
-// this session only.
+// read or written, or that the player made read-only, prints one line (once a session) and
+// returns false: the changes then hold for this session only, and the file stays as it was.
 bool keepSettings(const std::vector<SettingChange>& changes, bool addMissing = true);

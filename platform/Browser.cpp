@@ -1,6 +1,11 @@
 #include "platform/Platform.h"
 
 #include <emscripten/emscripten.h>
+// Only glfwGetCurrentContext: no GL header is needed.
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include "platform/GameWindow.h"
 
 namespace {
 
@@ -99,4 +104,15 @@ bool drawsWireframe()
 bool capturesCursor()
 {
     return false;
+}
+
+// The page has no headless play: its canvas is the window.
+std::unique_ptr<GameWindow> chooseGameWindow(bool)
+{
+    return glfwGameWindow();
+}
+
+bool glContextCurrent()
+{
+    return glfwGetCurrentContext() != nullptr;
 }

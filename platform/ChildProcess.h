@@ -5,6 +5,8 @@
 // platform that does not (vetsModelsInChild() false) never starts one.
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 // How a child ended.
 enum class ChildEnd {
@@ -36,3 +38,31 @@ bool nextChildReport(Child& child, unsigned& index);
 
 // Waits for the child to end, and lets go of it.
 ChildEnd awaitChild(Child& child);
+
+// Another program run to its end within limits (the times board's replays): its standard output
+// and error go to a file, its standard input is empty, and past its wall-clock time it is killed
+// with every process it started.
+struct ProgramRun {
+    std::vector<std::string> arguments; // the program's path first
+    std::string folder;                 // its working folder
+    std::vector<std::string> environment; // NAME=VALUE: the whole of its environment
+    std::string outputPath;
+    unsigned cpuSeconds = 0;      // 0: no limit
+    std::size_t memoryBytes = 0;  // its address space; 0: no limit (a sanitizer's build needs none)
+    unsigned wallSeconds = 0;     // 0: no limit
+};
+
+enum class ProgramEnd {
+    Exited,     // it ended by itself; status holds its exit status
+    Crashed,    // a signal ended it (an allocation past its memory often ends so)
+    OutOfTime,  // past its processor or wall-clock time
+    NotStarted, // no process could be started (or the platform starts none)
+};
+
+struct ProgramResult {
+    ProgramEnd end = ProgramEnd::NotStarted;
+    int status = -1;
+};
+
+// Runs the program and waits for it (the calling thread only).
+ProgramResult runProgram(const ProgramRun& run);

@@ -1,7 +1,38 @@
 #include "platform/Platform.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
+
+// Only glfwGetCurrentContext: no GL header is needed.
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include "platform/GameWindow.h"
+
+namespace {
+
+bool variableSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+} // namespace
+
+// Headless when asked, and where no display is set: a run on a server, a board's replay or a test
+// plays so rather than failing to open a window.
+std::unique_ptr<GameWindow> chooseGameWindow(bool headlessAsked)
+{
+    if (headlessAsked || (!variableSet("DISPLAY") && !variableSet("WAYLAND_DISPLAY")))
+        return headlessGameWindow();
+    return glfwGameWindow();
+}
+
+bool glContextCurrent()
+{
+    return headlessContextCurrent() || glfwGetCurrentContext() != nullptr;
+}
 
 void runLoop(bool (*pass)(), void (*finished)())
 {

@@ -56,6 +56,10 @@ bool makeFolder(const std::string& path, std::string& error);
 // Whether path is a folder (after links), and whether it is a regular file.
 bool isFolder(const std::string& path);
 bool isRegularFile(const std::string& path);
+// Whether path is a regular file the player made read-only (no write permission for anyone, or
+// none for this user; the read-only attribute on Windows): the game then leaves it as it is, even
+// where the folder would let it replace the file.
+bool isReadOnlyFile(const std::string& path);
 
 // The folder path names its file or folder in: "a/b/c" -> "a/b", "/c" -> "/", "c" -> ".".
 std::string parentFolder(const std::string& path);

@@ -1,5 +1,6 @@
 #include "platform/ChildProcess.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <ctime>
 #include <cstdio>
 #include <new>
 
@@ -141,4 +143,104 @@ ChildEnd awaitChild(Child& child)
     }
     child = Child{};
     return end;
+}
+
+namespace {
+
+// How often a waiting board looks whether its replay ended: short beside a replay's seconds.
+constexpr long kProgramPollNanoseconds = 5'000'000;
+
+std::vector<char*> pointersTo(const std::vector<std::string>& texts)
+{
+    std::vector<char*> pointers;
+    for (const std::string& text : texts)
+        pointers.push_back(const_cast<char*>(text.c_str()));
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+void setHardLimit(int resource, rlim_t soft, rlim_t hard)
+{
+    rlimit limit {soft, hard};
+    setrlimit(resource, &limit);
+}
+
+// In the forked child, before exec: only async-signal-safe calls (the parent has threads).
+[[noreturn]] void execProgram(const ProgramRun& run, char* const* arguments, char* const* environment,
+                              int output, int lastDescriptor)
+{
+    setpgid(0, 0);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    const int input = open("/dev/null", O_RDONLY);
+    if (input < 0 || output < 0 || chdir(run.folder.c_str()) != 0)
+        _exit(127);
+    dup2(input, 0);
+    dup2(output, 1);
+    dup2(output, 2);
+    for (int descriptor = 3; descriptor <= lastDescriptor; ++descriptor)
+        close(descriptor);
+    // The soft limit sends SIGXCPU; the hard one, a second on, kills a program that ignores it.
+    if (run.cpuSeconds > 0)
+        setHardLimit(RLIMIT_CPU, run.cpuSeconds, run.cpuSeconds + 1);
+    if (run.memoryBytes > 0)
+        setHardLimit(RLIMIT_AS, run.memoryBytes, run.memoryBytes);
+    execve(arguments[0], arguments, environment);
+    _exit(127);
+}
+
+ProgramResult resultOf(int status, bool killedLate)
+{
+    if (killedLate)
+        return {ProgramEnd::OutOfTime, -1};
+    if (WIFEXITED(status))
+        return {ProgramEnd::Exited, WEXITSTATUS(status)};
+    if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL))
+        return {ProgramEnd::OutOfTime, -1}; // SIGKILL here: the hard processor limit
+    return {ProgramEnd::Crashed, -1};
+}
+
+} // namespace
+
+ProgramResult runProgram(const ProgramRun& run)
+{
+    if (run.arguments.empty())
+        return {};
+    std::vector<char*> arguments = pointersTo(run.arguments);
+    std::vector<char*> environment = pointersTo(run.environment);
+    const int output = open(run.outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (output < 0)
+        return {};
+    rlimit files {};
+    const int lastDescriptor =
+        getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY
+            ? static_cast<int>(std::min<rlim_t>(files.rlim_cur, 65536)) : 4096;
+    const pid_t process = fork();
+    if (process == 0)
+        execProgram(run, arguments.data(), environment.data(), output, lastDescriptor);
+    close(output);
+    if (process < 0)
+        return {};
+    timespec start {};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    int status = 0;
+    bool killedLate = false;
+    for (;;) {
+        const pid_t ended = waitpid(process, &status, WNOHANG);
+        if (ended == process)
+            break;
+        if (ended < 0 && errno != EINTR)
+            return {ProgramEnd::Crashed, -1};
+        timespec now {};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        if (!killedLate && run.wallSeconds > 0 && now.tv_sec - start.tv_sec >= static_cast<long>(run.wallSeconds)) {
+            kill(-process, SIGKILL);
+            kill(process, SIGKILL);
+            killedLate = true;
+        }
+        const timespec pause {0, kProgramPollNanoseconds};
+        nanosleep(&pause, nullptr);
+    }
+    // Whatever it started (the model check's child) ends with it.
+    kill(-process, SIGKILL);
+    return resultOf(status, killedLate);
 }

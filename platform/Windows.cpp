@@ -13,6 +13,10 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+// Only glfwGetCurrentContext: no GL header is needed (the Windows build defines GLFW_INCLUDE_NONE).
+#include <GLFW/glfw3.h>
+
+#include "platform/GameWindow.h"
 #include "platform/WindowsText.h"
 
 namespace {
@@ -156,4 +160,15 @@ void prepareStandardStreams()
 {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
+}
+
+// Windows has no headless play (EGL is Mesa's on Linux): --headless opens a window there.
+std::unique_ptr<GameWindow> chooseGameWindow(bool)
+{
+    return glfwGameWindow();
+}
+
+bool glContextCurrent()
+{
+    return glfwGetCurrentContext() != nullptr;
 }

@@ -18,3 +18,9 @@ ChildEnd awaitChild(Child& child)
     child = Child{};
     return ChildEnd::Crashed;
 }
+
+// The times board, the one caller, is built for Linux only.
+ProgramResult runProgram(const ProgramRun&)
+{
+    return {};
+}

@@ -269,6 +269,13 @@ bool isRegularFile(const std::string& path)
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool isReadOnlyFile(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesW(widePath(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+           (attributes & FILE_ATTRIBUTE_READONLY);
+}
+
 // Both separators: the game writes '/', and paths from Windows itself (a folder asked of it, a
 // std::filesystem path) bring '\\'.
 std::string parentFolder(const std::string& path)

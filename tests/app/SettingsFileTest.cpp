@@ -240,7 +240,8 @@ TEST_F(PlayerSettings, ThatAreNoFileToReadAreRefusedAndLeftAlone)
 }
 
 // A settings file that is a link is written through it: the file it names is replaced in its own
-// folder and the link stays. The file's permissions stay what the player made them.
+// folder and the link stays. The file's permissions stay what the player made them (read-only:
+// see below).
 TEST_F(PlayerSettings, AreWrittenThroughALinkAndKeepTheirPermissions)
 {
     dir.write("dotfiles/kesto.ini", "[audio]\nvolume = 0.3\n");
@@ -248,7 +249,7 @@ TEST_F(PlayerSettings, AreWrittenThroughALinkAndKeepTheirPermissions)
     const std::filesystem::path user = dir.path / "config/kesto/settings.ini";
     std::filesystem::create_symlink("../../dotfiles/kesto.ini", user);
     const std::filesystem::path target = dir.path / "dotfiles/kesto.ini";
-    for (const auto mode : {std::filesystem::perms(0600), std::filesystem::perms(0444), std::filesystem::perms(0640)}) {
+    for (const auto mode : {std::filesystem::perms(0600), std::filesystem::perms(0640)}) {
         std::filesystem::permissions(target, mode);
         ASSERT_TRUE(keepSettings({{"audio", "volume", "0.6"}}));
         EXPECT_TRUE(std::filesystem::is_symlink(user));
@@ -259,6 +260,43 @@ TEST_F(PlayerSettings, AreWrittenThroughALinkAndKeepTheirPermissions)
     std::ostringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str(), "[audio]\nvolume = 0.6\n");
+}
+
+// A file the player made read-only (itself or the file its link names) is never replaced, though
+// its folder would allow it (and root could write it): one line says the change is not saved, the
+// file keeps its text and mode, and the next start reads what it held.
+TEST_F(PlayerSettings, ThatThePlayerMadeReadOnlyAreLeftAsTheyWere)
+{
+    const std::filesystem::path target = dir.path / "dotfiles/kesto.ini";
+    for (const bool throughALink : {false, true}) {
+        SCOPED_TRACE(throughALink ? "through a link" : "the file itself");
+        // A config folder for each: a refusal said once already is not said again for that file.
+        const std::filesystem::path config = dir.path / (throughALink ? "linked" : "config");
+        setenv("XDG_CONFIG_HOME", config.string().c_str(), 1);
+        const std::filesystem::path user = config / "kesto/settings.ini";
+        const std::filesystem::path file = throughALink ? target : user;
+        dir.write(std::filesystem::relative(file, dir.path).string(), "[audio]\nvolume = 0.3\n");
+        std::filesystem::create_directories(user.parent_path());
+        if (throughALink)
+            std::filesystem::create_symlink("../../dotfiles/kesto.ini", user);
+        std::filesystem::permissions(file, std::filesystem::perms(0444));
+
+        CaptureStdout capture;
+        EXPECT_FALSE(keepSettings({{"audio", "volume", "0.6"}}));
+        EXPECT_FALSE(keepSettings({{"audio", "volume", "0.7"}}));
+        const std::string said = capture.text();
+        EXPECT_NE(said.find("Settings not saved (" + user.string() + " is read-only)"), std::string::npos) << said;
+        EXPECT_NE(said.find("the change holds for this session"), std::string::npos) << said;
+        EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
+        EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0444));
+        EXPECT_EQ(std::filesystem::is_symlink(user), throughALink);
+        EXPECT_FALSE(std::filesystem::exists(file.string() + ".lock"));
+
+        AppContext next;
+        CaptureStdout quiet;
+        ASSERT_EQ(next.loadSettings(), 0);
+        EXPECT_FLOAT_EQ(next.volume, 0.3f);
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "TempWorkDir.h"
 #include "app/AppContext.h"
+#include "platform/GameWindow.h"
 
 namespace {
 
@@ -65,8 +66,7 @@ TEST(Window, SettingsDecideSizeAndTitleOfTheWindow)
     glLineWidth(5.0f);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
-    glfwDestroyWindow(settings.window);
-    glfwTerminate();
+    stopWindowSystem();
 }
 
 // The tests' X screen is 1280x1024 with no other mode: a window beyond it, full-screen or not,
@@ -100,8 +100,7 @@ TEST_P(WindowScreen, SizeBeyondTheScreenTakesTheDefault)
     EXPECT_EQ(settings.height, GetParam().height);
     EXPECT_EQ(width, GetParam().windowWidth);
     EXPECT_EQ(height, GetParam().windowHeight);
-    glfwDestroyWindow(settings.window);
-    glfwTerminate();
+    stopWindowSystem();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -16,7 +16,7 @@ out=$(env -u DISPLAY scripts/play-headless "$runner" "$dir/shot.png" 150) || fai
 took=$(( $(date +%s) - start ))
 echo "$out"
 echo "took ${took}s"
-[ "$out" = "The game ran on a private display; its picture is in $dir/shot.png" ] || fail "unexpected output"
+[ "$out" = "The game ran headless; its picture is in $dir/shot.png" ] || fail "unexpected output"
 size=$(/usr/bin/identify -format '%wx%h' "$dir/shot.png") || fail "no readable picture"
 [ "$size" = "800x800" ] || fail "the picture is $size, not the 800x800 game window"
 # Not a blank frame: the sky, the snow and the rabbit give many colours.

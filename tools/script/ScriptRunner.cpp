@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <GL/glew.h>
@@ -25,6 +26,7 @@
 #include "input/Gamepad.h"
 #include "locale/Translation.h"
 #include "physics/Physics.h"
+#include "platform/GameWindow.h"
 #include "platform/Platform.h"
 #include "play/Feel.h"
 #include "play/PlayerControl.h"
@@ -112,25 +114,26 @@ bool scriptedGamepad(GamepadState& state)
 }
 
 // As a window manager does it: the window takes the size, then the game hears of its framebuffer's
-// new size. Without a window manager X applies the size at once, so the event can follow at once.
-void resizeWindow(GLFWwindow* window, int width, int height, GLFWframebuffersizefun sizeFun)
+// new size. Without a window manager X applies the size at once (and headless there is no one to
+// ask), so the event can follow at once.
+void resizeWindow(const WindowHandlers& handlers, int width, int height)
 {
-    glfwSetWindowSize(window, width, height);
+    gameWindow().setSize(width, height);
     int framebufferWidth = 0;
     int framebufferHeight = 0;
-    glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
-    if (sizeFun)
-        sizeFun(window, framebufferWidth, framebufferHeight);
+    gameWindow().framebufferSize(framebufferWidth, framebufferHeight);
+    if (handlers.resize)
+        handlers.resize(appContext->window, framebufferWidth, framebufferHeight);
 }
 
 void captureBackBuffer()
 {
     int width = 0;
     int height = 0;
-    glfwGetFramebufferSize(appContext->window, &width, &height);
+    gameWindow().framebufferSize(width, height);
     runner.lastFrame.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
+    glReadBuffer(gameWindow().frameReadBuffer());
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, runner.lastFrame.data());
     runner.lastFrameWidth = width;
     runner.lastFrameHeight = height;
@@ -141,22 +144,13 @@ void captureBackBuffer()
 void scriptedPoll()
 {
     GLFWwindow* window = appContext->window;
-    // The callbacks the game registered, taken off the window while the window system's own
-    // events are polled: a script's input is the script's alone, whatever else reaches the X
-    // server (another test typing into its own window, say).
-    const GLFWkeyfun keyFun = glfwSetKeyCallback(window, nullptr);
-    const GLFWmousebuttonfun buttonFun = glfwSetMouseButtonCallback(window, nullptr);
-    const GLFWscrollfun scrollFun = glfwSetScrollCallback(window, nullptr);
-    // The X server's own focus changes would pause the run at random.
-    const GLFWwindowfocusfun focusFun = glfwSetWindowFocusCallback(window, nullptr);
-    // The window's sizes are the script's too: resize lines and F11.
-    const GLFWframebuffersizefun sizeFun = glfwSetFramebufferSizeCallback(window, nullptr);
-    glfwPollEvents();
-    glfwSetFramebufferSizeCallback(window, sizeFun);
-    glfwSetKeyCallback(window, keyFun);
-    glfwSetMouseButtonCallback(window, buttonFun);
-    glfwSetScrollCallback(window, scrollFun);
-    glfwSetWindowFocusCallback(window, focusFun);
+    // The handlers the game set, taken away while the window system's own events are polled: a
+    // script's input is the script's alone, whatever else reaches the X server (another test
+    // typing into its own window, say); the X server's own focus changes would pause the run at
+    // random; and the window's sizes are the script's too (resize lines and F11).
+    const WindowHandlers handlers = std::exchange(windowHandlers, WindowHandlers{});
+    pollWindowEvents();
+    windowHandlers = handlers;
 
     if (runner.captureThisFrame)
         captureBackBuffer();
@@ -164,16 +158,16 @@ void scriptedPoll()
     for (const Event& event : runner.queue) {
         switch (event.kind) {
         case Event::Kind::Key:
-            if (keyFun)
-                keyFun(window, event.code, 0, event.action, 0);
+            if (handlers.key)
+                handlers.key(window, event.code, 0, event.action, 0);
             break;
         case Event::Kind::Button:
-            if (buttonFun)
-                buttonFun(window, event.code, event.action, 0);
+            if (handlers.button)
+                handlers.button(window, event.code, event.action, 0);
             break;
         case Event::Kind::Scroll:
-            if (scrollFun)
-                scrollFun(window, 0.0, event.y);
+            if (handlers.scroll)
+                handlers.scroll(window, 0.0, event.y);
             break;
         case Event::Kind::Cursor:
             runner.cursorX = event.x;
@@ -184,11 +178,11 @@ void scriptedPoll()
             setScriptedPad(event);
             break;
         case Event::Kind::Focus:
-            if (focusFun)
-                focusFun(window, event.action);
+            if (handlers.focus)
+                handlers.focus(window, event.action);
             break;
         case Event::Kind::Resize:
-            resizeWindow(window, event.code, event.action, sizeFun);
+            resizeWindow(handlers, event.code, event.action);
             break;
         }
     }
@@ -519,6 +513,7 @@ int runScript(const std::vector<ScriptCommand>& commands, const RunOptions& opti
     pollEvents = scriptedPoll;
     readCursor = scriptedCursor;
     runner.watch = options.watch;
+    startHeadless = options.headless;
     for (const ScriptCommand& command : commands) {
         if (command.kind == ScriptCommand::Kind::Clock)
             runner.startClock = command.values[0];

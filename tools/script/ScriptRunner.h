@@ -12,6 +12,8 @@ struct RunOptions {
     bool watch = false;
     // Keep records (and the best run with its recording) in this folder; none are kept without.
     std::string recordsFolder;
+    // No window, even where a display is set: an OpenGL context of its own (platform/GameWindow.h).
+    bool headless = false;
     ScriptNotes notes;
 };
 

@@ -1,8 +1,9 @@
 // kesto-script: the real game, driven by a script (see tools/README.md).
-//   kesto-script [--watch] [--records DIR] [FILE]
+//   kesto-script [--watch] [--records DIR] [--headless] [FILE]
 //       reads the script from FILE, or from standard input without one (or with "-"); --watch
 //       paces the passes to the script's frame times; --records keeps best times and runs in DIR
 //       (a script keeps none otherwise, and never touches the player's own).
+//       --headless plays without a window (as it does where no display is set).
 
 #include <cstdio>
 #include <fstream>
@@ -19,13 +20,15 @@ int main(int argc, char** argv)
     CommandLine commandLine({"kesto-script", "[FILE]", 1,
                              "Runs Kesto driven by the script in FILE (or standard input): tests, recordings, pictures.",
                              {{"--watch", "", "hold each loop pass to the script's frame time, to watch a recording"},
-                              {"--records", "DIR", "keep best times and best runs in DIR (none are kept otherwise)"}},
+                              {"--records", "DIR", "keep best times and best runs in DIR (none are kept otherwise)"},
+                              {"--headless", "", "no window: draw into an OpenGL context of its own (also without a display)"}},
                              gameFilesHelp()});
     if (const int status = commandLine.parse(argc, argv); status >= 0)
         return status;
 
     RunOptions options;
     options.watch = commandLine.given("--watch");
+    options.headless = commandLine.given("--headless");
     if (commandLine.given("--records")) {
         options.recordsFolder = commandLine.value("--records");
         if (options.recordsFolder.empty()) {
