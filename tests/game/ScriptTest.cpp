@@ -2069,6 +2069,8 @@ TEST(KestoScript, TheLevelsSkyFogAndWaterReachThePicture)
     for (int y = 0; y < wet.height; ++y)
         horizonRows += glm::length(wet.at(5, y) - horizon) < 0.05f;
     EXPECT_GT(horizonRows, 0) << "the horizon shows in the horizon's colour";
+}
+
 // Every screen in every language at three window shapes: each text lies inside the window, and no
 // two texts on the same panel (or on the scene) overlap. One start: the screens are walked by
 // the menu keys, the world held still (frame time 0) but for the few steps a finished run needs.
