@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include <GL/glew.h>
 #include <glm/geometric.hpp>
@@ -204,7 +205,9 @@ void drawCarrotCount()
     if (count.total == 0)
         return;
     // TRANSLATORS: %s counts the carrots picked up of the level's, such as 3/5.
-    const std::string text = fillIn(tr("carrots %s"), {carrotCountText(count)});
+    // The pattern as a string_view: the menus' fillIn ("{1}"), seen here in a unity build, would
+    // take a std::string pattern and leave the "%s" standing.
+    const std::string text = fillIn(std::string_view(tr("carrots %s")), {carrotCountText(count)});
     renderHudText(text, kCarrotCountRight - textWidth(text, kHudSmallScale), 0.70f, kHudSmallScale);
 }
 

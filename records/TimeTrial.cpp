@@ -84,9 +84,11 @@ constexpr const char* kNextMedal = translatable("; %s at %s, %s faster");
 constexpr const char* kReplayFinish = "replay";
 // TRANSLATORS: beside the clock while a kept run is watched.
 constexpr const char* kReplayMark = translatable("Replay");
-// "Replay" stands under the clock, smaller, ending where it ends: beside it, a long translation
-// would reach the way arrow at the top's middle in a narrow window.
+// "Replay" stands under the clock (and under the carrot count on a level with carrots), smaller,
+// ending where the clock ends: beside it, a long translation would reach the way arrow at the
+// top's middle in a narrow window.
 constexpr float kReplayMarkY = 0.71f;
+constexpr float kReplayMarkBelowCarrotsY = 0.63f;
 constexpr float kReplayMarkScale = 0.0045f;
 // The run clock, at the top right.
 constexpr float kClockX = 0.62f;
@@ -417,7 +419,8 @@ void drawRunClock()
         const float right = kClockX + textWidth(clock, kClockScale);
         // Kept right of kHudRightSide, so that it keeps to the right edge with the clock.
         const float x = std::max(kHudRightSide, right - textWidth(mark, kReplayMarkScale));
-        renderHudText(mark, x, kReplayMarkY, fittingScale(mark, x, kReplayMarkScale));
+        const float y = carrotCount().total > 0 ? kReplayMarkBelowCarrotsY : kReplayMarkY;
+        renderHudText(mark, x, y, fittingScale(mark, x, kReplayMarkScale));
     }
 }
 

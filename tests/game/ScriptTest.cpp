@@ -1131,6 +1131,7 @@ state
     for (int i : {4, 5}) {
         SCOPED_TRACE(i);
         EXPECT_EQ(s[i].flag("gameOver"), 0);
+        EXPECT_EQ(s[i].at("screen"), "playing") << "no Game over panel: the run goes on";
         EXPECT_EQ(s[i].number("lives"), 3.0);
         EXPECT_EQ(s[i].at("checkpoint"), "2");
         EXPECT_EQ(s[i].at("collected"), "1/2");
@@ -1142,6 +1143,7 @@ state
     EXPECT_EQ(s[6].at("checkpoint"), "0") << "a restart puts every lantern out";
     EXPECT_VEC_NEAR(s[6].vec("pos"), glm::vec3(0.0f, 3.0f, 0.0f), 1.0f);
     EXPECT_EQ(s[7].flag("gameOver"), 1) << "no lantern lit: a fall is lost as ever";
+    EXPECT_EQ(s[7].at("screen"), "gameover");
 
     EXPECT_EQ(s[8].flag("gameWon"), 1);
     EXPECT_EQ(s[8].at("medal"), "silver");
@@ -1218,6 +1220,7 @@ run 2
 release N
 run 60
 state
+layout
 )");
     ASSERT_EQ(run.status, 0) << run.output;
     ASSERT_EQ(run.states.size(), 7u) << run.output;
@@ -1270,6 +1273,10 @@ state
     EXPECT_EQ(s[4].flag("gameWon"), 0);
     EXPECT_EQ(s[4].at("bodies"), "21") << "the lake's bodies are gone with it";
     EXPECT_EQ(s[4].at("collected"), "0/8");
+    const std::vector<std::string> drawn = run.linesStarting("text ");
+    EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(),
+                            [](const std::string& line) { return line.ends_with(" carrots 0/8"); }))
+        << "the HUD counts the garden's carrots";
     EXPECT_EQ(run.count("level garden started"), 1);
 }
 
