@@ -11,6 +11,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/AppContext.h"
+#include "app/EditorMode.h"
 #include "app/FrameProfile.h"
 #include "app/GameMenus.h"
 #include "app/MainLoop.h"
@@ -111,8 +112,10 @@ void updateActiveCamera(float distance) // R2
     activeCamera->turnFactor = appContext->mouseSensitivity;
     activeCamera->invertY = appContext->invertY;
     // Paused, the view holds too; the cursor is still followed, so resuming does not jump.
-    activeCamera->update(activeCamera == playerCamera ? distance : orbitDistance, truncateCursor(cursorX), truncateCursor(cursorY), leftMouseDown && !paused,
-                         rightMouseDown && !paused);
+    // The editor holds its level still and turns its camera all the same.
+    const bool steered = !paused || editorShown();
+    activeCamera->update(activeCamera == playerCamera ? distance : orbitDistance, truncateCursor(cursorX),
+                         truncateCursor(cursorY), leftMouseDown && steered, rightMouseDown && steered);
 }
 
 // The ears are where the eyes are: the active camera's place and orientation.
@@ -237,6 +240,7 @@ void drawHudTexts() // H3, H4, H5
 // Over everything else: the menus, then the controls table if F1 asked for it.
 void drawControlsHud()
 {
+    drawEditor();
     drawMenus();
     if (showControls)
         drawControlsOverlay(appContext->keys, appContext->debugTools);
@@ -331,13 +335,15 @@ void runFrame()
     clearFrame();
     const float viewDistance = cameraFollow.viewDistance(orbitDistance, gameWon, paused, deltaTimeMs);
     updateActiveCamera(viewDistance);
-    cameraFollow.keepOutOfWalls(viewDistance, deltaTimeMs);
+    if (!editorShown()) // the editor's camera goes where it is put, walls or not
+        cameraFollow.keepOutOfWalls(viewDistance, deltaTimeMs);
     moveListenerToCamera();
     updateCullingFrustum();
     activeCamera->uploadData(*spriteShader); // R4
 
     changeLevelIfRequested();
     chooseMusic();
+    changeEditorIfRequested();
     const auto player = std::static_pointer_cast<Lumox>(findObject("Lumox"));
     float watchedYaw = 0.0f;
     bool watchedWalking = false;
@@ -374,7 +380,7 @@ void runFrame()
     drawSnow(*player);
     markFramePhase(FramePhase::Particles);
     // The title stands in for the HUD.
-    const bool hudShown = !titleShown();
+    const bool hudShown = !titleShown() && !editorShown();
     if (hudShown)
         drawHearts(player->lives); // H2
     if (activeCamera == debugCamera)

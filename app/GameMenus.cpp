@@ -10,6 +10,7 @@
 #include <GLFW/glfw3.h>
 
 #include "app/AppContext.h"
+#include "app/EditorMode.h"
 #include "app/Frame.h"
 #include "app/MainLoop.h"
 #include "app/WindowShape.h"
@@ -219,6 +220,14 @@ public:
         backToTheGame();
     }
 
+    void editLevel(const std::string& name) override
+    {
+        requestEditor(name);
+        menus.closeAll();
+    }
+
+    std::string ownLevelsSet() const override { return kOwnLevelsSet; }
+
     void resume() override { backToTheGame(); }
 
     void restart() override
@@ -400,7 +409,8 @@ bool runEndShown()
 // The pause menu over the held game; else the after-run panel while the run has ended; else none.
 void showWhatThePassNeeds()
 {
-    if (onTitle())
+    // The editor holds its level still under no menu; leaving it opens the level select itself.
+    if (onTitle() || editorShown())
         return;
     if (paused) {
         if (!menus.isOpen() || runEndShown()) {

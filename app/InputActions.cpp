@@ -7,6 +7,7 @@
 #include <GLFW/glfw3.h>
 
 #include "app/AppContext.h"
+#include "app/EditorMode.h"
 #include "app/GameMenus.h"
 #include "audio/Audio.h"
 #include "game/GameObject.h"
@@ -170,7 +171,7 @@ void handleInput(float deltaMs)
         if (!keysPressed[key])
             continue;
         keysPressed[key] = false;
-        if (menusTakePress(key, -1))
+        if (editorTakesPress(key, -1) || menusTakePress(key, -1))
             continue;
         // A watched run is left the way it was chosen: Escape goes back to the level select (P
         // still pauses it to look).
@@ -185,7 +186,7 @@ void handleInput(float deltaMs)
         if (!padButtonsPressed[button])
             continue;
         padButtonsPressed[button] = false;
-        if (menusTakePress(-1, static_cast<int>(button)))
+        if (editorTakesPress(-1, static_cast<int>(button)) || menusTakePress(-1, static_cast<int>(button)))
             continue;
         if (actionForPadButton(button, action))
             pressed(action, grounded, body);

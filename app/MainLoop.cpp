@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include "app/AppContext.h"
+#include "app/EditorMode.h"
 #include "app/FixedStep.h"
 #include "app/Frame.h"
 #include "app/FrameProfile.h"
@@ -162,6 +163,7 @@ bool runLoopPass()
     const bool wasPaused = paused;
     handleInput(deltaMs);
     followMenus(appContext->window);
+    followEditor(appContext->window);
     deltaTimeMs = worldFrameMs(deltaMs, wasPaused, paused);
     markFramePhase(FramePhase::Input);
     callHook(frameCallback);

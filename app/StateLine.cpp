@@ -7,6 +7,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include "app/AppContext.h"
+#include "app/EditorMode.h"
 #include "app/Frame.h"
 #include "game/GameObject.h"
 #include "game/Level.h"
@@ -59,7 +60,11 @@ std::string stateLine(long frames)
                   goalTimerMs);
     char menu[160];
     // Watching a run is a screen of its own until a menu opens over it.
-    const std::string screen = menus.screenName() == "playing" && watchingRun() ? "replay" : menus.screenName();
+    std::string screen = menus.screenName() == "playing" && watchingRun() ? "replay" : menus.screenName();
+    if (screen == "playing" && editorShown())
+        screen = "editor";
+    else if (screen == "playing" && playTesting())
+        screen = "play-test";
     std::snprintf(menu, sizeof menu, " screen=%s item=%s volume=%.3f", screen.c_str(),
                   menus.focusedItem().c_str(), static_cast<double>(appContext->volume));
     char way[32] = " way=-";
@@ -68,5 +73,5 @@ std::string stateLine(long frames)
     const std::string value = " value=" + menus.focusedValue();
     return line + std::string(" level=") + currentLevel().name() + runStateFields() + menu + value + " collected=" +
            carrotCountText(carrotCount()) + " checkpoint=" + std::to_string(returnCheckpoint()) + facing(*lumox) +
-           way;
+           way + editorStateFields();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 
 #include "files/KeptFile.h"
 #include "game/LevelFile.h"
@@ -89,9 +90,13 @@ std::vector<PlayerLevel> LevelFolder::list()
     return levels;
 }
 
-bool LevelFolder::save(const std::string& name, const std::string& text, std::string& error)
+namespace {
+
+// Runs write with the folder made and locked for the level name; false with the reason.
+bool writeInFolder(const std::string& name, std::string& error,
+                   const std::function<bool(const FolderLock&, const std::string&)>& write)
 {
-    if (!isName(name)) {
+    if (!LevelFolder::isName(name)) {
         error = "\"" + name + "\" is not a level name (letters, digits, - and _)";
         return false;
     }
@@ -103,29 +108,28 @@ bool LevelFolder::save(const std::string& name, const std::string& text, std::st
         error = lock.error();
         return false;
     }
-    const std::string file = name + kLevelSuffix;
-    std::string kept;
-    bool missing = false;
-    std::string unread;
-    const bool same = readKeptFile(folder + "/" + file, kept, missing, unread) && kept == text;
-    if (!same)
-        lock.remove(name + ".author.kesto"); // none may be there: nothing to do then
-    return same || replaceKeptFile(lock, file, text, error);
+    return write(lock, folder);
+}
+
+} // namespace
+
+bool LevelFolder::save(const std::string& name, const std::string& text, std::string& error)
+{
+    return writeInFolder(name, error, [&](const FolderLock& lock, const std::string& folder) {
+        const std::string file = name + kLevelSuffix;
+        std::string kept;
+        bool missing = false;
+        std::string unread;
+        const bool same = readKeptFile(folder + "/" + file, kept, missing, unread) && kept == text;
+        if (!same)
+            lock.remove(name + ".author.kesto"); // none may be there: nothing to do then
+        return same || replaceKeptFile(lock, file, text, error);
+    });
 }
 
 bool LevelFolder::prove(const std::string& name, const std::string& runText, std::string& error)
 {
-    if (!isName(name)) {
-        error = "\"" + name + "\" is not a level name (letters, digits, - and _)";
-        return false;
-    }
-    const std::string folder = madeFolder(error);
-    if (folder.empty())
-        return false;
-    const FolderLock lock(folder);
-    if (!lock.locked()) {
-        error = lock.error();
-        return false;
-    }
-    return replaceKeptFile(lock, name + ".author.kesto", runText, error);
+    return writeInFolder(name, error, [&](const FolderLock& lock, const std::string&) {
+        return replaceKeptFile(lock, name + ".author.kesto", runText, error);
+    });
 }

@@ -152,6 +152,21 @@ void PieceLine::setField(std::size_t index, const std::string& text)
     words_.at(index + 1) = text;
 }
 
+void PieceLine::appendField(const std::string& text)
+{
+    if (!words_.empty())
+        gaps_.push_back(" ");
+    words_.push_back(text);
+}
+
+void PieceLine::removeLastField()
+{
+    if (words_.size() < 2)
+        return;
+    words_.pop_back();
+    gaps_.pop_back();
+}
+
 float PieceLine::number(std::size_t index) const
 {
     const std::string& text = field(index);
@@ -259,7 +274,8 @@ std::string PieceLine::numberText(float value)
         rounded = value; // beyond what rounding can hold: the reader will say it is out of range
     if (rounded == 0.0f)
         rounded = 0.0f; // never "-0"
-    char text[32];
-    const auto [end, status] = std::to_chars(text, text + sizeof text, rounded);
+    char text[64];
+    // Fixed, never "6e+05": the file is read by people.
+    const auto [end, status] = std::to_chars(text, text + sizeof text, rounded, std::chars_format::fixed);
     return status == std::errc() ? std::string(text, end) : "0";
 }

@@ -25,6 +25,9 @@ public:
     std::size_t fieldCount() const { return words_.empty() ? 0 : words_.size() - 1; }
     const std::string& field(std::size_t index) const { return words_.at(index + 1); }
     void setField(std::size_t index, const std::string& text);
+    // A word more at the end (before the comment), or the last word gone.
+    void appendField(const std::string& text);
+    void removeLastField();
     // The field read as a number, 0 when it is none.
     float number(std::size_t index) const;
     void setNumber(std::size_t index, float value);

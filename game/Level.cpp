@@ -244,10 +244,15 @@ bool switchLevel(const std::string& nameOrPath)
     LevelPlan plan;
     if (!readPlan(nameOrPath, plan))
         return false;
+    showLevel(std::move(plan));
+    return true;
+}
+
+void showLevel(LevelPlan plan)
+{
     tearDownLevel();
     level.setPlan(std::move(plan));
     buildLevel(level.plan());
-    return true;
 }
 
 void releaseLevel()

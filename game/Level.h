@@ -78,6 +78,9 @@ void setUpLevel();
 // level stays. Returns whether the level was replaced.
 bool switchLevel(const std::string& nameOrPath);
 
+// The same for a plan already read (the level editor's level as it stands).
+void showLevel(LevelPlan plan);
+
 // Drops everything setUpLevel made that owns GL objects (objects, cameras, lights, frustum,
 // snow, shadow, sign, HUD, shared programs), while the context is still current.
 void releaseLevel();

@@ -83,7 +83,12 @@ constexpr float kMaxPlatformSpeed = 100.0f;
 // The path of a platform may not be shorter than this (the points all in one place).
 constexpr float kMinPathLength = 0.01f;
 
-const std::vector<Field> kPosition{coordinate("X"), coordinate("Y"), coordinate("Z")};
+// A function, not a table of its own: the syntax table may be built during another file's static
+// initialisation (the level editor's palette), before a namespace-scope table here would be.
+std::vector<Field> positionFields()
+{
+    return {coordinate("X"), coordinate("Y"), coordinate("Z")};
+}
 
 std::vector<Field> blockFields()
 {
@@ -94,6 +99,7 @@ std::vector<Field> blockFields()
 const std::map<std::string, Syntax>& syntaxTable()
 {
     using K = LevelPiece::Kind;
+    static const std::vector<Field> kPosition = positionFields();
     static const std::map<std::string, Syntax> table{
         {"rabbit", {Line::Piece, K::Rabbit, kPosition}},
         {"snowman", {Line::Piece, K::Snowman, kPosition}},

@@ -66,6 +66,7 @@ struct TimeTrial {
     long runStart = 0;     // the same for this run
     std::string medalText;      // English, under the finish line
     const char* style = "classic"; // the control style the run plays in
+    bool held = false;             // a play-test: no clock, ghost or record
 };
 
 // The finish line on standard output (scripts read it; the screen has the after-run panel): the
@@ -356,10 +357,18 @@ void startTimeTrial(bool alreadyWon)
     trial.run.clear();
     trial.run.reserve(static_cast<std::size_t>(120 * kStepsPerSecond));
     trial.wasWon = alreadyWon;
+    trial.held = false;
+}
+
+void holdTimeTrial(bool held)
+{
+    trial.held = held;
 }
 
 void noticeRunInput(bool moved)
 {
+    if (trial.held)
+        return;
     // A watched run's clock starts with it, whatever the keys do: once the level has run as many
     // steps as it had when that run's clock started, so that its platforms are where they were.
     const bool watchedStarts = trial.watching && levelSteps() >= trial.watchedStart;
@@ -381,6 +390,8 @@ void countRunStep()
 
 void applyRunRules(bool lost, bool restarted, bool won)
 {
+    if (trial.held)
+        return;
     // Once won the game stays won and the hat cannot be delivered again: a restart then keeps the
     // finished time on show instead of starting a run that could never end.
     if (restarted && !won) {
@@ -397,7 +408,7 @@ void applyRunRules(bool lost, bool restarted, bool won)
 
 void drawGhost(float dt)
 {
-    if (!ghostShown() || trial.best.empty() || !trial.ghost)
+    if (trial.held || !ghostShown() || trial.best.empty() || !trial.ghost)
         return;
     const long step = trial.clock.steps();
     const GhostPose& pose = trial.best.at(step);
@@ -411,6 +422,8 @@ void drawGhost(float dt)
 
 void drawRunClock()
 {
+    if (trial.held)
+        return;
     // The finished run's time and how it compares are on the after-run panel.
     const std::string clock = clockText(trial.clock.steps());
     renderHudText(clock, kClockX, kClockY, kClockScale);

@@ -43,6 +43,9 @@ void nameRunStyle(const char* style);
 // Frame pass: the ghost after the scene's objects, the clock and the finish among the HUD texts.
 void drawGhost(float dt);
 void drawRunClock();
+// A play-test from the level editor is no race: while held the clock stays out of sight, no ghost
+// runs and no finish is kept. startTimeTrial lets go of it.
+void holdTimeTrial(bool held);
 // G: the ghost on or off.
 void toggleGhost();
 // Drops the ghost's GPU resources (with the level).

@@ -39,6 +39,7 @@ std::vector<MenuEntry> LevelScreen::entries()
     if (!level_.author.empty())
         entries.push_back({"watch-author", menuText(MenuText::WatchAuthor), level_.author,
                            [name] { menuHost->watchRun(name, true); }, {}});
+    entries.push_back({"edit", menuText(MenuText::EditCopy), "", [name] { menuHost->editLevel(name); }, {}});
     entries.push_back({"back", menuText(MenuText::Back), "", [] { menus.back(); }, {}});
     return entries;
 }

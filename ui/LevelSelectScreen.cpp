@@ -1,5 +1,6 @@
 #include "ui/LevelSelectScreen.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -15,6 +16,10 @@ LevelSelectScreen::LevelSelectScreen() : levels_(menuHost->levels())
         if (sets_.empty() || sets_.back() != level.set)
             sets_.push_back(level.set);
     }
+    // The player's own set is there with none of their levels yet: its New level makes the first.
+    const std::string own = menuHost->ownLevelsSet();
+    if (std::find(sets_.begin(), sets_.end(), own) == sets_.end())
+        sets_.push_back(own);
 }
 
 std::string LevelSelectScreen::heading() const
@@ -75,6 +80,8 @@ std::vector<MenuEntry> LevelSelectScreen::entries()
             open = [level] { menus.open(std::make_unique<LevelScreen>(level)); };
         entries.push_back({level.name, level.title, ownStandingText(level), open, step});
     }
+    if (sets_.at(shown_) == menuHost->ownLevelsSet())
+        entries.push_back({"new", menuText(MenuText::NewLevel), "", [] { menuHost->editLevel(""); }, step});
     entries.push_back({"back", menuText(MenuText::Back), "", [] { menus.back(); }, {}});
     return entries;
 }

@@ -38,6 +38,10 @@ public:
     virtual void playLevel(const std::string& name) = 0;
     // Starts the level and watches its kept best run (author false) or its author run.
     virtual void watchRun(const std::string& name, bool author) = 0;
+    // The level editor on a new level (name "") or on a copy of the level.
+    virtual void editLevel(const std::string& name) = 0;
+    // The title of the level select's set of the player's own levels, where New level is.
+    virtual std::string ownLevelsSet() const = 0;
     virtual void resume() = 0;
     virtual void restart() = 0;
     virtual void quitToTitle() = 0;

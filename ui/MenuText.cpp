@@ -41,6 +41,10 @@ constexpr std::array kTexts{
     Row{MenuText::OwnStanding, translatable("{1}; author {2}")},
     // TRANSLATORS: in the level select, a level file of the player's own that has a mistake.
     Row{MenuText::CannotBePlayed, translatable("cannot be played")},
+    // TRANSLATORS: in the level select: opens the level editor on a level of nothing.
+    Row{MenuText::NewLevel, translatable("New level")},
+    // TRANSLATORS: a level's entries: opens the level editor on a copy of the level.
+    Row{MenuText::EditCopy, translatable("Edit a copy")},
     Row{MenuText::Music, translatable("Music")},
     Row{MenuText::Effects, translatable("Effects")},
     Row{MenuText::Mute, translatable("Mute")},

@@ -25,6 +25,8 @@ enum class MenuText {
     NotProven,
     OwnStanding,
     CannotBePlayed,
+    NewLevel,
+    EditCopy,
     Music,
     Effects,
     Mute,

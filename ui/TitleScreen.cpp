@@ -14,6 +14,8 @@ TitleScreen::TitleScreen()
     int won = 0;
     int offered = 0;
     for (const LevelChoice& level : menuHost->levels()) {
+        if (level.own)
+            continue; // the game's medals: a player's own levels come and go
         won += level.medals;
         offered += level.medalsOffered;
     }

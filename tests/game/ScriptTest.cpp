@@ -1286,6 +1286,24 @@ static std::string tap(const std::string& key)
     return "press " + key + "\nrun 1\nrelease " + key + "\nrun 1\n";
 }
 
+// The level the editor's story builds, as it saves it.
+constexpr int kEditorRabbitY = 5;
+const std::string kEditorLevelText = "title My level\n"
+                                     "sun 0 -1 -1 0.8 0.8 0.8\n"
+                                     "lamp 0 0 0 1 1 1 1 0.4 0.1\n"
+                                     "snow 0 100 0 -0.02 0.004 -0.02 0.04 0.002 0.04 0 -0.000003 0 1 1 1 15000 3500 "
+                                     "0.4 80 15 15 15\n"
+                                     "rabbit 0 5 0\n"
+                                     "hat 0 6 -10\n"
+                                     "santa 0 2 -20\n"
+                                     "block block1 0 1 0 10 2 10\n"
+                                     "block block2 0 1 -10 10 2 10\n"
+                                     "block block3 0 1 -20 10 2 10\n"
+                                     "platform platform1 8 1 8 3 back 15 5 0 35 5 0\n"
+                                     "carrot 0 4 -5\n";
+// Straight ahead to Santa, over the carrot and into the hat.
+const std::string kEditorWalk = "press W\nrun 50\npress SPACE\nrun 1\nrelease SPACE\nrun 190\nrelease W\nrun 2\n";
+
 // The levels folder holds the player's own levels, one with its maker's run beside it, one without,
 // and two the reader refuses (a FIFO, and from the unusual levels a hat walled in a block): the
 // level select lists them all after the shipped sets, the broken ones with what is wrong and not
@@ -1327,6 +1345,74 @@ TEST(KestoScript, YourLevelsAreListedWithTheirProofAndTheBrokenOnesCannotStart)
     EXPECT_EQ(run.states[6].at("level"), "mine");
     EXPECT_EQ(run.count("level mine started"), 1) << run.summary();
     std::filesystem::remove_all(testing::TempDir() + "kesto-" + name);
+}
+
+// The editor from the level select's New level: a level built from nothing with the keys (the
+// rabbit, the hat, Santa, three blocks, a platform with two points, a carrot), a second rabbit
+// refused in the reader's words, undo and redo, a play-test won and left back to the editor where
+// it was, and the level saved: the file is the level built, and `--level PATH` plays it.
+TEST(KestoScript, TheEditorBuildsALevelFromNothingPlayTestsItAndSavesIt)
+{
+    const std::string grid10 = tap("G") + tap("G") + tap("G"); // 1 -> 2 -> 5 -> 10
+    const std::string grid1 = tap("G") + tap("G");             // 10 -> 0.5 -> 1
+    std::string script = "title\nrun 2\n" + tap("DOWN") + tap("RETURN") + tap("RIGHT") + tap("RIGHT") + "state\n" +
+                         tap("RETURN") + "run 2\nstate\n";
+    const auto times = [](const std::string& keys, int n) {
+        std::string all;
+        for (int i = 0; i < n; ++i)
+            all += keys;
+        return all;
+    };
+    // The palette starts on the rabbit; 2 steps to the next kind.
+    script += tap("ENTER") + times(tap("PAGE_UP"), kEditorRabbitY) + "state\n";           // rabbit 0 Y 0
+    script += tap("ENTER") + "state\n";                                                    // a second: refused
+    script += tap("2") + tap("ENTER") + times(tap("PAGE_UP"), 6) + grid10 + tap("UP") + grid1; // hat 0 6 -10
+    script += tap("2") + tap("ENTER") + times(tap("PAGE_UP"), 2) + grid10 + tap("UP") + tap("UP") + grid1; // santa
+    script += tap("2") + tap("ENTER") + tap("PAGE_UP") + tap("C") + tap("LEFT") + grid10 + tap("UP") + grid1 + tap("C") +
+              tap("LEFT") + grid10 + tap("UP") + grid1 + "state\n"; // three blocks along -z
+    script += tap("2") + tap("2") + tap("ENTER") + tap("G") + tap("G") + times(tap("RIGHT"), 3) + tap("PAGE_UP") +
+              tap("G") + tap("G") + tap("G") + "state\n"; // a platform east of the way
+    script += tap("2") + tap("ENTER") + times(tap("PAGE_UP"), 4) + times(tap("UP"), 5) + "state\n"; // carrot 0 4 -5
+    // The carrot took ten changes (placed, four raises, five moves): ten undos take it away.
+    script += tap("R") + "state\n" + times(tap("Z"), 10) + "state\n" + times(tap("Y"), 10) + "camera\n";
+    script += tap("F5") + "run 3\nstate\n" + kEditorWalk + "state\n" + tap("ESCAPE") + "run 2\nstate\ncamera\n" +
+              tap("F2") + "run 2\nstate\n";
+
+    const ScriptRun run = runScript("editor", script);
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(run.states.size(), 13u) << run.output;
+    EXPECT_EQ(run.states[0].at("item"), "new") << "Your levels has New level, with no level of the player's yet";
+    EXPECT_EQ(run.states[1].at("screen"), "editor");
+    EXPECT_EQ(run.states[1].at("pieces"), "0");
+    EXPECT_EQ(run.states[2].at("selected"), "rabbit");
+    EXPECT_EQ(run.states[3].at("pieces"), "1");
+    const std::string levels = testing::TempDir() + "kesto-editor/data/kesto/levels";
+    EXPECT_EQ(run.count("editor: ERROR: " + levels + "/level.txt:6: a second rabbit (the first is on line 5)"), 1)
+        << run.summary();
+    EXPECT_EQ(run.states[4].at("selected"), "block:block3");
+    EXPECT_EQ(run.states[4].at("pieces"), "6");
+    EXPECT_EQ(run.states[5].at("selected"), "platform:platform1");
+    EXPECT_EQ(run.states[6].at("pieces"), "8");
+    EXPECT_EQ(run.states[7].at("selected"), "carrot") << "a carrot does not turn; R changes nothing";
+    EXPECT_EQ(run.states[8].at("pieces"), "7");
+    EXPECT_EQ(run.states[8].at("selected"), "-") << "the undone carrot was selected";
+    EXPECT_EQ(run.states[9].at("screen"), "play-test");
+    EXPECT_EQ(run.states[9].at("ghost"), "-");
+    const State& won = run.states[10];
+    EXPECT_EQ(won.flag("gameWon"), 1) << run.summary();
+    EXPECT_EQ(won.at("time"), "0.000") << "no clock runs in a play-test";
+    EXPECT_EQ(run.linesStarting("Finished").size(), 0u) << "and no finish is kept";
+    EXPECT_EQ(run.states[11].at("screen"), "editor");
+    EXPECT_EQ(run.states[11].at("selected"), "-") << "back where it was";
+    EXPECT_EQ(run.states[11].at("pieces"), "8") << "the redos put the carrot back";
+    ASSERT_EQ(run.cameras.size(), 2u);
+    EXPECT_EQ(run.cameras[1].fields, run.cameras[0].fields) << "the camera too";
+    EXPECT_EQ(readFile(levels + "/level.txt"), kEditorLevelText);
+
+    const ScriptRun played = runScript("editor-played", "level " + levels + "/level.txt\nrun 3\n" + kEditorWalk + "state\n");
+    ASSERT_EQ(played.status, 0) << played.output;
+    EXPECT_EQ(played.states.back().flag("gameWon"), 1) << played.summary();
+    std::filesystem::remove_all(testing::TempDir() + "kesto-editor");
 }
 
 TEST(KestoScript, ABrokenStartLevelEndsTheStartWithItsLine)
@@ -2108,7 +2194,9 @@ TEST(KestoScript, EveryScreenFitsTheWindowInEveryLanguage)
             tap("LEFT");
             tap("RETURN");
             dump("level", language, size);
-            // Up from Play wraps to Back, then Watch the author's run (which every shipped level has).
+            // Up from Play wraps to Back, then Edit a copy, then Watch the author's run (which every
+            // shipped level has).
+            tap("UP");
             tap("UP");
             tap("UP");
             tap("RETURN");
