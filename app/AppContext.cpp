@@ -85,6 +85,8 @@ int AppContext::loadSettings()
     // 0 (silent) and 1 (as recorded) included.
     volume = checkedReal(reader, "audio", "volume", kDefaultVolume, std::nextafter(0.0, -1.0),
                          std::nextafter(1.0, 2.0));
+    musicVolume = checkedReal(reader, "audio", "music_volume", kDefaultMusicVolume, std::nextafter(0.0, -1.0),
+                              std::nextafter(1.0, 2.0));
     mute = reader.GetBoolean("audio", "mute", false);
     readControls(reader);
     level = reader.Get("game", "level", kDefaultLevel);

@@ -23,7 +23,8 @@ struct AppContext {
     float fov = 0.0f;
     float nearPlane = 0.0f;
     float farPlane = 0.0f;
-    float volume = 0.0f; // 0..1, scales every sound
+    float volume = 0.0f;      // 0..1, scales every sound effect
+    float musicVolume = 0.0f; // 0..1, scales the music
     bool mute = false;   // also switched by the M key
     // [controls]: how far a drag or the right stick turns the camera, and which way is up.
     float mouseSensitivity = 1.0f; // factor on the orbit speed of a left drag
@@ -88,6 +89,7 @@ inline constexpr float kDefaultFov = 60.0f;
 inline constexpr float kDefaultNear = 0.1f;
 inline constexpr float kDefaultFar = 100.0f;
 inline constexpr float kDefaultVolume = 0.8f;
+inline constexpr float kDefaultMusicVolume = 0.7f;
 inline constexpr float kDefaultSensitivity = 1.0f;
 inline constexpr double kMinSensitivity = 0.1;
 inline constexpr double kMaxSensitivity = 10.0;

@@ -1,5 +1,6 @@
 #include "app/Frame.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "effects/DropShadow.h"
 #include "effects/Hud.h"
 #include "effects/ParticleSystem.h"
+#include "effects/Sky.h"
 #include "game/GameObject.h"
 #include "game/Level.h"
 #include "game/LevelMotion.h"
@@ -39,6 +41,7 @@
 #include "render/DirectionalLight.h"
 #include "render/Frustum.h"
 #include "render/Geometry.h"
+#include "render/LevelLook.h"
 #include "render/MeshPass.h"
 #include "render/ModelImport.h"
 #include "render/PointLight.h"
@@ -58,7 +61,6 @@ void (*readCursor)(GLFWwindow* window, double* x, double* y) = windowCursor;
 
 namespace {
 
-constexpr glm::vec3 kSkyColor{0.3f, 0.35f, 1.0f};
 constexpr float kQuarterTurn = 1.5707964f;
 // The level's name, over the middle of the screen for its first seconds.
 constexpr float kLevelTitleShownMs = 4000.0f;
@@ -96,11 +98,15 @@ void handOnDrawFlags()
 void clearFrame() // R1
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    // Set after the clear: the very first frame still shows the start-up white.
-    glClearColor(kSkyColor.r, kSkyColor.g, kSkyColor.b, 1.0f);
+    // Set after the clear: the very first frame still shows the start-up white. The sky covers
+    // what the scene leaves; the clear colour shows only where the sky is not drawn (wireframe).
+    const LevelLook& look = currentLevel().look();
+    glClearColor(look.horizon.r, look.horizon.g, look.horizon.b, 1.0f);
 }
 
-void updateActiveCamera() // R2
+// distance: how far the player camera stays from the rabbit this frame (the debug camera keeps
+// the orbit's distance).
+void updateActiveCamera(float distance) // R2
 {
     readCursor(appContext->window, &cursorX, &cursorY);
     activeCamera->turnFactor = appContext->mouseSensitivity;
@@ -108,8 +114,8 @@ void updateActiveCamera() // R2
     // Paused, the view holds too; the cursor is still followed, so resuming does not jump.
     // The editor holds its level still and turns its camera all the same.
     const bool steered = !paused || editorShown();
-    activeCamera->update(orbitDistance, truncateCursor(cursorX), truncateCursor(cursorY), leftMouseDown && steered,
-                         rightMouseDown && steered);
+    activeCamera->update(activeCamera == playerCamera ? distance : orbitDistance, truncateCursor(cursorX),
+                         truncateCursor(cursorY), leftMouseDown && steered, rightMouseDown && steered);
 }
 
 // The ears are where the eyes are: the active camera's place and orientation.
@@ -140,12 +146,29 @@ void uploadLights() // R5
     activeCamera->uploadData(*colorShader);
     sun->uploadData(*cellShader);
     lamp->uploadData(*cellShader);
+    uploadLevelLook(*cellShader, currentLevel().look());
+    uploadLevelLook(*colorShader, currentLevel().look());
     // The cel program's variants have the light counts built in; they are chosen by these.
     sceneLights = kLevelLights;
     cellShader->use();
     cellShader->setUniform("dl_count", kLevelLights.suns);
     cellShader->setUniform("pl_count", kLevelLights.lamps);
     cellShader->setUniform("sl_count", 0);
+}
+
+// The title and its menus have the calm loop; a level, the one its file names, dimmed while the
+// game is paused. Asked every frame: a loop that plays already goes on.
+void chooseMusic()
+{
+    const bool title = titleShown();
+    playMusic(title ? Music::Menu : musicNamed(currentLevel().plan().music));
+    dimMusic(paused && !title);
+}
+
+// After the solid objects, so that it shades only the pixels they leave; before anything blended.
+void drawSky()
+{
+    sky->draw(*activeCamera, currentLevel().look(), *sun, paused ? 0.0f : deltaTimeMs);
 }
 
 // After the objects, so that each disc lies over the surface already drawn, and before the snow.
@@ -310,14 +333,16 @@ void runFrame()
     clearTextBoxes(); // the layout check sees one frame's texts
     handOnDrawFlags();
     clearFrame();
-    updateActiveCamera();
+    const float viewDistance = cameraFollow.viewDistance(orbitDistance, gameWon, paused, deltaTimeMs);
+    updateActiveCamera(viewDistance);
     if (!editorShown()) // the editor's camera goes where it is put, walls or not
-        cameraFollow.keepOutOfWalls(orbitDistance, deltaTimeMs);
+        cameraFollow.keepOutOfWalls(viewDistance, deltaTimeMs);
     moveListenerToCamera();
     updateCullingFrustum();
     activeCamera->uploadData(*spriteShader); // R4
 
     changeLevelIfRequested();
+    chooseMusic();
     changeEditorIfRequested();
     const auto player = std::static_pointer_cast<Lumox>(findObject("Lumox"));
     float watchedYaw = 0.0f;
@@ -346,6 +371,7 @@ void runFrame()
     drawSceneObjects(deltaTimeMs);
     meshPass.end();
     meshPass.setFlushes(false);
+    drawSky(); // counted with the objects: it paints what they leave
     markFramePhase(FramePhase::Objects);
     drawShadows();
     markFramePhase(FramePhase::Shadows);

@@ -288,6 +288,8 @@ public:
         const AppContext& c = *appContext;
         if (key == "volume")
             return c.volume;
+        if (key == "music_volume")
+            return c.musicVolume;
         if (key == "mouse_sensitivity")
             return c.mouseSensitivity;
         if (key == "pad_sensitivity")
@@ -326,6 +328,10 @@ public:
         if (key == "volume") {
             c.volume = static_cast<float>(value);
             setAudioVolume(c.volume);
+            keepSettings({{"audio", key, numberText(value)}});
+        } else if (key == "music_volume") {
+            c.musicVolume = static_cast<float>(value);
+            setMusicVolume(c.musicVolume);
             keepSettings({{"audio", key, numberText(value)}});
         } else if (key == "mute") {
             c.mute = on;

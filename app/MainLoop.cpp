@@ -108,7 +108,8 @@ int startUp()
     if (appContext->createWindow(startHeadless) != 0)
         return 1;
     // Before the level: it starts the wind.
-    startAudio(appContext->volume, appContext->mute, dataPath(kSoundDirectory));
+    startAudio(appContext->volume, appContext->mute, dataPath(kSoundDirectory), appContext->musicVolume,
+               dataPath(kMusicDirectory));
 
     initCallback = setUpLevel;
     frameCallback = runFrame;

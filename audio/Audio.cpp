@@ -7,6 +7,7 @@
 #include <AL/al.h>
 
 #include "audio/AudioDevice.h"
+#include "audio/MusicNames.h"
 #include "audio/SoundBank.h"
 #include "audio/SourcePool.h"
 
@@ -17,15 +18,24 @@ namespace {
 constexpr float kReferenceDistance = 10.0f;
 constexpr float kRolloff = 1.0f;
 constexpr float kMaxDistance = 150.0f;
+// The music under the game: its loudest at full music volume, and the share of that it keeps
+// while dimmed (a paused game: it dims rather than stops, so the pause menu does not fall silent).
+constexpr float kMusicGain = 0.45f;
+constexpr float kDimmedMusicShare = 0.35f;
 
 struct AudioState {
     AudioDevice device;
     SoundBank bank;
     SourcePool pool;
-    float volume = 1.0f;
+    float volume = 1.0f;      // the sound effects'
+    float musicVolume = 1.0f;
     bool muted = false;
     bool paused = false;
     std::array<ALuint, kSoundCount> loops{}; // the source holding each playing loop
+    std::array<float, kSoundCount> loopGains{}; // each loop's own gain, before the volume
+    ALuint music = 0;                        // a source of its own, outside the pool
+    int musicPlaying = -1;                   // the Music it plays; -1 for none
+    bool musicDimmed = false;
 };
 
 AudioState audio;
@@ -36,9 +46,18 @@ constexpr std::array<const char*, kSoundCount> kFileNames{
     "carrot.wav", "checkpoint.wav",
 };
 
+constexpr std::array<const char*, kMusicCount> kMusicFileNames{"music-menu.wav", "music-day.wav", "music-night.wav"};
+
+// The listener carries the mute; each source its share of the effects' or the music's volume.
 void applyVolume()
 {
-    alListenerf(AL_GAIN, audio.muted ? 0.0f : audio.volume);
+    alListenerf(AL_GAIN, audio.muted ? 0.0f : 1.0f);
+    for (int i = 0; i < kSoundCount; ++i) {
+        if (audio.loops[i] != 0)
+            alSourcef(audio.loops[i], AL_GAIN, audio.loopGains[i] * audio.volume);
+    }
+    if (audio.music != 0)
+        alSourcef(audio.music, AL_GAIN, kMusicGain * audio.musicVolume * (audio.musicDimmed ? kDimmedMusicShare : 1.0f));
 }
 
 // How a sound takes its source: a one-shot of the game, a loop, or a sound of the interface.
@@ -57,7 +76,7 @@ ALuint prepare(Sound sound, float gain, Use use)
     if (source == 0)
         return 0;
     alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
-    alSourcef(source, AL_GAIN, std::clamp(gain, 0.0f, 1.0f));
+    alSourcef(source, AL_GAIN, std::clamp(gain, 0.0f, 1.0f) * audio.volume);
     alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     return source;
 }
@@ -85,10 +104,26 @@ const char* soundFileName(Sound sound)
     return kFileNames[static_cast<int>(sound)];
 }
 
-void startAudio(float volume, bool muted, const std::string& directory)
+const char* musicFileName(Music music)
+{
+    return kMusicFileNames[static_cast<int>(music)];
+}
+
+Music musicNamed(const std::string& name)
+{
+    for (int i = 0; i < kMusicCount; ++i) {
+        if (kMusicNames[static_cast<std::size_t>(i)] == name)
+            return static_cast<Music>(i);
+    }
+    return Music::Day;
+}
+
+void startAudio(float volume, bool muted, const std::string& directory, float musicVolume,
+                const std::string& musicDirectory)
 {
     stopAudio();
     audio.volume = volume;
+    audio.musicVolume = musicVolume;
     audio.muted = muted;
     if (!audio.device.open()) {
         std::printf("No sound device: sound off\n");
@@ -96,13 +131,23 @@ void startAudio(float volume, bool muted, const std::string& directory)
         return;
     }
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
-    applyVolume();
-    audio.bank.load(directory);
+    audio.bank.load(directory, musicDirectory);
     audio.pool.create();
+    alGenSources(1, &audio.music);
+    if (alGetError() != AL_NO_ERROR)
+        audio.music = 0;
+    applyVolume();
 }
 
 void stopAudio()
 {
+    if (audio.music != 0) {
+        alSourceStop(audio.music);
+        alDeleteSources(1, &audio.music);
+    }
+    audio.music = 0;
+    audio.musicPlaying = -1;
+    audio.musicDimmed = false;
     audio.loops.fill(0);
     audio.paused = false;
     audio.pool.release();
@@ -129,6 +174,13 @@ void setAudioVolume(float volume)
         applyVolume();
 }
 
+void setMusicVolume(float volume)
+{
+    audio.musicVolume = volume;
+    if (audio.device.isOpen())
+        applyVolume();
+}
+
 void pauseAudio(bool paused)
 {
     if (paused == audio.paused)
@@ -140,6 +192,39 @@ void pauseAudio(bool paused)
         audio.pool.pause();
     else
         audio.pool.resume();
+}
+
+void dimMusic(bool dimmed)
+{
+    if (dimmed == audio.musicDimmed)
+        return;
+    audio.musicDimmed = dimmed;
+    if (audio.device.isOpen())
+        applyVolume();
+}
+
+void playMusic(Music music)
+{
+    const int chosen = static_cast<int>(music);
+    if (audio.music == 0 || audio.musicPlaying == chosen)
+        return;
+    alSourceStop(audio.music);
+    alSourcei(audio.music, AL_BUFFER, static_cast<ALint>(audio.bank.buffer(music)));
+    alSourcei(audio.music, AL_LOOPING, AL_TRUE);
+    placeOnListener(audio.music);
+    audio.musicPlaying = chosen;
+    applyVolume();
+    if (audio.bank.buffer(music) != 0)
+        alSourcePlay(audio.music);
+}
+
+void stopMusic()
+{
+    if (audio.music == 0)
+        return;
+    alSourceStop(audio.music);
+    alSourcei(audio.music, AL_BUFFER, 0);
+    audio.musicPlaying = -1;
 }
 
 void moveListener(const glm::vec3& position, const glm::vec3& forward, const glm::vec3& up)
@@ -182,6 +267,7 @@ void startLoop(Sound sound, float gain)
     loop = prepare(sound, gain, Use::Loop);
     if (loop == 0)
         return;
+    audio.loopGains[static_cast<int>(sound)] = std::clamp(gain, 0.0f, 1.0f);
     placeOnListener(loop);
     if (audio.paused)
         audio.pool.holdForResume(loop);

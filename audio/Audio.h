@@ -27,26 +27,51 @@ inline constexpr int kSoundCount = 14;
 
 inline constexpr const char* kSoundDirectory = "assets/sounds/";
 
+// The music loops, in the order of audio/MusicNames.h (the names levels give them).
+enum class Music {
+    Menu,  // calm: the title and the menus
+    Day,   // bright: the day's levels
+    Night, // hushed: dusk and night
+};
+inline constexpr int kMusicCount = 3;
+inline constexpr const char* kMusicDirectory = "assets/music/";
+// The file of a loop, below kMusicDirectory ("music-day.wav").
+const char* musicFileName(Music music);
+// The loop a level file names ("day"); Day for a name that is none.
+Music musicNamed(const std::string& name);
+
 // The file of a sound, below kSoundDirectory ("jump.wav").
 const char* soundFileName(Sound sound);
 
-// Opens the default sound device and loads every sound. Without a device: one line, and the
-// game plays on silently. A file that cannot be used: one line naming it, that sound is silent.
-// volume 0..1 scales everything; muted silences everything until unmuted. The sound files are
-// read from directory (ending with '/'; the game passes where its data folder has them).
-void startAudio(float volume, bool muted, const std::string& directory = kSoundDirectory);
+// Opens the default sound device and loads every sound and music loop. Without a device: one
+// line, and the game plays on silently. A file that cannot be used: one line naming it, that
+// sound is silent. volume 0..1 scales the sound effects, musicVolume 0..1 the music; muted
+// silences everything until unmuted. The files are read from directory and musicDirectory
+// (ending with '/'; the game passes where its data folder has them).
+void startAudio(float volume, bool muted, const std::string& directory = kSoundDirectory, float musicVolume = 1.0f,
+                const std::string& musicDirectory = kMusicDirectory);
 // Stops every sound and releases what startAudio made.
 void stopAudio();
 // A device is open.
 bool audioOn();
 
 void setAudioMuted(bool muted);
-// 0..1, every sound at once.
+// 0..1, every sound effect at once (the wind and the menus' sounds too), not the music.
 void setAudioVolume(float volume);
+// 0..1, the music alone.
+void setMusicVolume(float volume);
 
 // Holds every sound where it is (the wind loop too), or lets them go on from there. While held,
-// nothing new starts: a sound asked for meanwhile is dropped, a loop waits for the resume.
+// nothing new starts: a sound asked for meanwhile is dropped, a loop waits for the resume. The
+// music plays on (see dimMusic).
 void pauseAudio(bool paused);
+
+// Plays a music loop on the listener from its start, in place of the one playing; the loop that
+// plays already goes on as it is.
+void playMusic(Music music);
+void stopMusic();
+// The music softer (a paused game) or back at its volume.
+void dimMusic(bool dimmed);
 
 // Once per frame: the listener's place and where it looks (unit vectors).
 void moveListener(const glm::vec3& position, const glm::vec3& forward, const glm::vec3& up);

@@ -16,7 +16,7 @@ bool cutShort(SNDFILE* file)
     return std::strstr(log, "should be") != nullptr;
 }
 
-std::string checkFormat(const SF_INFO& info)
+std::string checkFormat(const SF_INFO& info, double maxSeconds)
 {
     if (info.channels < 1 || info.channels > 2)
         return std::to_string(info.channels) + " channels";
@@ -24,14 +24,14 @@ std::string checkFormat(const SF_INFO& info)
         return "sample rate " + std::to_string(info.samplerate);
     if (info.frames <= 0)
         return "no samples";
-    if (static_cast<double>(info.frames) > kMaxSoundSeconds * info.samplerate)
-        return "longer than " + std::to_string(static_cast<int>(kMaxSoundSeconds)) + " s";
+    if (static_cast<double>(info.frames) > maxSeconds * info.samplerate)
+        return "longer than " + std::to_string(static_cast<int>(maxSeconds)) + " s";
     return "";
 }
 
-std::string decodeOpenFile(SNDFILE* file, const SF_INFO& info, DecodedSound& sound)
+std::string decodeOpenFile(SNDFILE* file, const SF_INFO& info, DecodedSound& sound, double maxSeconds)
 {
-    std::string reason = checkFormat(info);
+    std::string reason = checkFormat(info, maxSeconds);
     if (!reason.empty())
         return reason;
     if (cutShort(file))
@@ -45,16 +45,34 @@ std::string decodeOpenFile(SNDFILE* file, const SF_INFO& info, DecodedSound& sou
     return "";
 }
 
+// One file into a new buffer of its own; 0 (after a line naming the file) when it cannot be used.
+ALuint loadBuffer(const std::string& path, double maxSeconds)
+{
+    DecodedSound decoded;
+    const std::string reason = decodeSoundFile(path, decoded, maxSeconds);
+    if (!reason.empty()) {
+        std::printf("Cannot load sound %s: %s\n", path.c_str(), reason.c_str());
+        std::fflush(stdout);
+        return 0;
+    }
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    const ALenum format = decoded.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+    alBufferData(buffer, format, decoded.samples.data(), static_cast<ALsizei>(decoded.samples.size() * sizeof(short)),
+                 decoded.sampleRate);
+    return buffer;
+}
+
 } // namespace
 
-std::string decodeSoundFile(const std::string& path, DecodedSound& sound)
+std::string decodeSoundFile(const std::string& path, DecodedSound& sound, double maxSeconds)
 {
     sound = DecodedSound{};
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file)
         return sf_strerror(nullptr);
-    std::string reason = decodeOpenFile(file, info, sound);
+    std::string reason = decodeOpenFile(file, info, sound, maxSeconds);
     sf_close(file);
     if (!reason.empty())
         sound = DecodedSound{};
@@ -66,28 +84,23 @@ SoundBank::~SoundBank()
     release();
 }
 
-void SoundBank::load(const std::string& directory)
+void SoundBank::load(const std::string& directory, const std::string& musicDirectory)
 {
     release();
-    DecodedSound decoded;
-    for (int i = 0; i < kSoundCount; ++i) {
-        const std::string path = directory + soundFileName(static_cast<Sound>(i));
-        const std::string reason = decodeSoundFile(path, decoded);
-        if (!reason.empty()) {
-            std::printf("Cannot load sound %s: %s\n", path.c_str(), reason.c_str());
-            std::fflush(stdout);
-            continue;
-        }
-        alGenBuffers(1, &buffers[i]);
-        const ALenum format = decoded.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
-        alBufferData(buffers[i], format, decoded.samples.data(),
-                     static_cast<ALsizei>(decoded.samples.size() * sizeof(short)), decoded.sampleRate);
-    }
+    for (int i = 0; i < kSoundCount; ++i)
+        buffers[i] = loadBuffer(directory + soundFileName(static_cast<Sound>(i)), kMaxSoundSeconds);
+    for (int i = 0; i < kMusicCount; ++i)
+        musicBuffers[i] = loadBuffer(musicDirectory + musicFileName(static_cast<Music>(i)), kMaxMusicSeconds);
 }
 
 void SoundBank::release()
 {
     for (ALuint& buffer : buffers) {
+        if (buffer != 0)
+            alDeleteBuffers(1, &buffer);
+        buffer = 0;
+    }
+    for (ALuint& buffer : musicBuffers) {
         if (buffer != 0)
             alDeleteBuffers(1, &buffer);
         buffer = 0;

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 #include <utility>
+
+#include "render/LevelLook.h"
 
 namespace {
 
@@ -31,6 +34,35 @@ const char* const kExtents[] = {"WIDTH", "HEIGHT", "DEPTH"};
 float freshNumber(const LevelField& field)
 {
     return std::clamp(0.0f, field.lo, field.hi);
+}
+
+std::string numbersText(std::initializer_list<float> values)
+{
+    std::string text;
+    for (float value : values)
+        text += " " + PieceLine::numberText(value);
+    return text;
+}
+
+// A new sky, fog, water, shade or music line holds what a level without one has, so that adding
+// it changes nothing until it is edited (and a fog with no depth or an unknown loop, which the
+// reader refuses, never comes of it). Empty for the other kinds.
+std::string lookLineFields(const std::string& word)
+{
+    const LevelPlan plan;
+    const LevelLook& look = plan.look;
+    if (word == "sky")
+        return numbersText({look.zenith.r, look.zenith.g, look.zenith.b, look.horizon.r, look.horizon.g,
+                            look.horizon.b});
+    if (word == "fog")
+        return numbersText({look.fogNear, look.fogFar});
+    if (word == "water")
+        return numbersText({look.water.r, look.water.g, look.water.b});
+    if (word == "shade")
+        return numbersText({look.shade.r, look.shade.g, look.shade.b});
+    if (word == "music")
+        return " " + plan.music;
+    return {};
 }
 
 } // namespace
@@ -68,6 +100,8 @@ PieceLine::PieceLine(const std::string& content)
 PieceLine PieceLine::fresh(const LevelLineKind& kind, const glm::vec3& at, const std::string& name)
 {
     std::string text = kind.word;
+    if (const std::string look = lookLineFields(kind.word); !look.empty())
+        return PieceLine(text + look);
     if (kind.word == "title")
         text += " " + name;
     for (const LevelField& field : kind.fields) {

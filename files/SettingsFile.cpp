@@ -49,6 +49,21 @@ bool ofKey(const SettingsLine& line, const std::string& section, const std::stri
     return line.kind == SettingsLine::Kind::Pair && sameName(line.section, section) && sameName(line.name, key);
 }
 
+// Whether a key added before lines[from] would take the next line that is not blank into its value:
+// an indented line that the reader read as a line of its own only because no key came before it (a
+// header indented right below another header). Comments are never joined.
+bool takesIntoValue(const std::vector<SettingsLine>& lines, std::size_t from)
+{
+    for (std::size_t i = from; i < lines.size(); ++i) {
+        const SettingsLine& line = lines[i];
+        if (line.kind == SettingsLine::Kind::Blank)
+            continue;
+        return line.kind != SettingsLine::Kind::Comment && !line.text.empty() &&
+               std::isspace(static_cast<unsigned char>(line.text[0])) != 0;
+    }
+    return false;
+}
+
 } // namespace
 
 std::string withSetting(const std::string& text, const std::string& section, const std::string& key,
@@ -88,6 +103,8 @@ std::string withSetting(const std::string& text, const std::string& section, con
             lastOfSection = static_cast<long>(i);
     }
     const bool addKey = first < 0 && addMissing;
+    if (addKey && lastOfSection >= 0 && takesIntoValue(lines, static_cast<std::size_t>(lastOfSection) + 1))
+        lastOfSection = -1; // the key goes under a header of its own at the end
     std::string out;
     bool cut = false; // out ends inside a line the reader would join to what follows
     for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -8,7 +8,7 @@
 #include "render/Material.h"
 #include "render/SharedShaders.h"
 
-std::shared_ptr<Material> makeBoxMaterial(const std::string& textureName)
+std::shared_ptr<Material> makeBoxMaterial(const std::string& textureName, BoxStyle style)
 {
     auto material = std::make_shared<Material>(cellShader, glm::vec3(0.0f));
     material->ambientReflection = 0.5f;
@@ -16,12 +16,13 @@ std::shared_ptr<Material> makeBoxMaterial(const std::string& textureName)
     material->specularReflection = 0.0f;
     material->shininess = 1.0f;
     material->loadTexture(textureName);
+    material->boxStyle = style;
     return material;
 }
 
 BoxProp::BoxProp(const std::string& textureName, bool outline) : outline(outline)
 {
-    material = makeBoxMaterial(textureName);
+    material = makeBoxMaterial(textureName, outline ? BoxStyle::Ice : BoxStyle::Snow);
     model = std::make_shared<Geometry>(glm::mat4(1.0f), makeBox(kBoxPropSize, kBoxPropSize, kBoxPropSize), material);
 }
 
@@ -48,7 +49,7 @@ RigidActor* BoxProp::getActor()
 
 void makeSnowBlock(BoxProp& object, float width, float height, float depth)
 {
-    object.material = makeBoxMaterial("snow_texture.dds");
+    object.material = makeBoxMaterial("snow_texture.dds", object.outlined() ? BoxStyle::Ice : BoxStyle::Snow);
     object.model = std::make_shared<Geometry>(glm::mat4(1.0f), makeBox(width, height, depth), object.material);
     object.actor = createStaticBox(width, height, depth);
     physicsScene->addActor(*object.actor);

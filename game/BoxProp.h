@@ -6,9 +6,9 @@
 #include <string>
 
 #include "game/GameObject.h"
+#include "render/Material.h"
 
 class Geometry;
-class Material;
 class RigidStatic;
 
 class BoxProp : public GameObject {
@@ -21,6 +21,8 @@ public:
     void setPosition(glm::vec3 position) override;
     glm::vec3 getPosition() override;
     RigidActor* getActor() override;
+    // Drawn with the black outline: an iceblock (a step, a floe), whose faces read as ice.
+    bool outlined() const { return outline; }
 
 protected:
     BoxProp(const std::string& textureName, bool outline);
@@ -31,8 +33,9 @@ private:
 
 inline constexpr float kBoxPropSize = 3.0f;
 
-// The cel-shaded material of every box prop, with a texture from "assets/textures/".
-std::shared_ptr<Material> makeBoxMaterial(const std::string& textureName);
+// The cel-shaded material of every box prop, with a texture from "assets/textures/" and its faces
+// drawn as snow's or as ice's.
+std::shared_ptr<Material> makeBoxMaterial(const std::string& textureName, BoxStyle style);
 
 // Re-skins the box with snow, resizes it to width x height x depth (centred on its position)
 // and makes it solid. The caller places it afterwards.

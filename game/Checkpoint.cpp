@@ -41,7 +41,7 @@ Checkpoint::Checkpoint()
 {
     lanternMaterial_ = lanternMaterial();
     post_ = std::make_shared<Geometry>(glm::mat4(1.0f), makeBox(kPostWidth, kPostHeight, kPostWidth),
-                                       makeBoxMaterial("wood_snow_texture.dds"));
+                                       makeBoxMaterial("wood_snow_texture.dds", BoxStyle::Snow));
     lantern_ = std::make_shared<Geometry>(glm::mat4(1.0f), makeBox(kLanternSize, kLanternSize, kLanternSize),
                                           lanternMaterial_);
 }

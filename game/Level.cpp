@@ -7,6 +7,7 @@
 #include "effects/DropShadow.h"
 #include "effects/Hud.h"
 #include "effects/ParticleSystem.h"
+#include "effects/Sky.h"
 #include "game/Carrot.h"
 #include "game/Checkpoint.h"
 #include "game/Castle.h"
@@ -35,6 +36,7 @@ std::shared_ptr<DirectionalLight> sun;
 std::shared_ptr<PointLight> lamp;
 std::shared_ptr<ParticleSystem> particleSystem;
 std::shared_ptr<DropShadow> dropShadow;
+std::shared_ptr<Sky> sky;
 
 namespace {
 
@@ -166,6 +168,7 @@ void setUpSnow(const SnowEmitter& snow, const glm::vec3& playerPosition)
 // The level's objects in the order of its file, then its lights and its snow.
 void buildLevel(const LevelPlan& plan)
 {
+    level.seeWith(cameraLens.farPlane);
     for (const LevelPiece& piece : plan.pieces)
         addPiece(piece);
     sun = std::make_shared<DirectionalLight>(plan.sunDirection, plan.sunColor);
@@ -230,6 +233,7 @@ void setUpLevel()
     // Before the level: a shadow or snow program that does not build ends the start before a model
     // is read.
     dropShadow = std::make_shared<DropShadow>();
+    sky = std::make_shared<Sky>();
     particleSystem = std::make_shared<ParticleSystem>();
     buildLevel(level.plan());
     startLoop(Sound::Wind, kWindGain);
@@ -257,6 +261,7 @@ void releaseLevel()
     sceneObjects.clear();
     particleSystem.reset();
     dropShadow.reset();
+    sky.reset();
     sun.reset();
     lamp.reset();
     signModel.reset();

@@ -12,12 +12,14 @@ class DirectionalLight;
 class PointLight;
 class ParticleSystem;
 class DropShadow;
+class Sky;
 
 extern std::shared_ptr<Geometry> signModel; // the level's sign, if any; drawn by the frame pass, not an object
 extern std::shared_ptr<DirectionalLight> sun;
 extern std::shared_ptr<PointLight> lamp;
 extern std::shared_ptr<ParticleSystem> particleSystem; // the snow
 extern std::shared_ptr<DropShadow> dropShadow;         // the discs under the characters
+extern std::shared_ptr<Sky> sky;                       // the dome and the water behind everything
 
 class Level {
 public:
@@ -28,6 +30,8 @@ public:
     // The file it was read from, as given.
     const std::string& path() const { return plan_.path; }
     const LevelPlan& plan() const { return plan_; }
+    // Its sky, fog and water as the level's cameras see them (the fog whole before their far plane).
+    const LevelLook& look() const { return look_; }
 
     // The lowest point of anything solid in it (lowestSolidPoint).
     float lowestPoint() const { return lowest_; }
@@ -37,9 +41,12 @@ public:
         plan_ = std::move(plan);
         lowest_ = lowestSolidPoint(plan_);
     }
+    // Fits the look to the cameras that will show the level: at its build, when they are known.
+    void seeWith(float farPlane) { look_ = withinSight(plan_.look, farPlane); }
 
 private:
     LevelPlan plan_;
+    LevelLook look_;
     float lowest_ = 0.0f;
 };
 

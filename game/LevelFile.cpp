@@ -15,6 +15,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "audio/MusicNames.h"
 #include "game/SolidShapes.h"
 #include "locale/Utf8.h"
 #include "platform/FileSystem.h"
@@ -54,12 +55,17 @@ constexpr Field color(const char* name)
 {
     return {name, Type::Number, 0.0f, kMaxColor};
 }
+// The sky's and the water's colours are shown as they are: 1 is full, no light adds to them.
+constexpr Field shownColor(const char* name)
+{
+    return {name, Type::Number, 0.0f, 1.0f};
+}
 constexpr Field ranged(const char* name, float lo, float hi)
 {
     return {name, Type::Number, lo, hi};
 }
 
-enum class Line { Piece, Title, Sun, Lamp, Snow, HideWay, Medals };
+enum class Line { Piece, Title, Sun, Lamp, Snow, HideWay, Medals, Sky, Fog, Water, Shade, Music };
 
 struct Syntax {
     Line line;
@@ -124,6 +130,13 @@ const std::map<std::string, Syntax>& syntaxTable()
                   {coordinate("X"), coordinate("Y"), coordinate("Z"), color("R"), color("G"), color("B"),
                    ranged("CONSTANT", 0.0f, 100.0f), ranged("LINEAR", 0.0f, 100.0f),
                    ranged("QUADRATIC", 0.0f, 100.0f)}}},
+        {"sky", {Line::Sky, K::Tree,
+                 {shownColor("ZR"), shownColor("ZG"), shownColor("ZB"), shownColor("HR"), shownColor("HG"),
+                  shownColor("HB")}}},
+        {"fog", {Line::Fog, K::Tree, {ranged("NEAR", 0.0f, kMaxCoordinate), ranged("FAR", 0.0f, kMaxCoordinate)}}},
+        {"water", {Line::Water, K::Tree, {shownColor("R"), shownColor("G"), shownColor("B")}}},
+        {"shade", {Line::Shade, K::Tree, {shownColor("R"), shownColor("G"), shownColor("B")}}},
+        {"music", {Line::Music, K::Tree, {{"LOOP", Type::Name, 0.0f, 0.0f}}}},
         {"snow", {Line::Snow, K::Tree,
                   {coordinate("AX"), coordinate("AY"), coordinate("AZ"), ranged("VX", -10.0f, 10.0f),
                    ranged("VY", -10.0f, 10.0f), ranged("VZ", -10.0f, 10.0f), ranged("RX", 0.0f, 10.0f),
@@ -301,6 +314,11 @@ struct Seen {
     int snow = 0;
     int hideWay = 0;
     int medals = 0;
+    int sky = 0;
+    int fog = 0;
+    int water = 0;
+    int shade = 0;
+    int music = 0;
 };
 
 std::optional<std::string> once(int& seenOn, int line, const char* what)
@@ -452,9 +470,49 @@ private:
             if (auto reason = once(seen_.medals, line, "medals line"))
                 return reason;
             return takeMedals(v, line);
+        case Line::Sky:
+            if (auto reason = once(seen_.sky, line, "sky"))
+                return reason;
+            plan_.look.zenith = vec(v, 0);
+            plan_.look.horizon = vec(v, 3);
+            return std::nullopt;
+        case Line::Fog:
+            if (auto reason = once(seen_.fog, line, "fog"))
+                return reason;
+            if (!(v[0] < v[1]))
+                return "the fog's NEAR = " + shownNumber(v[0]) + " is not less than its FAR = " + shownNumber(v[1]);
+            plan_.look.fogNear = v[0];
+            plan_.look.fogFar = v[1];
+            return std::nullopt;
+        case Line::Water:
+            if (auto reason = once(seen_.water, line, "water"))
+                return reason;
+            plan_.look.water = vec(v, 0);
+            return std::nullopt;
+        case Line::Shade:
+            if (auto reason = once(seen_.shade, line, "shade"))
+                return reason;
+            plan_.look.shade = vec(v, 0);
+            return std::nullopt;
+        case Line::Music:
+            if (auto reason = once(seen_.music, line, "music"))
+                return reason;
+            return takeMusic(name);
         case Line::Title:
             break;
         }
+        return std::nullopt;
+    }
+
+    std::optional<std::string> takeMusic(const std::string& name)
+    {
+        if (std::find(kMusicNames.begin(), kMusicNames.end(), name) == kMusicNames.end()) {
+            std::string known;
+            for (std::string_view music : kMusicNames)
+                known += (known.empty() ? "" : ", ") + std::string(music);
+            return "no music is named " + quoted(name) + " (there are " + known + ")";
+        }
+        plan_.music = name;
         return std::nullopt;
     }
 

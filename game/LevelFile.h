@@ -9,6 +9,8 @@
 
 #include <glm/vec3.hpp>
 
+#include "render/LevelLook.h"
+
 // One object of the level, in the order of its line.
 struct LevelPiece {
     enum class Kind { Rabbit, Snowman, House, Sign, Castle, Hat, Santa, Block, Iceblock, Tree, Platform, Carrot, Checkpoint };
@@ -68,6 +70,8 @@ struct LevelPlan {
     SnowEmitter snow;
     bool showWay = true; // the way arrow may show ("hide_way" in the file: the level is found alone)
     MedalLine medals;
+    LevelLook look;             // sky, fog and water; as LevelLook's defaults where the file is silent
+    std::string music = "day"; // the loop played while the level runs (audio/MusicNames.h)
 };
 
 // The lowest point of anything solid in the level: the ground (y = 0), the bottoms of the props'

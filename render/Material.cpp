@@ -68,7 +68,7 @@ bool Material::drawsLike(const Material& other) const
            ambientReflection == other.ambientReflection && diffuseReflection == other.diffuseReflection &&
            specularReflection == other.specularReflection && shininess == other.shininess &&
            hasTexture == other.hasTexture && (!hasTexture || texture == other.texture) &&
-           hasSpecMap == other.hasSpecMap;
+           hasSpecMap == other.hasSpecMap && boxStyle == other.boxStyle;
 }
 
 void Material::setUniforms(Shader& program)
@@ -86,6 +86,7 @@ void Material::setUniforms(Shader& program)
         glBindTexture(GL_TEXTURE_2D, texture);
     }
     program.setUniform("hasSpecMap", hasSpecMap ? 1 : 0);
+    program.setUniform("boxStyle", static_cast<int>(boxStyle));
 }
 
 void Material::loadTexture(const std::string& name)

@@ -12,6 +12,10 @@
 
 class Shader;
 
+// How the cel program draws a material's faces besides its light: a model's surface as it is, the
+// faces of a level's blocks (each face one whole texture) with inked borders, ice tinted cold.
+enum class BoxStyle { None = 0, Snow = 1, Ice = 2 };
+
 class Material {
 public:
     std::shared_ptr<Shader> shader;
@@ -23,6 +27,7 @@ public:
     bool hasTexture = false;
     GLuint texture = 0; // the name of textureShare's texture, which may be shared with other materials
     bool hasSpecMap = false;
+    BoxStyle boxStyle = BoxStyle::None;
 
     Material(std::shared_ptr<Shader> shader, const glm::vec3& diffuseColor);
     virtual ~Material();

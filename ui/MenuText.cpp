@@ -45,7 +45,8 @@ constexpr std::array kTexts{
     Row{MenuText::NewLevel, translatable("New level")},
     // TRANSLATORS: a level's entries: opens the level editor on a copy of the level.
     Row{MenuText::EditCopy, translatable("Edit a copy")},
-    Row{MenuText::Volume, translatable("Volume")},
+    Row{MenuText::Music, translatable("Music")},
+    Row{MenuText::Effects, translatable("Effects")},
     Row{MenuText::Mute, translatable("Mute")},
     Row{MenuText::MouseSensitivity, translatable("Mouse sensitivity")},
     Row{MenuText::InvertMouse, translatable("Mouse: invert up and down")},

@@ -30,7 +30,8 @@ inline constexpr MenuText kFollowChoices[] = {MenuText::Off, MenuText::Slow, Men
 inline constexpr MenuText kTextSizeChoices[] = {MenuText::Small, MenuText::Normal, MenuText::Large};
 
 inline constexpr std::array kOptionRows{
-    OptionRow{"volume", MenuText::Volume, OptionRow::Kind::Fraction},
+    OptionRow{"volume", MenuText::Effects, OptionRow::Kind::Fraction},
+    OptionRow{"music_volume", MenuText::Music, OptionRow::Kind::Fraction},
     OptionRow{"mute", MenuText::Mute, OptionRow::Kind::Flag},
     OptionRow{"mouse_sensitivity", MenuText::MouseSensitivity, OptionRow::Kind::Factor},
     OptionRow{"invert_y", MenuText::InvertMouse, OptionRow::Kind::Flag},

@@ -48,6 +48,11 @@ layout(std430, binding = 1) readonly buffer MeshInstances {
 // outline draw; the start value serves desktop GL's tools, ES has none).
 uniform vec3 outlineScreen = vec3(800.0, 800.0, 4.0);
 
+#ifndef DEPTH_ONLY
+// Where the hull's vertex lies before its push, for the fog (color.frag).
+out vec3 worldPosition;
+#endif
+
 #ifndef NO_SKINNING
 uniform int hasBones;
 uniform mat4 boneTransforms[MAX_BONES];
@@ -91,10 +96,12 @@ void main()
         normalTransform = meshInstances[firstInstance + gl_InstanceID].normal;
     }
 #endif
-    vec4 clip = viewProjMatrix * (model * local);
+    vec4 world = model * local;
+    vec4 clip = viewProjMatrix * world;
 #ifdef DEPTH_ONLY
     gl_Position = clip;
 #else
+    worldPosition = world.xyz;
     vec4 clipNormal = viewProjMatrix * vec4(normalTransform * localNormal, 0.0);
     // Where the normal points on screen: the change of x/w and y/w along it (times w squared),
     // in pixels.

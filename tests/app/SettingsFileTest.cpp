@@ -82,6 +82,9 @@ TEST(SettingsFile, ChangesOnlyTheValueOfTheKeyInItsSection)
          "[keys]\n; jump = SPACE\n"},
         {"an indented line continues a value and is no key", "[audio]\nmute = false\n  volume = 1\n", "audio",
          "volume", "0.4", true, "[audio]\nmute = false\n  volume = 1\nvolume = 0.4\n"},
+        // Added after "[window]", the key would make the indented header its value's next line.
+        {"a missing key takes no indented line after it into its value", "[window]\n [game]\nghost = true\n",
+         "window", "title", "Kesto", true, "[window]\n [game]\nghost = true\n\n[window]\ntitle = Kesto\n"},
         {"an indented key right below its section is a key", "[audio]\n  volume = 0.5\nmute = false\n", "audio",
          "volume", "0.9", true, "[audio]\n  volume = 0.9\nmute = false\n"},
         {"the lines continuing a changed value go with the old value", "[window]\ntitle = One\n\tTwo\n; c\n  Three\n",

@@ -50,20 +50,26 @@ TEST(SoundBank, DamagedFileIsNamedOnceAndStaysSilentTheOthersLoad)
     ASSERT_TRUE(device.open());
     TempWorkDir dir;
     std::filesystem::copy(std::filesystem::path(PROJECT_SOURCE_DIR) / kSoundDirectory, "sounds");
+    std::filesystem::copy(std::filesystem::path(PROJECT_SOURCE_DIR) / kMusicDirectory, "music");
     std::ofstream("sounds/jump.wav", std::ios::binary | std::ios::trunc) << "not a sound";
     std::filesystem::remove("sounds/wind.wav");
+    std::filesystem::remove("music/music-night.wav");
 
     SoundBank bank;
     CaptureStdout capture;
-    bank.load("sounds/");
+    bank.load("sounds/", "music/");
     const std::string output = capture.text();
 
     EXPECT_EQ(output, "Cannot load sound sounds/jump.wav: Format not recognised.\n"
-                      "Cannot load sound sounds/wind.wav: System error : No such file or directory.\n");
+                      "Cannot load sound sounds/wind.wav: System error : No such file or directory.\n"
+                      "Cannot load sound music/music-night.wav: System error : No such file or directory.\n");
     EXPECT_EQ(bank.buffer(Sound::Jump), 0u);
     EXPECT_EQ(bank.buffer(Sound::Wind), 0u);
     EXPECT_NE(bank.buffer(Sound::Land), 0u);
     EXPECT_NE(bank.buffer(Sound::Step), 0u);
+    EXPECT_EQ(bank.buffer(Music::Night), 0u);
+    EXPECT_NE(bank.buffer(Music::Menu), 0u) << "a loop in IMA ADPCM loads as the PCM sounds do";
+    EXPECT_NE(bank.buffer(Music::Day), 0u);
     bank.release();
     device.close();
 }

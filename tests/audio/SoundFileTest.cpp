@@ -87,6 +87,42 @@ TEST(SoundFiles, ShippedSetIsSmall)
     EXPECT_LT(bytes, 600u * 1024u);
 }
 
+// The music loops: mono, a loop of some length, small on disk, and seamless: where the end leads
+// into the start the signal moves as it does around it, and the end is not the silence an ADPCM
+// block padded past the loop's samples would add (a gap at every turn).
+TEST(SoundFiles, MusicLoopsAreSmallAndSeamless)
+{
+    std::uintmax_t bytes = 0;
+    for (int i = 0; i < kMusicCount; ++i) {
+        const std::string path = std::string(kMusicDirectory) + musicFileName(static_cast<Music>(i));
+        bytes += std::filesystem::file_size(path);
+        DecodedSound music;
+        ASSERT_EQ(decodeSoundFile(path, music, kMaxMusicSeconds), "") << path;
+        EXPECT_EQ(music.channels, 1) << path;
+        const std::vector<short>& s = music.samples;
+        const double seconds = static_cast<double>(s.size()) / music.sampleRate;
+        EXPECT_GT(seconds, 10.0) << path;
+        EXPECT_GT(peakOf(s), 0.3) << path;
+        EXPECT_LT(peakOf(s), 0.99) << path;
+
+        const std::size_t around = static_cast<std::size_t>(music.sampleRate / 50); // 20 ms
+        ASSERT_GT(s.size(), 2 * around);
+        double steps = 0.0;
+        double ending = 0.0;
+        for (std::size_t i = s.size() - around; i < s.size(); ++i) {
+            steps += std::fabs(static_cast<double>(s[i]) - s[i - 1]);
+            ending += std::fabs(static_cast<double>(s[i]));
+        }
+        for (std::size_t i = 1; i < around; ++i)
+            steps += std::fabs(static_cast<double>(s[i]) - s[i - 1]);
+        const double typicalStep = steps / (2.0 * static_cast<double>(around) - 1.0);
+        const double seam = std::fabs(static_cast<double>(s.front()) - s.back());
+        EXPECT_LT(seam, 4.0 * typicalStep + 64.0) << path;
+        EXPECT_GT(ending / static_cast<double>(around), 100.0) << path << ": its last 20 ms are silent";
+    }
+    EXPECT_LT(bytes, 1024u * 1024u) << "the music, all loops";
+}
+
 struct BadFile {
     const char* name;
     void (*make)(const std::string& path);

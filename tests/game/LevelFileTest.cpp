@@ -286,6 +286,69 @@ TEST(LevelFile, LightsAndSnowAreChecked)
               "ERROR: assets/levels/lake.txt:4: B = \"11\" is out of range (0 to 10)");
 }
 
+// The sky, fog, water, shade and music lines are optional: a level without them has the default
+// look and the day's music; each is read once, its colours as shown (0 to 1), its fog in order.
+TEST(LevelFile, TheLookLinesSetTheSkyFogWaterShadeAndMusic)
+{
+    LevelPlan plan;
+    std::string error;
+    ASSERT_TRUE(parse(kMinimal, plan, error)) << error;
+    const LevelLook defaults;
+    EXPECT_EQ(plan.look.zenith, defaults.zenith);
+    EXPECT_EQ(plan.look.horizon, defaults.horizon);
+    EXPECT_EQ(plan.look.fogFar, defaults.fogFar);
+    EXPECT_EQ(plan.music, "day");
+
+    ASSERT_TRUE(parse(kMinimal + "sky 0.1 0.2 0.3  0.9 0.8 0.7\nfog 10 20.5\nwater 0 0.5 1\nshade 0.3 0.3 0.6\n"
+                                 "music night\n",
+                      plan, error))
+        << error;
+    EXPECT_EQ(plan.look.zenith, glm::vec3(0.1f, 0.2f, 0.3f));
+    EXPECT_EQ(plan.look.horizon, glm::vec3(0.9f, 0.8f, 0.7f));
+    EXPECT_EQ(plan.look.fogNear, 10.0f);
+    EXPECT_EQ(plan.look.fogFar, 20.5f);
+    EXPECT_EQ(plan.look.water, glm::vec3(0.0f, 0.5f, 1.0f));
+    EXPECT_EQ(plan.look.shade, glm::vec3(0.3f, 0.3f, 0.6f));
+    EXPECT_EQ(plan.music, "night");
+
+    const std::map<std::string, std::string> refused{
+        {"sky 0 0 0 1 1", "missing field HB in \"sky ZR ZG ZB HR HG HB\""},
+        {"sky 0 0 0 1 1 1.5", "HB = \"1.5\" is out of range (0 to 1)"},
+        {"sky 0 0 -0.1 1 1 1", "ZB = \"-0.1\" is out of range (0 to 1)"},
+        {"fog 300", "missing field FAR in \"fog NEAR FAR\""},
+        {"fog 300 300", "the fog's NEAR = 300 is not less than its FAR = 300"},
+        {"fog 500 100", "the fog's NEAR = 500 is not less than its FAR = 100"},
+        {"fog 0 10001", "FAR = \"10001\" is out of range (0 to 10000)"},
+        {"water 0.1 0.2 nan", "B is not a finite number: \"nan\""},
+        {"shade 0.5 0.5 2", "B = \"2\" is out of range (0 to 1)"},
+        {"music jazz", "no music is named \"jazz\" (there are menu, day, night)"},
+        {"music day night", "unexpected \"night\" after \"music LOOP\""},
+    };
+    for (const auto& [line, message] : refused)
+        EXPECT_EQ(errorOf(kMinimal + line + "\n"), "ERROR: assets/levels/lake.txt:7: " + message) << line;
+    EXPECT_EQ(errorOf(kMinimal + "fog 1 2\nfog 3 4\n"),
+              "ERROR: assets/levels/lake.txt:8: a second fog (the first is on line 7)");
+    EXPECT_EQ(errorOf(kMinimal + "sky 0 0 0 1 1 1\n\nsky 0 0 0 1 1 1\n"),
+              "ERROR: assets/levels/lake.txt:9: a second sky (the first is on line 7)");
+}
+
+// The fog is whole before the far plane whatever the file says, so that the far plane never cuts
+// the scenery in plain view; a near fog stays as it is.
+TEST(LevelFile, TheFogEndsBeforeTheCamerasFarPlane)
+{
+    LevelLook look;
+    look.fogNear = 800.0f;
+    look.fogFar = 5000.0f;
+    const LevelLook seen = withinSight(look, 1000.0f);
+    EXPECT_LT(seen.fogFar, 1000.0f);
+    EXPECT_GT(seen.fogFar, 900.0f);
+    EXPECT_EQ(seen.fogNear, 800.0f);
+    EXPECT_LE(withinSight(look, 500.0f).fogNear, withinSight(look, 500.0f).fogFar);
+    look.fogNear = 10.0f;
+    look.fogFar = 20.0f;
+    EXPECT_EQ(withinSight(look, 1000.0f).fogFar, 20.0f);
+}
+
 TEST(LevelFile, WhatEveryLevelNeedsIsReportedWhereTheFileEnds)
 {
     const std::vector<std::pair<std::string, std::string>> cases{

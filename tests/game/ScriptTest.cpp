@@ -2005,6 +2005,48 @@ state
 
 namespace {
 
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+
+    // 0 to 1 a channel.
+    glm::vec3 at(int x, int y) const
+    {
+        const std::size_t i = 3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x);
+        return glm::vec3(rgb[i], rgb[i + 1], rgb[i + 2]) / 255.0f;
+    }
+};
+
+// A screenshot's pixels, through ImageMagick (which takes the screenshots) as a binary PPM.
+Picture readPicture(const std::string& png)
+{
+    Picture picture;
+    const std::string ppm = png + ".ppm";
+    if (std::system(("convert '" + png + "' -depth 8 'ppm:" + ppm + "'").c_str()) != 0)
+        return picture;
+    std::ifstream in(ppm, std::ios::binary);
+    std::string magic;
+    int maximum = 0;
+    in >> magic >> picture.width >> picture.height >> maximum;
+    in.get();
+    if (magic != "P6" || maximum != 255)
+        return {};
+    picture.rgb.resize(3u * static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height));
+    in.read(reinterpret_cast<char*>(picture.rgb.data()), static_cast<std::streamsize>(picture.rgb.size()));
+    return in ? picture : Picture{};
+}
+
+// A level of a floor under the rabbit and nothing else in sight; no snow, and a sun without
+// light, so that its glow leaves the sky's colours as the file gives them.
+std::string lookLevel(const std::string& floor, const std::string& lookLines)
+{
+    return "rabbit 0 18 0\nhat 0 40 -300\nsanta 0 40 -320\n" + floor +
+           "sun 0 -1 0  0 0 0\nlamp 0 0 0 0 0 0 1 0 0\n"
+           "snow 0 90 0 0 0 0 0 0 0 0 0 0 1 1 1 1000 0 0.4 0 1 1 1\n" +
+           lookLines;
+}
+
 // One "layout" dump: the window's size, then each text's box in pixels and the panel it lies on.
 struct LayoutDump {
     std::string screen; // what the script meant to show
@@ -2078,6 +2120,49 @@ float turnBetween(float a, float b)
 }
 
 } // namespace
+
+// A level's sky, fog and water lines reach the picture: the top row takes the sky's gradient
+// towards the zenith; with the fog whole two units from the eye everything drawn is the horizon's
+// colour (the rabbit's outline too); without a fog line the water below is the water's colour and
+// fades into the horizon's at the horizon. One start, the second level switched to as N does.
+TEST(KestoScript, TheLevelsSkyFogAndWaterReachThePicture)
+{
+    namespace fs = std::filesystem;
+    const std::string dir = testing::TempDir() + "kesto-look-levels";
+    fs::create_directories(dir);
+    const glm::vec3 horizon(0.1f, 0.2f, 0.9f);
+    const std::string sky = "sky 0.9 0.1 0.1  0.1 0.2 0.9\n";
+    std::ofstream(dir + "/fogged.txt") << lookLevel("block floor 0 1 0 200 4 200\n", sky + "fog 1 2\n");
+    std::ofstream(dir + "/water.txt") << lookLevel("block floor 0 10 0 4 2 4\n", sky + "water 0 0.8 0.2\n");
+    const ScriptRun run = runScript("look", "level " + dir + "/fogged.txt\nframetime 50\nrun 120\nscreenshot " + dir +
+                                                "/fogged.png\nlevel " + dir + "/water.txt\nrun 120\nstate\n"
+                                                "screenshot " + dir + "/water.png\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(run.states.size(), 1u) << run.output;
+    EXPECT_EQ(run.states[0].flag("gameOver"), 0) << "the rabbit stands on its block over the water";
+
+    const Picture fogged = readPicture(dir + "/fogged.png");
+    ASSERT_EQ(fogged.width, 240);
+    const glm::vec3 top = fogged.at(120, 0);
+    EXPECT_GT(top.r, horizon.r + 0.1f) << "the top row leans towards the zenith's red";
+    EXPECT_LT(top.b, horizon.b - 0.1f);
+    // The rabbit in the middle and the floor under it, at rows clear of the HUD's texts.
+    for (const auto& [x, y] : {std::pair{120, 120}, std::pair{120, 150}, std::pair{20, 215}, std::pair{220, 215}})
+        EXPECT_VEC_NEAR(fogged.at(x, y), horizon, 0.03f) << "at " << x << "," << y;
+
+    const Picture wet = readPicture(dir + "/water.png");
+    ASSERT_EQ(wet.width, 240);
+    for (const int x : {5, 234}) {
+        const glm::vec3 near = wet.at(x, 230);
+        EXPECT_GT(near.g, near.r + 0.3f) << "water under the bottom corner at x " << x;
+        EXPECT_GT(near.g, near.b + 0.2f);
+    }
+    // Down the left edge from the top: the sky, then a row of the horizon's colour, then the water.
+    int horizonRows = 0;
+    for (int y = 0; y < wet.height; ++y)
+        horizonRows += glm::length(wet.at(5, y) - horizon) < 0.05f;
+    EXPECT_GT(horizonRows, 0) << "the horizon shows in the horizon's colour";
+}
 
 // Every screen in every language at three window shapes: each text lies inside the window, and no
 // two texts on the same panel (or on the scene) overlap. One start: the screens are walked by
