@@ -1,13 +1,13 @@
 #include "render/TextureCache.h"
 
-#include <sys/stat.h>
-
 #include <map>
 #include <tuple>
 
+#include "platform/FileSystem.h"
+
 namespace {
 
-using Identity = std::tuple<std::string, std::string, off_t, long, long, ino_t>;
+using Identity = std::tuple<std::string, std::string, FileStamp>; // form, path, size and last change
 
 // Never destroyed: at exit the GL context may be gone, and deleting then would call into nothing.
 std::map<Identity, std::shared_ptr<const SharedTexture>>& textures()
@@ -27,9 +27,9 @@ SharedTexture::~SharedTexture()
 std::shared_ptr<const SharedTexture> cachedTexture(const std::string& path, const char* form,
                                                    const std::function<GLuint(std::string& trace)>& make)
 {
-    struct stat info {};
-    const bool known = ::stat(path.c_str(), &info) == 0;
-    const Identity identity{form, path, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec, info.st_ino};
+    FileStamp stamp;
+    const bool known = fileStamp(path, stamp);
+    const Identity identity{form, path, stamp};
     if (known) {
         if (const auto found = textures().find(identity); found != textures().end())
             return found->second;

@@ -204,7 +204,7 @@ TEST_F(PlayerSettings, ThatAreNoFileToReadAreRefusedAndLeftAlone)
     };
     const bool root = ::geteuid() == 0;
     const Case cases[] = {
-        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(user.c_str(), 0644), 0); }, "not a regular file"},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(user.string().c_str(), 0644), 0); }, "not a regular file"},
         {"a folder", [&] { std::filesystem::create_directory(user); }, "not a regular file"},
         {"a device", [&] { std::filesystem::create_symlink("/dev/zero", user); }, "not a regular file"},
         {"a loop of links", [&] { std::filesystem::create_symlink(user, user); }, "Too many levels of symbolic links"},

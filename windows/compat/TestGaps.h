@@ -42,3 +42,9 @@ inline int mkfifo(const char*, int)
     errno = ENOSYS;
     return -1;
 }
+
+// No user here is root: the cases that let root read every file take the player's view.
+inline int geteuid()
+{
+    return 1;
+}
