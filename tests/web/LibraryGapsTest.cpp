@@ -53,7 +53,8 @@ TEST(FloatFromChars, AgreesWithTheStandardLibrarysOnEveryCase)
     const char* cases[] = {"1.5", "-0.1", "0", "-0", "12abc", "1e", "1e5", "1E-3", ".5", "5.", ".", "-",
                            "", " 1", "+1", "0x1", "-0x10", "abc", "inf", "-INF", "infinity", "nan",
                            "3.4028235e38", "3.4028236e38", "1e39", "-1e39", "1e-50", "1.17549435e-38",
-                           "0.1000000000000000055511151231257827", "16777217", "1e-45"};
+                           "0.1000000000000000055511151231257827", "16777217", "1e-45", "1e309", "1e-400",
+                           "2.2250738585072011e-308", "1.7976931348623157e308"};
     for (const char* text : cases) {
         SCOPED_TRACE(std::string("\"") + text + "\"");
         const char* last = text + std::strlen(text);
@@ -67,5 +68,16 @@ TEST(FloatFromChars, AgreesWithTheStandardLibrarysOnEveryCase)
             EXPECT_TRUE(std::isnan(ours));
         else
             EXPECT_EQ(ours, expected);
+
+        double expectedWide = -7.0;
+        double oursWide = -7.0;
+        const auto wantWide = std::from_chars(text, last, expectedWide);
+        const auto gotWide = doubleFromChars(text, last, oursWide);
+        EXPECT_EQ(gotWide.ec, wantWide.ec) << "as a double";
+        EXPECT_EQ(gotWide.ptr - text, wantWide.ptr - text) << "as a double";
+        if (std::isnan(expectedWide))
+            EXPECT_TRUE(std::isnan(oursWide));
+        else
+            EXPECT_EQ(oursWide, expectedWide) << "as a double";
     }
 }

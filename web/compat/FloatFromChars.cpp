@@ -6,7 +6,20 @@
 #include <cstdlib>
 #include <string>
 
-std::from_chars_result floatFromChars(const char* first, const char* last, float& value)
+namespace {
+
+float parse(const char* text, char** end, float)
+{
+    return std::strtof(text, end);
+}
+
+double parse(const char* text, char** end, double)
+{
+    return std::strtod(text, end);
+}
+
+template <typename Number>
+std::from_chars_result numberFromChars(const char* first, const char* last, Number& value)
 {
     const char* start = first;
     if (start != last && *start == '-')
@@ -20,14 +33,26 @@ std::from_chars_result floatFromChars(const char* first, const char* last, float
         text.resize(static_cast<std::size_t>(start - first) + 1);
     errno = 0;
     char* end = nullptr;
-    const float parsed = std::strtof(text.c_str(), &end);
+    const Number parsed = parse(text.c_str(), &end, Number{});
     if (end == text.c_str())
         return {first, std::errc::invalid_argument};
     const char* stop = first + (end - text.c_str());
-    // strtof says ERANGE for subnormal results too, which from_chars returns as numbers: only
-    // what overflowed to infinity or underflowed to zero is out of range.
-    if (errno == ERANGE && (parsed == 0.0f || std::isinf(parsed)))
+    // strtof and strtod say ERANGE for subnormal results too, which from_chars returns as
+    // numbers: only what overflowed to infinity or underflowed to zero is out of range.
+    if (errno == ERANGE && (parsed == 0 || std::isinf(parsed)))
         return {stop, std::errc::result_out_of_range};
     value = parsed;
     return {stop, std::errc{}};
+}
+
+} // namespace
+
+std::from_chars_result floatFromChars(const char* first, const char* last, float& value)
+{
+    return numberFromChars(first, last, value);
+}
+
+std::from_chars_result doubleFromChars(const char* first, const char* last, double& value)
+{
+    return numberFromChars(first, last, value);
 }

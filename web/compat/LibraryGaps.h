@@ -11,4 +11,10 @@ inline from_chars_result from_chars(const char* first, const char* last, float& 
 {
     return floatFromChars(first, last, value);
 }
+
+inline from_chars_result from_chars(const char* first, const char* last, double& value,
+                                    chars_format = chars_format::general)
+{
+    return doubleFromChars(first, last, value);
+}
 } // namespace std
