@@ -81,3 +81,20 @@ TEST(FloatFromChars, AgreesWithTheStandardLibrarysOnEveryCase)
             EXPECT_EQ(oursWide, expectedWide) << "as a double";
     }
 }
+
+TEST(FloatToCharsFixed, WritesWhatTheStandardLibraryWrites)
+{
+    const float cases[] = {0.0f, -0.0f, 1.5f, -0.25f, 0.1f, 10000.0f, 123.456f, 1e-7f, 3.3333333f,
+                           16777216.0f, -4.75f, 0.001f, 2.5e-3f, 1e-45f, 99999.99f};
+    for (const float value : cases) {
+        SCOPED_TRACE(value);
+        char want[128];
+        char got[128];
+        const auto expected = std::to_chars(want, want + sizeof want, value, std::chars_format::fixed);
+        const auto ours = floatToCharsFixed(got, got + sizeof got, value);
+        ASSERT_EQ(ours.ec, expected.ec);
+        EXPECT_EQ(std::string(got, ours.ptr), std::string(want, expected.ptr));
+    }
+    char small[3];
+    EXPECT_EQ(floatToCharsFixed(small, small + sizeof small, 123.5f).ec, std::errc::value_too_large);
+}

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cmath>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 
@@ -55,4 +57,27 @@ std::from_chars_result floatFromChars(const char* first, const char* last, float
 std::from_chars_result doubleFromChars(const char* first, const char* last, double& value)
 {
     return numberFromChars(first, last, value);
+}
+
+std::to_chars_result floatToCharsFixed(char* first, char* last, float value)
+{
+    char text[128];
+    int length = -1;
+    if (std::isnan(value)) {
+        length = std::snprintf(text, sizeof text, "%s", std::signbit(value) ? "-nan" : "nan");
+    } else if (std::isinf(value)) {
+        length = std::snprintf(text, sizeof text, "%s", value < 0 ? "-inf" : "inf");
+    } else {
+        // A float's exact value has at most 149 fractional digits, but 9 significant ones always
+        // read back: past the first significant digit, 9 more fractional digits are enough.
+        for (int digits = 0; digits <= 60; ++digits) {
+            length = std::snprintf(text, sizeof text, "%.*f", digits, static_cast<double>(value));
+            if (length > 0 && length < static_cast<int>(sizeof text) && std::strtof(text, nullptr) == value)
+                break;
+        }
+    }
+    if (length <= 0 || length >= static_cast<int>(sizeof text) || length > last - first)
+        return {last, std::errc::value_too_large};
+    std::memcpy(first, text, static_cast<std::size_t>(length));
+    return {first + length, std::errc{}};
 }

@@ -17,4 +17,11 @@ inline from_chars_result from_chars(const char* first, const char* last, double&
 {
     return doubleFromChars(first, last, value);
 }
+// Only the fixed format: the one the game writes numbers in.
+inline to_chars_result to_chars(char* first, char* last, float value, chars_format format)
+{
+    if (format != chars_format::fixed)
+        return {first, errc::invalid_argument};
+    return floatToCharsFixed(first, last, value);
+}
 } // namespace std
