@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 
+#include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <glm/geometric.hpp>
 #include <glm/mat4x4.hpp>
